@@ -1,0 +1,49 @@
+#include "display/arithmetic.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "display/state.h"
+
+namespace display {
+namespace detail {
+
+void fault(const std::string& message) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  throw RunTimeError{message};
+}
+
+}  // namespace detail
+
+void check_faults() {
+  const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+  if (raised == 0) return;
+  if (raised & FE_DIVBYZERO) detail::fault("division by zero");
+  if (raised & FE_INVALID) detail::fault("invalid operation");
+  detail::fault("overflow");
+}
+
+std::int16_t to_int16(ext value) {
+  check_faults();
+  if (std::isnan(value)) detail::fault("invalid operation");
+  const ext nearest = std::nearbyint(value);  // ties to even in the default rounding mode
+  if (nearest < -32768.0L || nearest > 32767.0L) detail::fault("overflow (16-bit integer)");
+  return static_cast<std::int16_t>(nearest);
+}
+
+ext floor_of(ext value) { return std::floor(value); }
+
+ext mod_of(ext a, ext b) {
+  if (b == 0) detail::fault("division by zero");
+  return a - b * std::trunc(a / b);
+}
+
+ext ln(ext x) { return std::log(x); }
+ext exp(ext x) { return std::exp(x); }
+ext sin(ext x) { return std::sin(x); }
+ext cos(ext x) { return std::cos(x); }
+ext atan(ext x) { return std::atan(x); }
+ext sqrt(ext x) { return std::sqrt(x); }
+ext abs(ext x) { return std::fabs(x); }
+
+}  // namespace display

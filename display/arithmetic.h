@@ -1,0 +1,35 @@
+// The arithmetic rules: extended-precision functions, the real to 16-bit
+// conversion, floor and mod on reals, and the run-time faults.
+//
+// Faults are detected through the floating-point status flags: they stay
+// masked, and every display service (and the end of a program) looks at the
+// sticky overflow, division-by-zero and invalid flags. A fault stops the
+// program with "run-time error: ..." and exit status 1.
+#pragma once
+
+#include <cstdint>
+
+#include "display/screen.h"
+
+namespace display {
+
+// Called by every display service; raises a pending fault.
+void check_faults();
+
+// Nearest integer, ties to even; outside -32768..32767 (or NaN) it is a
+// run-time error.
+std::int16_t to_int16(ext value);
+// Toward minus infinity; the result stays real.
+ext floor_of(ext value);
+// a - b * trunc(a / b), with the sign of a; b = 0 is a division by zero.
+ext mod_of(ext a, ext b);
+
+ext ln(ext x);
+ext exp(ext x);
+ext sin(ext x);
+ext cos(ext x);
+ext atan(ext x);
+ext sqrt(ext x);
+ext abs(ext x);
+
+}  // namespace display

@@ -1,0 +1,294 @@
+#include "display/session.h"
+
+#include <png.h>
+
+#include <cfenv>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "display/state.h"
+
+namespace display {
+namespace detail {
+
+namespace {
+State& the_state() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+State& state() { return the_state(); }
+
+void reset_state() {
+  State& s = the_state();
+  s = State{};
+  s.cells.fill(' ');
+  s.text_cells.fill(' ');
+}
+
+// Only %d (with flags and width, e.g. %02d) and %% may appear in a pattern:
+// the path is built here, never handed to a printf-style formatter.
+bool valid_shot_pattern(const std::string& pattern) {
+  int number_places = 0;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (++i < pattern.size() && pattern[i] == '%') continue;
+    while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') ++i;
+    if (i >= pattern.size() || pattern[i] != 'd') return false;
+    ++number_places;
+  }
+  return number_places <= 1;
+}
+
+std::string shot_path(const std::string& pattern, int number) {
+  std::string path;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      path += pattern[i];
+      continue;
+    }
+    if (pattern[++i] == '%') {
+      path += '%';
+      continue;
+    }
+    const bool zeros = pattern[i] == '0';
+    int width = 0;
+    for (; pattern[i] != 'd'; ++i) width = width * 10 + (pattern[i] - '0');
+    std::string digits = std::to_string(number);
+    if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), zeros ? '0' : ' ');
+    path += digits;
+  }
+  return path;
+}
+
+namespace {
+
+bool has_number_place(const std::string& pattern) { return shot_path(pattern, 1) != shot_path(pattern, 2); }
+
+void write_screenshot(const std::string& path) {
+  std::string error;
+  if (!write_png(path, state().pixels, error)) std::cerr << error << '\n';
+}
+
+}  // namespace
+
+void numbered_screenshot() {
+  State& s = state();
+  if (s.screenshot && s.numbered_shots) write_screenshot(shot_path(*s.screenshot, ++s.shot_number));
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+std::string usage_text(const char* name) {
+  return std::string("usage: ") + name +
+         " [--headless] [--keys SCRIPT] [--screenshot FILE] [--text-dump FILE]\n"
+         "       [--record-keys FILE] [--scale N] [--fullscreen] [--help]\n"
+         "  --headless         draw into memory only: no window, no sound\n"
+         "  --keys SCRIPT      take the keys from SCRIPT instead of the keyboard\n"
+         "  --screenshot FILE  write the screen as PNG at the end (FILE may hold %d:\n"
+         "                     one picture at each wait for a key, then the last)\n"
+         "  --text-dump FILE   write the text on the screen at the end\n"
+         "  --record-keys FILE write the keys typed in the window as a key script\n"
+         "  --scale N          window scale factor (1 to 8)\n"
+         "  --fullscreen       fill the desktop\n";
+}
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> value;
+    if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option = option.substr(0, equals);
+    }
+    auto take_value = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (i + 1 < args.size()) return args[++i];
+      error = "option " + option + " needs a value";
+      return std::nullopt;
+    };
+    auto flag = [&](bool& target) {
+      if (value) {
+        error = "option " + option + " takes no value";
+        return false;
+      }
+      target = true;
+      return true;
+    };
+    if (option == "--headless") {
+      if (!flag(options.headless)) return std::nullopt;
+    } else if (option == "--fullscreen") {
+      if (!flag(options.fullscreen)) return std::nullopt;
+    } else if (option == "--help" || option == "-h") {
+      if (!flag(options.help)) return std::nullopt;
+    } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" ||
+               option == "--record-keys" || option == "--scale") {
+      const auto v = take_value();
+      if (!v) return std::nullopt;
+      if (option == "--keys") options.keys = *v;
+      if (option == "--text-dump") options.text_dump = *v;
+      if (option == "--record-keys") options.record_keys = *v;
+      if (option == "--screenshot") {
+        if (v->empty() || !valid_shot_pattern(*v)) {
+          error = "bad --screenshot file name \"" + *v + "\" (only one %d, or %%, may stand in it)";
+          return std::nullopt;
+        }
+        options.screenshot = *v;
+      }
+      if (option == "--scale") {
+        if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '8') {
+          error = "bad --scale \"" + *v + "\" (expected 1 to 8)";
+          return std::nullopt;
+        }
+        options.scale = (*v)[0] - '0';
+      }
+    } else {
+      error = "unknown option \"" + args[i] + "\"";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+Outcome run_session(const std::vector<std::string>& args, Program program, const char* name) {
+  Outcome outcome;
+  std::string error;
+  const auto options = parse_options(args, error);
+  std::optional<std::vector<ScriptKey>> script;
+  if (options && options->keys) script = parse_key_script(*options->keys, error);
+  if (!options || (options->keys && !script)) {
+    outcome.status = 2;
+    outcome.error = std::string(name) + ": " + error + "\n" + usage_text(name);
+    return outcome;
+  }
+  if (options->help) {
+    std::cout << usage_text(name);
+    return outcome;
+  }
+
+  reset_state();
+  State& s = state();
+  std::unique_ptr<Backend> window;
+  if (!options->headless && window_available()) {
+    window = make_window_backend(name, *options, error);
+    if (!window) {
+      outcome.status = 2;
+      outcome.error = std::string(name) + ": " + error;
+      return outcome;
+    }
+    s.backend = window.get();
+  }
+  s.scripted = options->headless || options->keys.has_value();
+  if (script) s.script = std::move(*script);
+  s.screenshot = options->screenshot;
+  s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
+  s.record_path = options->record_keys;
+
+  std::feclearexcept(FE_ALL_EXCEPT);
+  try {
+    program();
+    check_faults();
+  } catch (const ProgramEnd&) {
+  } catch (const RunTimeError& e) {
+    outcome.status = 1;
+    outcome.error = "run-time error: " + e.message;
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+
+  if (s.screenshot) write_screenshot(s.numbered_shots ? shot_path(*s.screenshot, ++s.shot_number) : *s.screenshot);
+  outcome.text = text_dump();
+  if (options->text_dump) {
+    std::ofstream out(*options->text_dump, std::ios::binary);
+    out << outcome.text;
+    if (!out) std::cerr << name << ": cannot write " << *options->text_dump << '\n';
+  }
+  if (s.record_path) {
+    std::ofstream out(*s.record_path, std::ios::binary);
+    out << s.recorded << '\n';
+    if (!out) std::cerr << name << ": cannot write " << *s.record_path << '\n';
+  }
+  outcome.pixels = s.pixels;
+  outcome.text_mode = s.text_mode;
+  outcome.polls = s.polls;
+  s.backend = nullptr;
+  return outcome;
+}
+
+int run_program(int argc, char** argv, const char* name, Program program) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const Outcome outcome = run_session(args, program, name);
+  if (!outcome.error.empty()) std::cerr << outcome.error << (outcome.error.ends_with('\n') ? "" : "\n");
+  return outcome.status;
+}
+
+namespace {
+const png_color palette[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+}  // namespace
+
+bool write_png(const std::string& path, const Pixels& pixels, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = "cannot write screenshot " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "cannot write screenshot " + path;
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  for (int row = 0; row < screen_height; ++row)
+    png_write_row(png, const_cast<png_bytep>(pixels.data() + row * screen_width));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+bool read_png(const std::string& path, Pixels& pixels, std::string& error) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error = "cannot read " + path;
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    error = "bad PNG " + path;
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != screen_width || png_get_image_height(png, info) != screen_height ||
+      png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(png, info) != 8) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    error = "not a 640 x 480 palette PNG: " + path;
+    return false;
+  }
+  for (int row = 0; row < screen_height; ++row) png_read_row(png, pixels.data() + row * screen_width, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace display

@@ -1,0 +1,92 @@
+// The library's own screen: the one piece of mutable state of a running
+// program. Internal to the display library.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "display/backends/backend.h"
+#include "display/console.h"
+#include "display/session.h"
+
+namespace display::detail {
+
+// Unwinds a program that must end now: the script ran out, the window closed.
+struct ProgramEnd {};
+// A run-time error; what() is the text after "run-time error: ".
+struct RunTimeError {
+  std::string message;
+};
+
+[[noreturn]] void fault(const std::string& message);
+
+inline constexpr int graphics_rows = 30;
+inline constexpr int mode_text_rows = 25;
+inline constexpr int cell_width = 8;
+inline constexpr int cell_height = 16;
+// Empty polls in a row after which a program whose script has run out ends.
+inline constexpr long idle_poll_limit = 100000;
+
+struct State {
+  Pixels pixels{};
+  bool text_mode = false;
+  std::array<char, graphics_rows * text_columns> cells{};  // graphics text grid
+  std::array<char, mode_text_rows * text_columns> text_cells{};
+  int row = 1, column = 1;  // cursor
+
+  int view_x1 = 0, view_y1 = 0, view_x2 = screen_width - 1, view_y2 = screen_height - 1;
+  bool window = false;
+  float x_min = 0, y_min = 0, scale_x = 1, scale_y = 1;
+  int drawing_colour = default_colour;
+
+  std::uint32_t random_state = 0;
+
+  // Keys. A scripted run takes keys from the script only.
+  bool scripted = true;
+  std::vector<ScriptKey> script;
+  std::size_t next_key = 0;
+  std::deque<KeyString> typed;  // from the window, in order
+  long polls = 0;
+  long empty_polls = 0;
+
+  // Screenshots: the pattern, and whether it is numbered (%d).
+  std::optional<std::string> screenshot;
+  bool numbered_shots = false;
+  int shot_number = 0;
+
+  // The window, if any.
+  Backend* backend = nullptr;
+  bool dirty = false;
+  unsigned poll_tick = 0;
+  std::chrono::steady_clock::time_point last_pump{}, last_present{};
+  std::optional<std::string> record_path;
+  std::string recorded;  // the key script of what the user typed
+};
+
+State& state();
+void reset_state();
+
+int rows_in_mode();
+char* cell(int row, int column);
+// After drawing or printing: the idle count starts again, the window is stale.
+inline void touched() {
+  State& s = state();
+  s.empty_polls = 0;
+  s.dirty = true;
+}
+
+// The frame a window shows now (graphics pixels, or the rendered text screen).
+Frame current_frame(std::vector<std::uint8_t>& text_buffer);
+void present_now();
+// A numbered screenshot, when the pattern holds %d.
+void numbered_screenshot();
+std::string shot_path(const std::string& pattern, int number);
+bool valid_shot_pattern(const std::string& pattern);
+std::string text_dump();
+
+}  // namespace display::detail
