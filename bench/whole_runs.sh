@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Times whole headless runs of the programs, start to end.
+# Each file bench/runs/<program>.txt lists runs, one a line: a label, a tab,
+# and the key script. Usage: bench/whole_runs.sh [build-dir] [repeats]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build/release}
+repeats=${2:-3}
+printf '%-24s %-28s %10s\n' program run "best s"
+for list in "$here"/runs/*.txt; do
+  program=$(basename "$list" .txt)
+  while IFS=$'\t' read -r label keys; do
+    [[ -z "$label" || "$label" == \#* ]] && continue
+    best=
+    for ((i = 0; i < repeats; i++)); do
+      start=$(date +%s%N)
+      "$build/$program" --headless --keys "$keys" >/dev/null 2>&1 || true
+      elapsed=$(( $(date +%s%N) - start ))
+      [[ -z "$best" || $elapsed -lt $best ]] && best=$elapsed
+    done
+    printf '%-24s %-28s %10.3f\n' "$program" "$label" "$(echo "$best / 1000000000" | bc -l)"
+  done <"$list"
+done

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs: `tools/setup.sh build` for
+# building and running the programs, `tools/setup.sh test` for the tests too.
+# Installs with apt-get when it can (root, or sudo without a password);
+# otherwise prints the exact apt-get line and fails.
+set -euo pipefail
+build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev)
+test_packages=(googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev bc)
+
+wanted=("${build_packages[@]}")
+[[ "${1:-build}" == test ]] && wanted+=("${test_packages[@]}")
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+((${#missing[@]} == 0)) && exit 0
+
+line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [[ $(id -u) -eq 0 ]]; then
+  sudo=()
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  sudo=(sudo)
+else
+  echo "Missing Debian packages. Please run:" >&2
+  echo "  sudo apt-get update && sudo $line" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq >/dev/null
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
