@@ -1,0 +1,305 @@
+// Key scripts, the poll and its gates, the end rule, read_number's editing,
+// the platform options and the files a run writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "display/session.h"
+#include "tests/program_run.h"
+
+namespace {
+
+using display::KeyString;
+using display::ScriptKey;
+using testing_support::run_headless;
+
+std::vector<ScriptKey> parse(const std::string& script) {
+  std::string error;
+  auto keys = display::parse_key_script(script, error);
+  EXPECT_TRUE(keys.has_value()) << error;
+  return keys.value_or(std::vector<ScriptKey>{});
+}
+
+TEST(KeyScript, EveryTokenKind) {
+  const auto keys = parse("F1 F10 F11 F12 Up Down Left Right Home End PgUp PgDn Ins Del "
+                          "Enter Esc Backspace Tab Space x X 3 \\ \"a \\\"b\\\\\"");
+  const std::vector<KeyString> expected = {
+      KeyString::scan(59),  KeyString::scan(68),  KeyString::scan(133), KeyString::scan(134),
+      KeyString::scan(72),  KeyString::scan(80),  KeyString::scan(75),  KeyString::scan(77),
+      KeyString::scan(71),  KeyString::scan(79),  KeyString::scan(73),  KeyString::scan(81),
+      KeyString::scan(82),  KeyString::scan(83),  KeyString::ordinary(13), KeyString::ordinary(27),
+      KeyString::ordinary(8), KeyString::ordinary(9), KeyString::ordinary(32), KeyString::ordinary('x'),
+      KeyString::ordinary('X'), KeyString::ordinary('3'), KeyString::ordinary('\\'),
+      KeyString::ordinary('a'), KeyString::ordinary(' '), KeyString::ordinary('"'),
+      KeyString::ordinary('b'), KeyString::ordinary('\\')};
+  ASSERT_EQ(keys.size(), expected.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].key, expected[i]) << i;
+    EXPECT_EQ(keys[i].gate, 0) << i;
+  }
+}
+
+TEST(KeyScript, GatesHoldTheKeysAfterThem) {
+  const auto keys = parse("a @5 b c @12 F7");
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[0].gate, 0);
+  EXPECT_EQ(keys[1].gate, 5);
+  EXPECT_EQ(keys[2].gate, 5);
+  EXPECT_EQ(keys[3].gate, 12);
+}
+
+TEST(KeyScript, EmptyScriptHasNoKeys) { EXPECT_TRUE(parse("  \n ").empty()); }
+
+class BadScript : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(BadScript, IsRejected) {
+  std::string error;
+  EXPECT_FALSE(display::parse_key_script(GetParam(), error).has_value()) << GetParam();
+  EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, BadScript,
+                         ::testing::Values("F13", "xy", "@", "@0", "@-3", "@x", "\"open", "\"a\"b", "@", "enter",
+                                           "\x01"));
+
+TEST(KeyScript, TokensOfKeysReadBackAsThoseKeys) {
+  for (const KeyString key : {KeyString::scan(65), KeyString::ordinary('"'), KeyString::ordinary('@'),
+                              KeyString::ordinary('\\'), KeyString::ordinary(' '), KeyString::ordinary('q'),
+                              KeyString::ordinary(13)}) {
+    const auto keys = parse(display::key_token(key));
+    ASSERT_EQ(keys.size(), 1u) << display::key_token(key);
+    EXPECT_EQ(keys[0].key, key);
+  }
+}
+
+// A program that records on which poll each key arrived.
+struct Arrival {
+  long poll;
+  KeyString key;
+};
+std::vector<Arrival> arrivals;
+
+void poll_forever() {
+  arrivals.clear();
+  for (long n = 1;; ++n) {
+    const KeyString key = display::poll_key();
+    if (!key.empty()) arrivals.push_back({n, key});
+  }
+}
+
+TEST(Poll, GatedKeysArriveOnTheirPollOrLater) {
+  const auto o = run_headless(poll_forever, "a @3 b c @10 d");
+  EXPECT_EQ(o.status, 0);
+  ASSERT_EQ(arrivals.size(), 4u);
+  EXPECT_EQ(arrivals[0].poll, 1);  // ungated: at once
+  EXPECT_EQ(arrivals[1].poll, 3);
+  EXPECT_EQ(arrivals[2].poll, 4);  // held back by the same gate, keys stay in order
+  EXPECT_EQ(arrivals[3].poll, 10);
+  EXPECT_EQ(arrivals[3].key, KeyString::ordinary('d'));
+}
+
+TEST(Poll, RunOutScriptEndsAfterAHundredThousandEmptyPolls) {
+  const auto o = run_headless(poll_forever, "@7 a");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.polls, 7 + 100000);
+}
+
+void poll_and_draw() {
+  for (long n = 0; n < 250000; ++n) {
+    display::poll_key();
+    if (n == 90000) display::plot_point(1, 1, 2);  // drawing restarts the count
+  }
+  display::plot_point(2, 2, 3);
+}
+
+TEST(Poll, DrawingRestartsTheEmptyCount) {
+  const auto o = run_headless(poll_and_draw, "");
+  EXPECT_EQ(o.pixel(1, 1), 2);
+  EXPECT_EQ(o.pixel(2, 2), 0);  // ended 100,000 polls after the plot
+  EXPECT_EQ(o.polls, 90001 + 100000);
+}
+
+void wait_then_draw() {
+  display::set_graphics_mode();
+  display::wait_keys(2);
+  display::plot_point(0, 0, 5);
+  display::wait_keys(1);
+  display::plot_point(1, 0, 5);
+}
+
+TEST(WaitKeys, TakesGatedKeysAtOnceAndEndsWhenTheScriptRunsOut) {
+  const auto o = run_headless(wait_then_draw, "@100 x y z");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.pixel(0, 0), 5);
+  EXPECT_EQ(o.pixel(1, 0), 5);
+  EXPECT_EQ(o.polls, 0);
+  const auto short_run = run_headless(wait_then_draw, "x");
+  EXPECT_EQ(short_run.pixel(0, 0), 0);
+}
+
+double number_read;
+void read_one() {
+  display::set_graphics_mode();
+  display::print_text("Q ");
+  number_read = display::read_number("X=");
+  display::print_text("after");
+}
+
+struct TypedLine {
+  const char* keys;
+  double value;
+  const char* row1;  // the echo left on the screen
+};
+
+class ReadNumber : public ::testing::TestWithParam<TypedLine> {};
+
+TEST_P(ReadNumber, EditsEchoesAndParses) {
+  number_read = -99;
+  const auto o = run_headless(read_one, GetParam().keys);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(number_read, GetParam().value);
+  EXPECT_EQ(testing_support::text_row(o, 1), GetParam().row1);
+  EXPECT_EQ(testing_support::text_row(o, 2), "after");  // Enter moved to a new line
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadNumber,
+    ::testing::Values(TypedLine{"\"-.75\" Enter", -0.75, "Q X=-.75"},
+                      TypedLine{"Enter", 0, "Q X="},
+                      TypedLine{"\"123\" Backspace Enter", 12, "Q X=12"},
+                      TypedLine{"\"123\" Left Left \"9\" Enter", 19, "Q X=19"},
+                      TypedLine{"\"55\" Esc \"7\" Enter", 7, "Q X=7"},
+                      TypedLine{"Backspace Backspace \"4\" Enter", 4, "Q X=4"},  // nothing to erase: the prompt stays
+                      TypedLine{"\"1D3\" F7 Up Enter", 1000, "Q X=1D3"},        // other keys are ignored
+                      TypedLine{"\" 2.5e1x\" Enter", 25, "Q X= 2.5e1x"}));
+
+TEST(ReadNumber, LineStopsAtTwoHundredFiftyFiveCharacters) {
+  const auto o = run_headless(read_one, "\"" + std::string(300, '1') + "\" Enter");
+  EXPECT_EQ(o.status, 0);
+  const std::string echo = testing_support::text_row(o, 1) + testing_support::text_row(o, 2) +
+                           testing_support::text_row(o, 3) + testing_support::text_row(o, 4);
+  EXPECT_EQ(std::count(echo.begin(), echo.end(), '1'), 255);
+  EXPECT_EQ(testing_support::text_row(o, 5), "after");
+}
+
+TEST(ReadNumber, OverflowingNumberIsARunTimeError) {
+  const auto o = run_headless(read_one, "\"1e999\" Enter");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.error, "run-time error: overflow");
+}
+
+TEST(ReadNumber, EndsTheProgramWhenTheScriptRunsOut) {
+  const auto o = run_headless(read_one, "\"12\"");
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(testing_support::text_row(o, 1), "Q X=12");
+}
+
+class BadOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadOptions, GiveUsageAndStatusTwo) {
+  const auto o = display::run_session(GetParam(), [] { display::plot_point(0, 0, 1); }, "prog");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_NE(o.error.find("usage: prog"), std::string::npos) << o.error;
+  EXPECT_EQ(o.pixel(0, 0), 0);  // the program never ran
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadOptions,
+    ::testing::Values(std::vector<std::string>{"--headless", "--bogus"}, std::vector<std::string>{"extra"},
+                      std::vector<std::string>{"--headless", "--keys"},
+                      std::vector<std::string>{"--headless", "--keys", "F99"},
+                      std::vector<std::string>{"--headless", "--screenshot", "a%s.png"},
+                      std::vector<std::string>{"--headless", "--screenshot", "%d%d.png"},
+                      std::vector<std::string>{"--headless=1"}, std::vector<std::string>{"--scale", "0"}));
+
+TEST(Options, EqualsFormAndAllOptions) {
+  std::string error;
+  const auto options = display::parse_options(
+      {"--headless", "--keys=a b", "--screenshot", "s.png", "--text-dump=t.txt", "--scale", "2"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_TRUE(options->headless);
+  EXPECT_EQ(*options->keys, "a b");
+  EXPECT_EQ(*options->screenshot, "s.png");
+  EXPECT_EQ(*options->text_dump, "t.txt");
+  EXPECT_EQ(options->scale, 2);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void picture_then_waits() {
+  display::set_graphics_mode();
+  display::fill_box(300, 300, 309, 309, 1);
+  display::wait_keys(1);
+  display::fill_box(300, 300, 309, 309, 2);
+  display::read_number("n=");
+  display::fill_box(300, 300, 309, 309, 3);
+  display::print_text("end");
+}
+
+TEST(Files, NumberedScreenshotsAtEveryWaitAndTheEnd) {
+  const std::string pattern = testing_support::output_path("numbered-%02d.png");
+  for (int n = 1; n <= 4; ++n) std::remove(testing_support::output_path("numbered-0" + std::to_string(n) + ".png").c_str());
+  const auto o = run_headless(picture_then_waits, "x \"5\" Enter", {"--screenshot", pattern});
+  EXPECT_EQ(o.status, 0);
+  const int expected_colour[] = {1, 2, 3};
+  for (int n = 1; n <= 3; ++n) {
+    display::Pixels pixels{};
+    std::string error;
+    ASSERT_TRUE(display::read_png(testing_support::output_path("numbered-0" + std::to_string(n) + ".png"), pixels, error))
+        << error;
+    EXPECT_EQ(pixels[300 * 640 + 300], expected_colour[n - 1]) << n;
+  }
+  EXPECT_FALSE(std::ifstream(testing_support::output_path("numbered-04.png")).good());
+}
+
+TEST(Files, ScriptRunningOutAtAWaitWritesThatWaitAndTheEnd) {
+  const std::string pattern = testing_support::output_path("short-%d.png");
+  for (int n = 1; n <= 3; ++n) std::remove(testing_support::output_path("short-" + std::to_string(n) + ".png").c_str());
+  run_headless(picture_then_waits, "", {"--screenshot", pattern});
+  EXPECT_TRUE(std::ifstream(testing_support::output_path("short-1.png")).good());
+  EXPECT_TRUE(std::ifstream(testing_support::output_path("short-2.png")).good());
+  EXPECT_FALSE(std::ifstream(testing_support::output_path("short-3.png")).good());
+}
+
+TEST(Files, ScreenshotAndDumpAfterARunTimeError) {
+  const std::string shot = testing_support::output_path("fault.png");
+  const std::string dump = testing_support::output_path("fault.txt");
+  std::remove(shot.c_str());
+  const auto o = run_headless(
+      [] {
+        display::set_graphics_mode();
+        display::print_text("before");
+        display::plot_point(639, 479, 14);
+        display::to_int16(1e6L);
+        display::plot_point(0, 479, 14);
+      },
+      "", {"--screenshot", shot, "--text-dump", dump});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.error, "run-time error: overflow (16-bit integer)");
+  display::Pixels pixels{};
+  std::string error;
+  ASSERT_TRUE(display::read_png(shot, pixels, error)) << error;
+  EXPECT_EQ(pixels, o.pixels);
+  EXPECT_EQ(pixels[479 * 640 + 639], 14);
+  EXPECT_EQ(pixels[479 * 640], 0);
+  EXPECT_EQ(read_file(dump), "before\n" + std::string(29, '\n'));
+}
+
+TEST(Files, PngKeepsEveryColourNumber) {
+  display::Pixels pixels{};
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+  std::string error;
+  const std::string path = testing_support::output_path("palette.png");
+  ASSERT_TRUE(display::write_png(path, pixels, error)) << error;
+  display::Pixels back{};
+  ASSERT_TRUE(display::read_png(path, back, error)) << error;
+  EXPECT_EQ(back, pixels);
+}
+
+}  // namespace

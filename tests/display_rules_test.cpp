@@ -1,0 +1,91 @@
+// The arithmetic rules and the generator.
+#include <gtest/gtest.h>
+
+#include "display/session.h"
+#include "tests/program_run.h"
+
+namespace {
+
+using display::ext;
+
+TEST(Random, SeedElevenGivesTheKnownStart) {
+  display::seed_random(11);
+  // 11.0f is 0x41300000; 0x41300000 * 134775813 + 1 mod 2^32 = 0x05F00001,
+  // shifted right once and divided by 2^31: 0.023193359375.
+  EXPECT_EQ(display::next_random(), 0.023193359375);
+  EXPECT_NEAR(display::next_random(), 0.8973, 0.0001);
+}
+
+TEST(Random, ValuesStayBelowOne) {
+  display::seed_random(-1.0f);
+  for (int i = 0; i < 10000; ++i) {
+    const double r = display::next_random();
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+  }
+}
+
+struct Int16Case {
+  ext value;
+  int expected;
+};
+
+class ToInt16 : public ::testing::TestWithParam<Int16Case> {};
+
+TEST_P(ToInt16, RoundsToNearestEven) {
+  EXPECT_EQ(display::to_int16(GetParam().value), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ToInt16,
+                         ::testing::Values(Int16Case{0.5L, 0}, Int16Case{1.5L, 2}, Int16Case{2.5L, 2},
+                                           Int16Case{-0.5L, 0}, Int16Case{-1.5L, -2}, Int16Case{2.4999L, 2},
+                                           Int16Case{32767.49L, 32767}, Int16Case{-32768.5L, -32768}));
+
+// Faults are reported by the running program: exit status 1 and the message.
+struct FaultCase {
+  const char* name;
+  display::Program program;
+  const char* message;
+};
+
+class Faults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, StopTheProgram) {
+  const auto outcome = testing_support::run_headless(GetParam().program, "");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.error.rfind(GetParam().message, 0), 0u) << outcome.error;
+}
+
+volatile double zero = 0;
+volatile double big = 1e300;
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Faults,
+    ::testing::Values(
+        FaultCase{"int16_high", [] { display::to_int16(32767.5L); }, "run-time error: overflow"},
+        FaultCase{"int16_low", [] { display::to_int16(-32769); }, "run-time error: overflow"},
+        FaultCase{"mod_by_zero", [] { display::mod_of(3, 0); }, "run-time error: division by zero"},
+        FaultCase{"division", [] { volatile double q = 1 / zero; (void)q; display::clear_screen(); },
+                  "run-time error: division by zero"},
+        FaultCase{"log_of_negative",
+                  [] { volatile ext l = display::ln(-1 - zero); (void)l; display::poll_key(); },
+                  "run-time error: invalid operation"},
+        FaultCase{"double_overflow", [] { volatile double d = big * big; (void)d; display::plot_point(0, 0, 1); },
+                  "run-time error: overflow"},
+        // A fault left in the flags when the program returns is still reported.
+        FaultCase{"at_the_end", [] { volatile float f = static_cast<float>(big); (void)f; },
+                  "run-time error: overflow"},
+        FaultCase{"empty_window", [] { display::set_world_window(1, 0, 1, 5); }, "run-time error: invalid operation"},
+        FaultCase{"flat_viewport", [] { display::set_viewport(10, 10, 20, 10, 15); }, "run-time error: invalid operation"},
+        FaultCase{"negative_viewport", [] { display::set_viewport(-1, 0, 20, 10, 15); }, "run-time error: invalid operation"},
+        FaultCase{"off_screen_viewport", [] { display::set_viewport(0, 0, 640, 10, 15); }, "run-time error: invalid operation"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Rules, ModKeepsTheSignOfTheDividend) {
+  EXPECT_EQ(display::mod_of(-1, 15), -1);
+  EXPECT_EQ(display::mod_of(7.5L, 2), 1.5L);  // operands are not made integral
+  EXPECT_EQ(display::mod_of(-7.5L, 2), -1.5L);
+  EXPECT_EQ(display::floor_of(-0.5L), -1);
+}
+
+}  // namespace
