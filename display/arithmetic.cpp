@@ -24,11 +24,13 @@ void check_faults() {
 }
 
 std::int16_t to_int16(ext value) {
-  check_faults();
-  if (std::isnan(value)) detail::fault("invalid operation");
-  const ext nearest = std::nearbyint(value);  // ties to even in the default rounding mode
-  if (nearest < -32768.0L || nearest > 32767.0L) detail::fault("overflow (16-bit integer)");
-  return static_cast<std::int16_t>(nearest);
+  detail::check_faults_fast();
+  int result = 0;
+  if (!detail::nearest_int16(value, result)) {
+    if (std::isnan(value)) detail::fault("invalid operation");
+    detail::fault("overflow (16-bit integer)");
+  }
+  return static_cast<std::int16_t>(result);
 }
 
 ext floor_of(ext value) { return std::floor(value); }

@@ -170,7 +170,7 @@ std::string key_token(KeyString key) {
 }
 
 KeyString poll_key() {
-  check_faults();
+  check_faults_fast();
   State& s = state();
   ++s.polls;
   if (s.backend && (++s.poll_tick & 63) == 0) {

@@ -16,8 +16,6 @@ struct Pixel {
   int row;
 };
 
-bool in_16_bit_range(ext v) { return v >= -32768.0L && v <= 32767.0L; }
-
 std::optional<Pixel> to_pixel(ext x, ext y) {
   const State& s = state();
   ext column = x;
@@ -26,10 +24,9 @@ std::optional<Pixel> to_pixel(ext x, ext y) {
     column = (x - s.x_min) * s.scale_x;
     row = static_cast<ext>(screen_height - 1) - (y - s.y_min) * s.scale_y;
   }
-  column = std::nearbyint(column);
-  row = std::nearbyint(row);
-  if (!in_16_bit_range(column) || !in_16_bit_range(row)) return std::nullopt;
-  return Pixel{static_cast<int>(column), static_cast<int>(row)};
+  Pixel p{};
+  if (!nearest_int16(column, p.column) || !nearest_int16(row, p.row)) return std::nullopt;
+  return p;
 }
 
 bool in_viewport(int column, int row) {
@@ -70,7 +67,7 @@ bool box_corners(ext x1, ext y1, ext x2, ext y2, Pixel& a, Pixel& b) {
 
 // A service that draws: faults first, then the screen counts as touched.
 bool begin_drawing() {
-  check_faults();
+  check_faults_fast();
   touched();
   return !state().text_mode;
 }
@@ -192,7 +189,7 @@ void fill_box(ext x1, ext y1, ext x2, ext y2, int colour) {
 }
 
 int read_point(ext x, ext y) {
-  check_faults();
+  check_faults_fast();
   const State& s = state();
   if (s.text_mode) return -1;
   const auto p = to_pixel(x, y);

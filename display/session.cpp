@@ -12,17 +12,10 @@
 namespace display {
 namespace detail {
 
-namespace {
-State& the_state() {
-  static State s;
-  return s;
-}
-}  // namespace
-
-State& state() { return the_state(); }
+State the_state;
 
 void reset_state() {
-  State& s = the_state();
+  State& s = the_state;
   s = State{};
   s.cells.fill(' ');
   s.text_cells.fill(' ');

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cfenv>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -68,8 +70,42 @@ struct State {
   std::string recorded;  // the key script of what the user typed
 };
 
-State& state();
+extern State the_state;
+inline State& state() { return the_state; }
 void reset_state();
+
+// Whether an overflow, division by zero or invalid operation has raised its
+// sticky flag. Read straight from the x87 status word and the SSE control
+// register on x86-64: the library looks at every call, so it must be cheap.
+inline bool fault_flags_raised() {
+#if defined(__x86_64__)
+  unsigned short x87_status;
+  unsigned int sse_status;
+  asm volatile("fnstsw %0" : "=a"(x87_status));
+  asm volatile("stmxcsr %0" : "=m"(sse_status));
+  constexpr unsigned invalid = 0x01, divide_by_zero = 0x04, overflow = 0x08;
+  return ((x87_status | sse_status) & (invalid | divide_by_zero | overflow)) != 0;
+#else
+  return std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW) != 0;
+#endif
+}
+inline void check_faults_fast() {
+  if (fault_flags_raised()) check_faults();
+}
+
+// The nearest integer to v, ties to even, if it lies in 16-bit range.
+inline bool nearest_int16(ext v, int& result) {
+  if (!(v > -32769.0L && v < 32768.0L)) return false;  // also NaN
+  // Adding 1.5 x 2^63 leaves no fraction bits: the sum is v rounded to an
+  // integer, ties to even, held in the low bits of the 64-bit significand.
+  const ext shifted = v + 0x1.8p63L;
+  std::uint64_t significand;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  const auto n = static_cast<std::int64_t>(significand - 0xC000000000000000u);
+  if (n < -32768 || n > 32767) return false;
+  result = static_cast<int>(n);
+  return true;
+}
 
 int rows_in_mode();
 char* cell(int row, int column);
