@@ -53,11 +53,11 @@ KeyString wait_for_key() {
   State& s = state();
   if (s.scripted) {
     if (s.next_key < s.script.size()) return s.script[s.next_key++].key;
-    if (!s.backend) throw ProgramEnd{};
+    throw ProgramEnd{};
   }
   present_now();
   for (;;) {
-    if (!s.scripted && !s.typed.empty()) {
+    if (!s.typed.empty()) {
       const KeyString key = s.typed.front();
       s.typed.pop_front();
       record(key, false);
@@ -65,7 +65,7 @@ KeyString wait_for_key() {
     }
     std::deque<KeyString> keys;
     if (!s.backend->wait(keys, 16)) throw ProgramEnd{};
-    if (!s.scripted) s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+    s.typed.insert(s.typed.end(), keys.begin(), keys.end());
     if (s.dirty) present_now();
   }
 }
