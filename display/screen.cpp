@@ -16,7 +16,8 @@ struct Pixel {
   int row;
 };
 
-std::optional<Pixel> to_pixel(ext x, ext y) {
+// Inlined: long double arguments handed on through the stack stall the loads.
+[[gnu::always_inline]] inline std::optional<Pixel> to_pixel(ext x, ext y) {
   const State& s = state();
   ext column = x;
   ext row = y;

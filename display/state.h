@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cfenv>
-#include <cstring>
+#include <cmath>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -96,12 +96,13 @@ inline void check_faults_fast() {
 // The nearest integer to v, ties to even, if it lies in 16-bit range.
 inline bool nearest_int16(ext v, int& result) {
   if (!(v > -32769.0L && v < 32768.0L)) return false;  // also NaN
-  // Adding 1.5 x 2^63 leaves no fraction bits: the sum is v rounded to an
-  // integer, ties to even, held in the low bits of the 64-bit significand.
-  const ext shifted = v + 0x1.8p63L;
-  std::uint64_t significand;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  const auto n = static_cast<std::int64_t>(significand - 0xC000000000000000u);
+  long long n;
+#if defined(__x86_64__)
+  // fistp rounds by the control word: to nearest, ties to even.
+  asm("fistpll %0" : "=m"(n) : "t"(v) : "st");
+#else
+  n = static_cast<long long>(std::rint(v));
+#endif
   if (n < -32768 || n > 32767) return false;
   result = static_cast<int>(n);
   return true;
