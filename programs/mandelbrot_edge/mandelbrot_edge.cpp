@@ -1,0 +1,68 @@
+#include "programs/mandelbrot_edge/mandelbrot_edge.h"
+
+#include <cstdint>
+
+#include "display/console.h"
+#include "display/screen.h"
+
+namespace mandelbrot_edge {
+
+using display::ext;
+
+// The parameter, the orbit and the derivative are doubles; only the squared
+// modulus r, its logarithm L and the derivative's modulus D are singles.
+// Each formula is worked out in extended precision and rounded when stored.
+void run() {
+  display::set_graphics_mode();
+  display::clear_screen();
+  // World (u, v) is pixel column u + 320, row 239 - v.
+  display::set_world_window(-320, -240, 319, 239);
+
+  const double cx0 = -0.16f;  // centre of the view
+  const double cy0 = 1.03f;
+  const double d = 0.025f;                           // half-width
+  const double e = static_cast<ext>(d) * 0.75f;      // half-height
+  const std::int16_t P = 200;                        // columns on each side
+  const std::int16_t Q = display::to_int16(display::floor_of(static_cast<ext>(P) * 0.75f));  // rows: 150
+  const std::int16_t last_step = 200;
+  const float guard = 1e-8f;            // added to the squared modulus
+  const float distance_factor = 0.4f;  // of a pixel width
+  const int yellow = 14;
+
+  for (std::int16_t i = -P; i <= P; ++i) {
+    for (std::int16_t j = -Q; j <= Q; ++j) {
+      const double cx = static_cast<ext>(d) * i / P + cx0;
+      const double cy = static_cast<ext>(e) * j / Q + cy0;
+      double x = cx;
+      double y = cy;
+      double dx = 1;  // dz/dc
+      double dy = 0;
+
+      if (!display::poll_key().empty()) return;
+
+      for (std::int16_t k = 0; k <= last_step; ++k) {
+        // The derivative is taken at the point before the step.
+        const double xn = static_cast<ext>(x) * x - static_cast<ext>(y) * y + cx;
+        const double yn = static_cast<ext>(x) * 2 * y + cy;
+        const double dxn = (static_cast<ext>(x) * dx - static_cast<ext>(y) * dy) * 2 + 1;
+        const double dyn = (static_cast<ext>(y) * dx + static_cast<ext>(x) * dy) * 2;
+        const float r = static_cast<ext>(xn) * xn + static_cast<ext>(yn) * yn + guard;
+        if (r > 128) {
+          // 2 |z| ln |z| / |dz| for the point after the step.
+          const float L = display::ln(r);
+          const float D = display::sqrt(static_cast<ext>(dxn) * dxn + static_cast<ext>(dyn) * dyn);
+          const double est = static_cast<ext>(L) * display::sqrt(r) / D;
+          if (est < static_cast<ext>(d) * distance_factor / P) display::plot_point(i, j, yellow);
+          break;
+        }
+        x = xn;
+        y = yn;
+        dx = dxn;
+        dy = dyn;
+      }
+    }
+  }
+  display::wait_keys(1);
+}
+
+}  // namespace mandelbrot_edge

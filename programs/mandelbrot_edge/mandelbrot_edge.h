@@ -1,0 +1,7 @@
+// A magnified piece of the Mandelbrot boundary around -0.16 + 1.03i, drawn as
+// yellow filaments by a distance estimate.
+#pragma once
+
+namespace mandelbrot_edge {
+void run();
+}
