@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "display/session.h"
 
 namespace testing_support {
@@ -33,7 +35,15 @@ inline long count_colour(const display::Outcome& outcome, int colour) {
   return n;
 }
 
-// Where a test writes files: the build tree's test output folder.
-inline std::string output_path(const std::string& name) { return std::string(TEST_OUTPUT_DIR) + "/" + name; }
+// Where a test writes files: the build tree's test output folder, under the
+// running test's own name, since tests run in parallel processes.
+inline std::string output_path(const std::string& name) {
+  std::string owner = "outside-tests";
+  if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info())
+    owner = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : owner)
+    if (c == '/') c = '_';
+  return std::string(TEST_OUTPUT_DIR) + "/" + owner + "-" + name;
+}
 
 }  // namespace testing_support
