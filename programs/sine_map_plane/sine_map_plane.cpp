@@ -47,10 +47,12 @@ void run() {
   display::set_world_window(-320, -240, 319, 239);
   // Colour numbers by colour index; index 3 is for orbits that settle or stay.
   const double T[9] = {0, 1, 9, 2, 10, 4, 12, 14, 6};
-  const double W = P;                                           // half-width along the real axis
-  const double H = static_cast<ext>(P) * static_cast<double>(0.75f);  // half-height, 3 pi / 4
-  const double N = 240;                                         // half-width in pixels
-  const double M = display::floor_of((static_cast<ext>(H) * N) / W);  // half-height in pixels, 180
+  // The parameter window: half-width W and half-height H (3 pi / 4), in
+  // N by M pixels (M = 180) on each side of the centre, square in c.
+  const double W = P;
+  const double H = static_cast<ext>(P) * static_cast<double>(0.75f);
+  const double N = 240;
+  const double M = display::floor_of((static_cast<ext>(H) * N) / W);
 
   // Only the quarter with non-negative real and imaginary parts is
   // computed; each result is plotted at its four mirror images.
