@@ -1,0 +1,95 @@
+#include "programs/julia_filled/julia_filled.h"
+
+#include "display/console.h"
+#include "display/screen.h"
+
+namespace julia_filled {
+
+namespace {
+
+using display::ext;
+
+// One preset view: c = c_re + i c_im; w and h are the real and imaginary
+// coordinates of the outermost drawn column and row; N is the number of
+// columns on each side of the centre column.
+struct View {
+  float c_re, c_im, w, h, N;
+};
+
+constexpr View views[8] = {
+    //  c_re      c_im     w     h     N
+    {-1.275f,  0.0f,    1.8f, 0.8f, 240},  // 1
+    {-1.0f,    0.0f,    1.7f, 1.0f, 240},  // 2
+    {-0.75f,   0.0f,    1.6f, 1.1f, 200},  // 3
+    {0.25f,    0.0f,    1.0f, 1.3f, 120},  // 4
+    {-0.3905f, 0.5868f, 1.5f, 1.2f, 200},  // 5
+    {-0.1226f, 0.7449f, 1.4f, 1.2f, 160},  // 6
+    {-0.11f,   0.67f,   1.4f, 1.3f, 160},  // 7
+    {0.3f,     0.04f,   1.3f, 1.3f, 160},  // 8
+};
+
+constexpr float step_limit = 100;
+
+// Whether the starting point x + iy belongs to the picture: its orbit comes
+// to rest, or stays within the escape bound for all the steps.
+bool stays(float x, float y, const View& v) {
+  for (float k = 1; k <= step_limit; ++k) {
+    const float xn = static_cast<ext>(x) * x - static_cast<ext>(y) * y + v.c_re;
+    const float yn = static_cast<ext>(x) * 2 * y + v.c_im;
+    // The squared modulus before the step, and the squared step length.
+    const float r = static_cast<ext>(x) * x + static_cast<ext>(y) * y;
+    const float d = (static_cast<ext>(x) - xn) * (static_cast<ext>(x) - xn) +
+                    (static_cast<ext>(y) - yn) * (static_cast<ext>(y) - yn);
+    // Escape is tested first: a point that escapes is never drawn.
+    if (r > 1000) return false;
+    if (d < 0.0001f) return true;
+    x = xn;
+    y = yn;
+  }
+  return true;
+}
+
+// Draws the view column by column; returns false when a key ended it.
+bool draw(const View& v) {
+  const float M = display::floor_of(static_cast<ext>(v.h) * v.N / v.w);  // rows above the centre row
+  // For real c the picture is symmetric in both axes, otherwise through the
+  // origin only.
+  const bool real_c = v.c_im == 0;
+  const float J0 = real_c ? 0 : -M;
+  for (float i = 0; i <= v.N; ++i) {
+    for (float j = J0; j <= M; ++j) {
+      if (!display::poll_key().empty()) return false;
+      const float x = static_cast<ext>(v.w) * i / v.N;
+      const float y = static_cast<ext>(v.h) * j / M;
+      if (!stays(x, y, v)) continue;
+      // In the drawing colour, 15.
+      display::plot_point(i, j);
+      display::plot_point(-i, -j);
+      if (real_c) {
+        display::plot_point(i, -j);
+        display::plot_point(-i, j);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void run() {
+  display::set_graphics_mode();
+  display::clear_screen();
+  display::set_world_window(-320, -240, 319, 239);
+  display::print_text("maak een keuze met een getal uit 1,2,...,8");
+  display::new_line();
+  const float choice = static_cast<float>(display::read_number("getal = "));
+  display::clear_screen();
+  for (int number = 1; number <= 8; ++number) {
+    if (choice == number) {
+      if (draw(views[number - 1])) display::wait_keys(1);
+      return;
+    }
+  }
+}
+
+}  // namespace julia_filled

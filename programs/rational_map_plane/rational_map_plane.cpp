@@ -1,0 +1,68 @@
+#include "programs/rational_map_plane/rational_map_plane.h"
+
+#include <cstdint>
+
+#include "display/console.h"
+#include "display/screen.h"
+
+namespace rational_map_plane {
+
+namespace {
+
+using display::ext;
+
+// The colour number of the parameter c = cx + i cy: (n mod 14) + 1 when the
+// orbit of z = 1 is seen outside radius 8 at step n, 9 when it stays inside
+// for 100 steps.
+float colour_number(double cx, double cy) {
+  double zr = 1;
+  double zi = 0;
+  for (float n = 1; n <= 100; ++n) {
+    const double s = (static_cast<ext>(zr) * zr) + (static_cast<ext>(zi) * zi);
+    // |z|^4 plus a small constant, so that z = 0 has a finite 1/z^2.
+    const double d = (static_cast<ext>(s) * s) + 1E-8f;
+    // The escape test comes before the step: n is one more than the steps made.
+    if (s > 64) return display::mod_of(n, 14) + 1;
+    const double ar = (static_cast<ext>(zr) * zr) - (static_cast<ext>(zi) * zi);  // z^2
+    const double ai = (static_cast<ext>(zr) * 2) * zi;
+    const double ur = static_cast<ext>(ar) / d;  // the regularised 1/z^2
+    const double ui = (-static_cast<ext>(ai)) / d;
+    const double pr = static_cast<ext>(ur) + ar;  // z^2 + 1/z^2
+    const double pi = static_cast<ext>(ui) + ai;
+    zr = (static_cast<ext>(pr) * cx) - (static_cast<ext>(pi) * cy);  // times c
+    zi = (static_cast<ext>(pi) * cx) + (static_cast<ext>(pr) * cy);
+  }
+  return 9;
+}
+
+}  // namespace
+
+void run() {
+  display::set_graphics_mode();
+  display::clear_screen();
+  display::set_world_window(-320, -240, 319, 239);
+  // The computed quarter: c from 0 to W along the real axis and 0 to H
+  // along the imaginary axis, in A by B pixels.
+  const double W = static_cast<double>(0.8f);
+  const double H = static_cast<double>(0.8f);
+  const float A = 200;
+  const float B = display::floor_of((static_cast<ext>(H) * A) / W);
+
+  for (float I = 0; I <= A; ++I) {
+    const double cx = (static_cast<ext>(W) * I) / A;
+    for (float J = 0; J <= B; ++J) {
+      const double cy = (static_cast<ext>(H) * J) / B;
+      const float k = colour_number(cx, cy);
+      const std::int16_t colour = display::to_int16(k);
+      // Each result is plotted at its mirror images in both axes.
+      display::plot_point(I, J, colour);
+      display::plot_point(I, -J, colour);
+      display::plot_point(-I, J, colour);
+      display::plot_point(-I, -J, colour);
+      if (!display::poll_key().empty()) return;
+    }
+  }
+  display::wait_keys(1);
+}
+
+}  // namespace rational_map_plane

@@ -1,0 +1,7 @@
+// The parameter plane of z -> c (z^2 + 1/z^2) started at z = 1, in
+// fourteen-colour escape bands, drawn four-fold mirrored.
+#pragma once
+
+namespace rational_map_plane {
+void run();
+}
