@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,8 @@ struct Stop {
   std::vector<std::pair<int, int>> white;  // pixels that must show colour 15
   const char* row_1;
 };
+
+void PrintTo(const Stop& stop, std::ostream* out) { *out << "picture " << stop.picture; }
 
 class RecurrencePicture : public testing::TestWithParam<Stop> {};
 
