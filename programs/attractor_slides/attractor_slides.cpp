@@ -1,0 +1,92 @@
+#include "programs/attractor_slides/attractor_slides.h"
+
+#include <array>
+
+#include "display/console.h"
+#include "display/screen.h"
+
+namespace attractor_slides {
+
+using display::ext;
+
+namespace {
+
+//                                       a       b      scale  x0
+constexpr std::array<Picture, 7> pictures = {{{-0.48f, 0.93f, 20, 4},
+                                              {0.31f, 1, 5, 12},
+                                              {0.32f, 1, 16, -5},
+                                              {-0.4f, 0.99f, 20, 4},
+                                              {-0.4f, 1, 14, 4},
+                                              {-0.4f, 1, 8, 20},
+                                              {-0.2f, 1, 14, 10}}};
+
+// Indexed by the present colour of a pixel plus one (0 for off the screen).
+// The screen only holds 0, 2, 10, 14 and 15 while a picture is drawn, so
+// only the entries 1, 3, 11 and 15 ever colour a point.
+constexpr std::array<std::int16_t, 16> colour_steps = {0, 2, 10, 10, 4, 4, 12, 12, 12, 14, 14, 14, 15, 15, 15, 15};
+
+// The step counter is a single like every other quantity; it stays whole.
+constexpr float step_limit = 50000;
+// Steps 0 to 100 let the orbit settle onto its attractor and draw nothing.
+constexpr float undrawn_steps = 100;
+
+// Follows the picture's orbit, drawing after the settling steps; a key ends it.
+void draw_orbit(const Picture& picture) {
+  Orbit orbit(picture);
+  for (float n = 0; n <= step_limit; n += 1) {
+    orbit.step();
+    const ext u = static_cast<ext>(orbit.x) * picture.scale;
+    const ext v = static_cast<ext>(orbit.y) * picture.scale;
+    const std::int16_t colour = next_colour(display::read_point(u, v));
+    if (n > undrawn_steps) display::plot_point(u, v, colour);
+    if (!display::poll_key().empty()) return;
+  }
+}
+
+}  // namespace
+
+Orbit::Orbit(const Picture& picture)
+    : a(picture.a),
+      b(picture.b),
+      c(static_cast<float>(2 - static_cast<ext>(2) * picture.a)),
+      x(picture.x0),
+      y(0),
+      w(static_cast<float>(static_cast<ext>(a) * x + (static_cast<ext>(x) * c * x) / (static_cast<ext>(x) * x + 1))) {}
+
+void Orbit::step() {
+  const float z = x;
+  x = static_cast<float>(static_cast<ext>(y) * b + w);
+  const float t = static_cast<float>(static_cast<ext>(x) * x);
+  w = static_cast<float>(static_cast<ext>(x) * a + (static_cast<ext>(t) * c) / (static_cast<ext>(t) + 1));
+  y = static_cast<float>(static_cast<ext>(w) - z);
+}
+
+std::int16_t next_colour(int p) {
+  // The remainder takes the sign of p, so p = -1 selects entry 0.
+  const int q = p % 15 + 1;
+  return colour_steps[q];
+}
+
+void run() {
+  display::set_graphics_mode();
+  display::clear_screen();
+  // World (u, v) is pixel column u + 320, row 239 - v.
+  display::set_world_window(-320, -240, 319, 239);
+
+  for (std::size_t k = 0; k < pictures.size(); ++k) {
+    draw_orbit(pictures[k]);
+    display::beep();
+    display::move_cursor(1, 1);
+    if (k + 1 < pictures.size()) {
+      display::print_text("druk op een toets voor vervolg");
+      display::new_line();
+      display::wait_keys(1);
+      display::clear_screen();
+    } else {
+      display::print_text("einde programma");
+      display::new_line();
+    }
+  }
+}
+
+}  // namespace attractor_slides

@@ -1,0 +1,34 @@
+// Three pictures of orbits of the recurrence x' = y + F(x), y' = F(x') - x,
+// F(x) = mu·x + 2(1 - mu)·x² / (1 + x²), each orbit started on the x axis
+// and drawn as single white pixels.
+#pragma once
+
+#include "display/screen.h"
+
+namespace recurrence_orbits {
+
+// Follows one orbit from (x, 0) for K thousand steps and hands each point
+// before a step to plot(x, y): the start point is the first, and the point
+// the last step reaches is worked out but not handed on. Every quantity is
+// a single, the counters included.
+template <typename Plot>
+void follow_orbit(float mu, float x, float K, Plot plot) {
+  using display::ext;
+  float y = 0;
+  const float c = static_cast<float>(2 - static_cast<ext>(mu) * 2);
+  const float L = static_cast<float>(static_cast<ext>(K) * 1000);
+  float w = static_cast<float>((static_cast<ext>(x) * mu) +
+                               (((static_cast<ext>(x) * c) * x) / ((static_cast<ext>(x) * x) + 1)));
+  for (float n = 0; n <= L; n += 1) {
+    plot(x, y);
+    const float x_old = x;
+    x = static_cast<float>(static_cast<ext>(w) + y);
+    const float t = static_cast<float>(static_cast<ext>(x) * x);
+    w = static_cast<float>((static_cast<ext>(x) * mu) + ((static_cast<ext>(t) * c) / (static_cast<ext>(t) + 1)));
+    y = static_cast<float>(static_cast<ext>(w) - x_old);
+  }
+}
+
+void run();
+
+}  // namespace recurrence_orbits
