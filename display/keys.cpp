@@ -203,6 +203,7 @@ KeyString poll_key() {
 
 void wait_keys(int n) {
   check_faults();
+  ++state().waits;
   numbered_screenshot();
   for (int i = 0; i < n; ++i) wait_for_key();
   state().empty_polls = 0;
@@ -210,6 +211,7 @@ void wait_keys(int n) {
 
 double read_number(std::string_view prompt) {
   print_text(prompt);
+  ++state().waits;
   numbered_screenshot();
   constexpr std::size_t longest_line = 255;
   std::string line;

@@ -208,6 +208,7 @@ Outcome run_session(const std::vector<std::string>& args, Program program, const
   outcome.pixels = s.pixels;
   outcome.text_mode = s.text_mode;
   outcome.polls = s.polls;
+  outcome.waits = s.waits;
   s.backend = nullptr;
   return outcome;
 }

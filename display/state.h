@@ -55,6 +55,7 @@ struct State {
   std::deque<KeyString> typed;  // from the window, in order
   long polls = 0;
   long empty_polls = 0;
+  int waits = 0;
 
   // Screenshots: the pattern, and whether it is numbered (%d).
   std::optional<std::string> screenshot;

@@ -247,6 +247,7 @@ TEST(Files, NumberedScreenshotsAtEveryWaitAndTheEnd) {
   for (int n = 1; n <= 4; ++n) std::remove(testing_support::output_path("numbered-0" + std::to_string(n) + ".png").c_str());
   const auto o = run_headless(picture_then_waits, "x \"5\" Enter", {"--screenshot", pattern});
   EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.waits, 2);
   const int expected_colour[] = {1, 2, 3};
   for (int n = 1; n <= 3; ++n) {
     display::Pixels pixels{};
