@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -76,11 +75,6 @@ TEST(AttractorSlides, KeyEndsThePictureAndTheNextKeyAnswersThePrompt) {
   EXPECT_EQ(text_row(outcome, 1), "druk op een toets voor vervolg");
 }
 
-std::string shot_path(int picture, int shot) {
-  return testing_support::output_path("attractor_slides-" + std::to_string(picture) + "-" + std::to_string(shot) +
-                                      ".png");
-}
-
 // Keys held back from the polls (their gate is never reached): every picture
 // runs to step 50000, and each prompt takes one key. With k - 1 keys the
 // program ends at the prompt after picture k (after picture 7: at its end).
@@ -114,18 +108,13 @@ class AttractorPicture : public testing::TestWithParam<int> {};
 // again.
 TEST_P(AttractorPicture, RunsWholeAndShowsEachPixelByItsNumberOfVisits) {
   const int k = GetParam();
-  for (int shot = 1; shot <= 8; ++shot) std::filesystem::remove(shot_path(k, shot));
-  const auto outcome =
-      run_headless(attractor_slides::run, keys_for_pictures(k),
-                   {"--screenshot", testing_support::output_path("attractor_slides-" + std::to_string(k) + "-%d.png")});
+  const auto outcome = run_headless(attractor_slides::run, keys_for_pictures(k));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.polls, k * steps_per_picture);
   EXPECT_EQ(text_row(outcome, 1), k < 7 ? "druk op een toets voor vervolg" : "einde programma");
-  // A screenshot at each prompt reached and one at the end: after picture 7
-  // the program ends without a prompt or a wait, so the whole show gives 7.
-  const int shots = std::min(k, 6) + 1;
-  for (int shot = 1; shot <= shots; ++shot) EXPECT_TRUE(std::filesystem::exists(shot_path(k, shot))) << shot;
-  EXPECT_FALSE(std::filesystem::exists(shot_path(k, shots + 1)));
+  // A wait at each prompt reached: after picture 7 the program ends without
+  // a prompt or a wait, so the whole show waits 6 times.
+  EXPECT_EQ(outcome.waits, std::min(k, 6));
 
   const std::vector<int> visits = visits_of(show[k - 1]);
   const int cycle[4] = {2, 10, 14, 15};

@@ -7,14 +7,11 @@
 #include <string>
 
 #include "programs/julia_bands/julia_bands.h"
-#include "tests/numbered_shots.h"
 #include "tests/program_run.h"
 
 namespace {
 
-using testing_support::fresh_shot_pattern;
 using testing_support::run_headless;
-using testing_support::shots_written;
 using testing_support::text_row;
 
 // The keys that type `answer` and end the line.
@@ -62,9 +59,7 @@ TEST_P(JuliaBandsChoice, SelectsTheViewOfEqualNumberOnly) {
   // view 3 (M = 124) rows -124 to 124. The key comes at the poll after it.
   const int first_column = a.view == 2 ? 161 : 249;
   const int top_row = a.view == 2 ? 239 - 160 : 239 - 124;
-  const std::string stem = "bands_choice_" + answer_name(a);
-  const auto outcome = run_headless(julia_bands::run, typed(a.typed) + " @" + std::to_string(first_column + 1) + " x",
-                                    {"--screenshot", fresh_shot_pattern(stem)});
+  const auto outcome = run_headless(julia_bands::run, typed(a.typed) + " @" + std::to_string(first_column + 1) + " x");
   if (a.view < 0) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.error, "run-time error: overflow");
@@ -74,7 +69,7 @@ TEST_P(JuliaBandsChoice, SelectsTheViewOfEqualNumberOnly) {
     EXPECT_EQ(outcome.polls, 0);
     EXPECT_EQ(testing_support::count_colour(outcome, 0), display::screen_width * display::screen_height);
     EXPECT_EQ(text_row(outcome, 1), "") << "the prompt is cleared";
-    EXPECT_EQ(shots_written(stem), 2) << "the prompt and the end: no wait";
+    EXPECT_EQ(outcome.waits, 1) << "the prompt: no final wait";
   } else {
     EXPECT_EQ(outcome.status, 0) << outcome.error;
     EXPECT_EQ(outcome.polls, first_column + 1);
@@ -90,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(TypedAnswers, JuliaBandsChoice, ::testing::ValuesIn(ans
                          [](const auto& info) { return answer_name(info.param); });
 
 TEST(JuliaBands, View2EscapeAtTheRightEdgeAndBlackCentreWithoutFinalWait) {
-  const auto outcome = run_headless(julia_bands::run, typed("2"), {"--screenshot", fresh_shot_pattern("bands_view2")});
+  const auto outcome = run_headless(julia_bands::run, typed("2"));
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   // z = 1.8 has squared moduli 3.24, 6.2, 29.7, 838.3, 701,506 before the
   // steps: the test succeeds at step 5, index 6, colour 12, at columns
@@ -100,7 +95,7 @@ TEST(JuliaBands, View2EscapeAtTheRightEdgeAndBlackCentreWithoutFinalWait) {
   // z = 0 swings about -0.5 without coming to rest in 50 steps: index 0.
   EXPECT_EQ(outcome.pixel(320, 239), 0);
   EXPECT_EQ(outcome.polls, 241 * 161) << "the whole view was drawn";
-  EXPECT_EQ(shots_written("bands_view2"), 2) << "the prompt and the end: no final wait";
+  EXPECT_EQ(outcome.waits, 1) << "the prompt: no final wait";
 }
 
 TEST(JuliaBands, View6CentreComesToRestAtStep7) {

@@ -7,14 +7,11 @@
 #include <string>
 
 #include "programs/julia_filled/julia_filled.h"
-#include "tests/numbered_shots.h"
 #include "tests/program_run.h"
 
 namespace {
 
-using testing_support::fresh_shot_pattern;
 using testing_support::run_headless;
-using testing_support::shots_written;
 using testing_support::text_row;
 
 // The keys that type `answer` and end the line.
@@ -59,9 +56,8 @@ const Answer answers[] = {
 
 TEST_P(JuliaFilledChoice, SelectsTheViewOfEqualNumberOnly) {
   const Answer& a = GetParam();
-  const std::string stem = "filled_choice_" + answer_name(a);
   // The key at the second poll ends the drawing after the first point.
-  const auto outcome = run_headless(julia_filled::run, typed(a.typed) + " @2 x", {"--screenshot", fresh_shot_pattern(stem)});
+  const auto outcome = run_headless(julia_filled::run, typed(a.typed) + " @2 x");
   if (a.view < 0) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.error, "run-time error: overflow");
@@ -71,7 +67,7 @@ TEST_P(JuliaFilledChoice, SelectsTheViewOfEqualNumberOnly) {
     EXPECT_EQ(outcome.polls, 0);
     EXPECT_EQ(testing_support::count_colour(outcome, 0), display::screen_width * display::screen_height);
     EXPECT_EQ(text_row(outcome, 1), "") << "the prompt is cleared";
-    EXPECT_EQ(shots_written(stem), 2) << "the prompt and the end: no wait when nothing is drawn";
+    EXPECT_EQ(outcome.waits, 1) << "the prompt: no final wait when nothing is drawn";
   } else {
     EXPECT_EQ(outcome.status, 0) << outcome.error;
     EXPECT_EQ(outcome.polls, 2);
@@ -91,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(TypedAnswers, JuliaFilledChoice, ::testing::ValuesIn(an
                          [](const auto& info) { return answer_name(info.param); });
 
 TEST(JuliaFilled, View4StaysWithinItsAreaInOneColourAndWaitsAtTheEnd) {
-  const auto outcome = run_headless(julia_filled::run, typed("4"), {"--screenshot", fresh_shot_pattern("filled_view4")});
+  const auto outcome = run_headless(julia_filled::run, typed("4"));
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   // M = floor(1.29999995 x 120 / 1) = 155: rows 0 to 155 in each of the
   // columns 0 to 120, one poll per point.
@@ -106,7 +102,7 @@ TEST(JuliaFilled, View4StaysWithinItsAreaInOneColourAndWaitsAtTheEnd) {
       ASSERT_TRUE(column >= 200 && column <= 440 && row >= 84 && row <= 394) << "column " << column << ", row " << row;
     }
   EXPECT_EQ(outcome.pixel(320, 239), 15) << "z = 0 tends to the fixed point 1/2";
-  EXPECT_EQ(shots_written("filled_view4"), 3) << "the prompt, the final wait and the end";
+  EXPECT_EQ(outcome.waits, 2) << "the prompt and the final wait";
 }
 
 TEST(JuliaFilled, View1RightEdgeOfTheCentreRowEscapes) {
@@ -122,14 +118,14 @@ TEST(JuliaFilled, KeyEndsTheDrawingBeforeTheNextPointWithoutWaiting) {
   // View 2, column 0: the key at the fifth poll leaves rows 0 to 3 drawn.
   // z = iy goes to -1 - y^2 and then close to 0: these points and the next
   // stay near the cycle 0, -1 and would all be drawn.
-  const auto outcome = run_headless(julia_filled::run, typed("2") + " @5 x", {"--screenshot", fresh_shot_pattern("filled_key")});
+  const auto outcome = run_headless(julia_filled::run, typed("2") + " @5 x");
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   EXPECT_EQ(outcome.polls, 5);
   EXPECT_EQ(outcome.pixel(320, 236), 15);
   EXPECT_EQ(outcome.pixel(320, 242), 15);
   EXPECT_EQ(outcome.pixel(320, 235), 0) << "row 4 is not drawn";
   EXPECT_EQ(outcome.pixel(320, 243), 0);
-  EXPECT_EQ(shots_written("filled_key"), 2) << "the prompt and the end: no final wait";
+  EXPECT_EQ(outcome.waits, 1) << "the prompt: no final wait";
 }
 
 }  // namespace

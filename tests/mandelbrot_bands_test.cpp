@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "programs/mandelbrot_bands/mandelbrot_bands.h"
-#include "tests/wait_count.h"
+#include "tests/program_run.h"
 
 namespace {
 
-using testing_support::CountedRun;
-using testing_support::run_counting_waits;
+using testing_support::run_headless;
 
-const CountedRun& full_run() {
-  static const CountedRun run = run_counting_waits(mandelbrot_bands::run, "", "bands-full");
+const display::Outcome& full_run() {
+  static const display::Outcome run = run_headless(mandelbrot_bands::run, "");
   return run;
 }
 
@@ -23,7 +22,7 @@ bool on_frame(int column, int row) {
 }
 
 TEST(MandelbrotBands, RealAxisPoints) {
-  const auto& o = full_run().outcome;
+  const auto& o = full_run();
   ASSERT_EQ(o.status, 0) << o.error;
   struct Point {
     int I;
@@ -47,22 +46,21 @@ TEST(MandelbrotBands, RealAxisPoints) {
 }
 
 TEST(MandelbrotBands, LowerHalfMirrorsUpperHalf) {
-  const auto& o = full_run().outcome;
+  const auto& o = full_run();
   for (int column = 60; column <= 580; ++column)
     for (int J = 1; J <= 217; ++J) ASSERT_EQ(o.pixel(column, 239 - J), o.pixel(column, 239 + J)) << column << " " << J;
 }
 
 TEST(MandelbrotBands, EndsAfterOneFinalWait) {
   EXPECT_EQ(full_run().waits, 1);
-  EXPECT_EQ(full_run().outcome.pixel(82, 239), 4);
+  EXPECT_EQ(full_run().pixel(82, 239), 4);
 }
 
 TEST(MandelbrotBands, FrameIsCompleteBeforeTheFirstPoint) {
   // The first poll follows the first point, c = -2.25, which is not plotted.
-  const CountedRun run = run_counting_waits(mandelbrot_bands::run, "@1 x", "bands-first");
-  const auto& o = run.outcome;
+  const auto o = run_headless(mandelbrot_bands::run, "@1 x");
   EXPECT_EQ(o.polls, 1);
-  EXPECT_EQ(run.waits, 0);
+  EXPECT_EQ(o.waits, 0);
   for (int row = 0; row < display::screen_height; ++row)
     for (int column = 0; column < display::screen_width; ++column)
       ASSERT_EQ(o.pixel(column, row), on_frame(column, row) ? 4 : 0) << column << " " << row;
@@ -72,11 +70,10 @@ TEST(MandelbrotBands, KeyDuringTheScanEndsWithoutTheFinalWait) {
   // 260 columns of 218 points (J = 0 to 217) come before I = 0; the key is
   // taken at the poll after the point (0, 0).
   const long gate = 260 * 218 + 1;
-  const CountedRun run = run_counting_waits(mandelbrot_bands::run, "@" + std::to_string(gate) + " x", "bands-key");
-  const auto& o = run.outcome;
+  const auto o = run_headless(mandelbrot_bands::run, "@" + std::to_string(gate) + " x");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.polls, gate);
-  EXPECT_EQ(run.waits, 0);
+  EXPECT_EQ(o.waits, 0);
   EXPECT_EQ(o.pixel(82, 239), 4);  // the left half is drawn
   for (int column = 321; column <= 580; ++column)
     for (int row = 22; row <= 456; ++row) ASSERT_EQ(o.pixel(column, row), 0) << column << " " << row;

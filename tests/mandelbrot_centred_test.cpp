@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "programs/mandelbrot_centred/mandelbrot_centred.h"
-#include "tests/wait_count.h"
+#include "tests/program_run.h"
 
 namespace {
 
-using testing_support::CountedRun;
-using testing_support::run_counting_waits;
 using testing_support::run_headless;
 
 std::string answers(const char* xc, const char* yc, const char* h) {
   return std::string("\"") + xc + "\" Enter \"" + yc + "\" Enter \"" + h + "\" Enter";
 }
 
-const CountedRun& whole_set() {
-  static const CountedRun run = run_counting_waits(mandelbrot_centred::run, answers("0", "0", "2"), "centred-full");
+const display::Outcome& whole_set() {
+  static const display::Outcome run = run_headless(mandelbrot_centred::run, answers("0", "0", "2"));
   return run;
 }
 
@@ -30,7 +28,7 @@ TEST(MandelbrotCentred, PromptsStandOnTheFirstThreeRows) {
 }
 
 TEST(MandelbrotCentred, WholeSetAroundTheOrigin) {
-  const auto& o = whole_set().outcome;
+  const auto& o = whole_set();
   ASSERT_EQ(o.status, 0) << o.error;
   EXPECT_EQ(whole_set().waits, 4);  // three prompts and the final wait
   EXPECT_EQ(o.text.find_first_not_of(" \n"), std::string::npos);  // the prompts are cleared
@@ -52,7 +50,7 @@ TEST(MandelbrotCentred, NegativeHalfWidthTurnsThePictureRound) {
   // With the centre at 0, -h at (I, J) gives exactly the point of h at (-I, -J).
   const auto o = run_headless(mandelbrot_centred::run, answers("0", "0", "-2"));
   ASSERT_EQ(o.status, 0) << o.error;
-  const auto& upright = whole_set().outcome;
+  const auto& upright = whole_set();
   for (int column = 120; column <= 520; ++column)
     for (int row = 89; row <= 389; ++row)
       ASSERT_EQ(o.pixel(column, row), upright.pixel(640 - column, 478 - row)) << column << " " << row;
@@ -71,11 +69,9 @@ TEST(MandelbrotCentred, KeyDuringTheScanEndsWithoutTheFinalWait) {
   // 200 columns of 301 points come before I = 0; the point (0, -150) is
   // plotted and then the poll takes the key.
   const long gate = 200 * 301 + 1;
-  const CountedRun run = run_counting_waits(
-      mandelbrot_centred::run, answers("0", "0", "2") + " @" + std::to_string(gate) + " x", "centred-key");
-  const auto& o = run.outcome;
+  const auto o = run_headless(mandelbrot_centred::run, answers("0", "0", "2") + " @" + std::to_string(gate) + " x");
   EXPECT_EQ(o.polls, gate);
-  EXPECT_EQ(run.waits, 3);                // the prompts only
+  EXPECT_EQ(o.waits, 3);                  // the prompts only
   EXPECT_EQ(o.pixel(120, 239), 0);        // c = -2, drawn in T[0]
   EXPECT_EQ(o.pixel(320, 389), 10);       // c = -1.5i, the mirror of 1.5i: n = 3
   EXPECT_EQ(o.pixel(320, 388), 0);        // the next point is never reached

@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "programs/mandelbrot_edge/mandelbrot_edge.h"
-#include "tests/wait_count.h"
+#include "tests/program_run.h"
 
 namespace {
 
-using testing_support::CountedRun;
-using testing_support::run_counting_waits;
+using testing_support::run_headless;
 
 constexpr int yellow = 14;
 
 TEST(MandelbrotEdge, StatedPixels) {
-  const CountedRun run = run_counting_waits(mandelbrot_edge::run, "", "edge-full");
-  const auto& o = run.outcome;
+  const auto o = run_headless(mandelbrot_edge::run, "");
   ASSERT_EQ(o.status, 0) << o.error;
-  EXPECT_EQ(run.waits, 1);
+  EXPECT_EQ(o.waits, 1);
   // i = 171, j = 138: escapes at k = 15 with r about 1165 and an estimate
   // about 0.0000178.
   EXPECT_EQ(o.pixel(491, 101), yellow);
@@ -33,10 +31,9 @@ TEST(MandelbrotEdge, KeyDuringTheScanEndsWithoutTheFinalWait) {
   // 200 columns of 301 pixels come before i = 0; each pixel polls before its
   // iteration, so the key ends the program with columns 320 to 520 undrawn.
   const long gate = 200 * 301 + 1;
-  const CountedRun run = run_counting_waits(mandelbrot_edge::run, "@" + std::to_string(gate) + " x", "edge-key");
-  const auto& o = run.outcome;
+  const auto o = run_headless(mandelbrot_edge::run, "@" + std::to_string(gate) + " x");
   EXPECT_EQ(o.polls, gate);
-  EXPECT_EQ(run.waits, 0);
+  EXPECT_EQ(o.waits, 0);
   long left = 0, right = 0;
   for (int row = 89; row <= 389; ++row) {
     for (int column = 120; column < 320; ++column) left += o.pixel(column, row) == yellow;

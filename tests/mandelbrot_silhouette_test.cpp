@@ -3,22 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "programs/mandelbrot_silhouette/mandelbrot_silhouette.h"
-#include "tests/wait_count.h"
+#include "tests/program_run.h"
 
 namespace {
 
-using testing_support::CountedRun;
-using testing_support::run_counting_waits;
+using testing_support::run_headless;
 
 constexpr int yellow = 14;
 
-const CountedRun& full_run() {
-  static const CountedRun run = run_counting_waits(mandelbrot_silhouette::run, "", "silhouette-full");
+const display::Outcome& full_run() {
+  static const display::Outcome run = run_headless(mandelbrot_silhouette::run, "");
   return run;
 }
 
 TEST(MandelbrotSilhouette, StatedPoints) {
-  const auto& o = full_run().outcome;
+  const auto& o = full_run();
   ASSERT_EQ(o.status, 0) << o.error;
   EXPECT_EQ(full_run().waits, 1);
   // I = -200: c = -1.35 - 0.65 = -2 exactly; the orbit goes to 2 and stays
@@ -39,7 +38,7 @@ TEST(MandelbrotSilhouette, StatedPoints) {
 }
 
 TEST(MandelbrotSilhouette, LowerHalfMirrorsUpperHalf) {
-  const auto& o = full_run().outcome;
+  const auto& o = full_run();
   for (int column = 120; column <= 520; ++column)
     for (int J = 1; J <= 162; ++J) ASSERT_EQ(o.pixel(column, 240 - J), o.pixel(column, 240 + J)) << column << " " << J;
 }
@@ -47,10 +46,10 @@ TEST(MandelbrotSilhouette, LowerHalfMirrorsUpperHalf) {
 TEST(MandelbrotSilhouette, PollComesBeforeTheIteratedPoint) {
   // The first point, c = -2, is iterated: the key at its poll ends the
   // program before it is drawn.
-  const CountedRun run = run_counting_waits(mandelbrot_silhouette::run, "@1 x", "silhouette-first");
-  EXPECT_EQ(run.outcome.polls, 1);
-  EXPECT_EQ(run.waits, 0);
-  EXPECT_EQ(testing_support::count_colour(run.outcome, 0), display::screen_width * display::screen_height);
+  const auto o = run_headless(mandelbrot_silhouette::run, "@1 x");
+  EXPECT_EQ(o.polls, 1);
+  EXPECT_EQ(o.waits, 0);
+  EXPECT_EQ(testing_support::count_colour(o, 0), display::screen_width * display::screen_height);
 }
 
 TEST(MandelbrotSilhouette, SparedPointsDoNotPoll) {
@@ -59,11 +58,9 @@ TEST(MandelbrotSilhouette, SparedPointsDoNotPoll) {
   // bulb, so it is drawn without a poll and the next poll is at an iterated
   // point above it, which ends the program.
   const long gate = 112 * 163 + 1;
-  const CountedRun run =
-      run_counting_waits(mandelbrot_silhouette::run, "@" + std::to_string(gate) + " x", "silhouette-key");
-  const auto& o = run.outcome;
+  const auto o = run_headless(mandelbrot_silhouette::run, "@" + std::to_string(gate) + " x");
   EXPECT_EQ(o.polls, gate);
-  EXPECT_EQ(run.waits, 0);
+  EXPECT_EQ(o.waits, 0);
   EXPECT_EQ(o.pixel(231, 240), yellow);  // c = -1.2507, real and in [-2, 1/4]: bounded
   EXPECT_EQ(o.pixel(232, 240), yellow);  // the bulb point, drawn without a poll
   for (int column = 233; column <= 520; ++column)

@@ -2,14 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "programs/rational_map_plane/rational_map_plane.h"
-#include "tests/numbered_shots.h"
 #include "tests/program_run.h"
 
 namespace {
 
-using testing_support::fresh_shot_pattern;
 using testing_support::run_headless;
-using testing_support::shots_written;
 
 struct StatedPixel {
   const char* why;
@@ -31,7 +28,7 @@ const StatedPixel stated_pixels[] = {
 
 TEST(RationalMapPlane, WholeRunDrawsTheStatedColoursInsideThePictureAndWaits) {
   // The script is empty, so the run ends at the final wait for a key.
-  const auto outcome = run_headless(rational_map_plane::run, "", {"--screenshot", fresh_shot_pattern("rational_whole")});
+  const auto outcome = run_headless(rational_map_plane::run, "");
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   for (const auto& p : stated_pixels) EXPECT_EQ(outcome.pixel(p.column, p.row), p.colour) << p.why;
 
@@ -44,21 +41,20 @@ TEST(RationalMapPlane, WholeRunDrawsTheStatedColoursInsideThePictureAndWaits) {
       const bool inside = column >= 120 && column <= 520 && row >= 39 && row <= 439;
       ASSERT_EQ(outcome.pixel(column, row) != 0, inside) << "column " << column << ", row " << row;
     }
-  // One picture at the final wait, one at the end.
-  EXPECT_EQ(shots_written("rational_whole"), 2);
+  EXPECT_EQ(outcome.waits, 1) << "the final wait";
 }
 
 TEST(RationalMapPlane, KeyEndsTheRunAfterThePointJustDrawn) {
   // Each point is drawn before the poll: the key at the third poll leaves
   // I = 0, J = 0 to 2 drawn.
-  const auto outcome = run_headless(rational_map_plane::run, "@3 x", {"--screenshot", fresh_shot_pattern("rational_key")});
+  const auto outcome = run_headless(rational_map_plane::run, "@3 x");
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   EXPECT_EQ(outcome.polls, 3);
   EXPECT_NE(outcome.pixel(320, 237), 0) << "J = 2 is drawn";
   EXPECT_NE(outcome.pixel(320, 241), 0) << "J = 2, mirrored";
   EXPECT_EQ(outcome.pixel(320, 236), 0) << "J = 3 is not";
   EXPECT_EQ(outcome.pixel(320, 242), 0);
-  EXPECT_EQ(shots_written("rational_key"), 1) << "no final wait, only the end picture";
+  EXPECT_EQ(outcome.waits, 0) << "no final wait";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -108,15 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Picture" + std::to_string(info.param.picture); });
 
 TEST(RecurrenceOrbits, EndsAfterPictureThreeWithoutWaiting) {
-  auto shot = [](int k) { return testing_support::output_path("recurrence_orbits-" + std::to_string(k) + ".png"); };
-  for (int k = 1; k <= 4; ++k) std::filesystem::remove(shot(k));
-  const auto outcome = run_headless(recurrence_orbits::run, "a b",
-                                    {"--screenshot", testing_support::output_path("recurrence_orbits-%d.png")});
+  const auto outcome = run_headless(recurrence_orbits::run, "a b");
   EXPECT_EQ(outcome.status, 0);
-  // One picture at each of the two waits and one at the end; a wait after
-  // picture 3 would have written a fourth.
-  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(std::filesystem::exists(shot(k))) << k;
-  EXPECT_FALSE(std::filesystem::exists(shot(4)));
+  // The waits after pictures 1 and 2 take "a" and "b"; a wait after
+  // picture 3 would be a third.
+  EXPECT_EQ(outcome.waits, 2);
 }
 
 }  // namespace

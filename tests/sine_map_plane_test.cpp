@@ -2,14 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "programs/sine_map_plane/sine_map_plane.h"
-#include "tests/numbered_shots.h"
 #include "tests/program_run.h"
 
 namespace {
 
-using testing_support::fresh_shot_pattern;
 using testing_support::run_headless;
-using testing_support::shots_written;
 
 struct StatedPixel {
   const char* why;
@@ -29,7 +26,7 @@ const StatedPixel stated_pixels[] = {
 
 TEST(SineMapPlane, WholeRunDrawsTheStatedColoursInsideThePictureAndWaits) {
   // The script is empty, so the run ends at the final wait for a key.
-  const auto outcome = run_headless(sine_map_plane::run, "", {"--screenshot", fresh_shot_pattern("sine_whole")});
+  const auto outcome = run_headless(sine_map_plane::run, "");
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   for (const auto& p : stated_pixels) EXPECT_EQ(outcome.pixel(p.column, p.row), p.colour) << p.why;
 
@@ -42,20 +39,19 @@ TEST(SineMapPlane, WholeRunDrawsTheStatedColoursInsideThePictureAndWaits) {
       const bool inside = column >= 80 && column <= 560 && row >= 59 && row <= 419;
       ASSERT_EQ(outcome.pixel(column, row) != 0, inside) << "column " << column << ", row " << row;
     }
-  // One picture at the final wait, one at the end.
-  EXPECT_EQ(shots_written("sine_whole"), 2);
+  EXPECT_EQ(outcome.waits, 1) << "the final wait";
 }
 
 TEST(SineMapPlane, KeyEndsTheRunBeforeTheNextPoint) {
   // The key comes at the fifth poll, made before the point I = 0, J = 4.
-  const auto outcome = run_headless(sine_map_plane::run, "@5 x", {"--screenshot", fresh_shot_pattern("sine_key")});
+  const auto outcome = run_headless(sine_map_plane::run, "@5 x");
   ASSERT_EQ(outcome.status, 0) << outcome.error;
   EXPECT_EQ(outcome.polls, 5);
   EXPECT_NE(outcome.pixel(320, 236), 0) << "J = 3 is drawn";
   EXPECT_NE(outcome.pixel(320, 242), 0) << "J = 3, mirrored";
   EXPECT_EQ(outcome.pixel(320, 235), 0) << "J = 4 is not";
   EXPECT_EQ(outcome.pixel(320, 243), 0);
-  EXPECT_EQ(shots_written("sine_key"), 1) << "no final wait, only the end picture";
+  EXPECT_EQ(outcome.waits, 0) << "no final wait";
 }
 
 }  // namespace
