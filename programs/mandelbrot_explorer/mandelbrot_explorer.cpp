@@ -433,10 +433,7 @@ int point_colour(double XC, double YC, double D, double H, std::int16_t MAX, dou
   const double t = static_cast<double>((static_cast<ext>(s4) - static_cast<ext>(cx) * 2) + static_cast<ext>(1) / 4);
 
   if ((static_cast<ext>(cx) * 8 + s4) + static_cast<ext>(15) / 4 <= 0) return 0;  // period-2 bulb
-  // t is four times a squared distance; rounding takes it below 0 only for c
-  // within rounding noise of the cusp at 1/4, whose distance is 0.
-  const ext root_t = t > 0 ? display::sqrt(t) : 0;
-  if (((static_cast<ext>(t) - root_t) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 <= 0) {
+  if (((static_cast<ext>(t) - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 <= 0) {
     return 0;  // main cardioid
   }
 
