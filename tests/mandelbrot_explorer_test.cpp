@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -216,6 +217,8 @@ struct DialogueCase {
   std::string AC_row, D_row;
   int MAX;
 };
+void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.name; }
+
 
 class Dialogue : public testing::TestWithParam<DialogueCase> {};
 
@@ -252,6 +255,8 @@ struct StartKeyCase {
   const char* key;
   bool starts;
 };
+void PrintTo(const StartKeyCase& c, std::ostream* out) { *out << c.key; }
+
 
 class StartKey : public testing::TestWithParam<StartKeyCase> {};
 
@@ -302,6 +307,8 @@ struct FaultCase {
   std::string answers;
   std::string message;
 };
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 
 class TypedFault : public testing::TestWithParam<FaultCase> {};
 
@@ -443,6 +450,8 @@ struct LimitCase {
   std::string keys;  // dialogue and keys, before F10
   int MAX;
 };
+void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
+
 
 class LimitAdjustment : public testing::TestWithParam<LimitCase> {};
 
@@ -504,6 +513,8 @@ struct ZoomCase {
   std::string AC_row, D_row;
   int MAX;
 };
+void PrintTo(const ZoomCase& c, std::ostream* out) { *out << c.name; }
+
 
 class ShowDetail : public testing::TestWithParam<ZoomCase> {};
 

@@ -264,7 +264,8 @@ void frame_move(Explorer& x, int scan_code) {
 void show_detail(Explorer& x) {
   if (x.frame_flag == 0) return;
   x.AC = static_cast<double>((static_cast<ext>(x.D) * ((static_cast<ext>(x.FX2) + x.FX1) / 2 - 384)) / 256 + x.XC);
-  x.BC = static_cast<double>(static_cast<ext>(x.YC) - (static_cast<ext>(x.H) * ((static_cast<ext>(x.FY2) + x.FY1) / 2 - 256)) / 224);
+  x.BC = static_cast<double>(static_cast<ext>(x.YC) -
+                             (static_cast<ext>(x.H) * ((static_cast<ext>(x.FY2) + x.FY1) / 2 - 256)) / 224);
   x.D = static_cast<double>(((static_cast<ext>(x.FX2) - x.FX1) * x.D) / 512);
   x.H = static_cast<double>(static_cast<ext>(x.D) * 7 / 8);
   limit_adjustment(x, Direction::down);
@@ -425,10 +426,11 @@ bool program_start(Explorer& x) {
 // The bulb and cardioid tests (boundary points count as inside) spare the
 // iteration for the two largest interior regions. The iteration starts from
 // z = c and stops when |z|^2 > 128; a point is coloured only when it escapes
-// before floor(MAX / 2) steps.
+// at a k below floor(MAX / 2).
 int point_colour(double XC, double YC, double D, double H, std::int16_t MAX, double px, double py) {
   const double cx = static_cast<double>((static_cast<ext>(D) * (static_cast<ext>(px) - 384)) / 256 + XC);
-  const double cy = static_cast<double>(static_cast<ext>(YC) - (static_cast<ext>(H) * (static_cast<ext>(py) - 256)) / 224);
+  const double cy =
+      static_cast<double>(static_cast<ext>(YC) - (static_cast<ext>(H) * (static_cast<ext>(py) - 256)) / 224);
   const double s4 = static_cast<double>((static_cast<ext>(cx) * cx + static_cast<ext>(cy) * cy) * 4);
   const double t = static_cast<double>((static_cast<ext>(s4) - static_cast<ext>(cx) * 2) + static_cast<ext>(1) / 4);
 
@@ -437,10 +439,11 @@ int point_colour(double XC, double YC, double D, double H, std::int16_t MAX, dou
     return 0;  // main cardioid
   }
 
-  // k runs to MAX + 1 when the loop runs out, one past 16 bits for MAX = 32767.
+  // k is MAX + 1 when the loop runs out: one past 16 bits for MAX = 32767.
+  const int limit = MAX;
   int k = 1;
   double zx = cx, zy = cy;
-  for (const int limit = MAX; k <= limit; ++k) {
+  for (; k <= limit; ++k) {
     const double zt = zx;
     zx = static_cast<double>((static_cast<ext>(zx) * zx - static_cast<ext>(zy) * zy) + cx);
     zy = static_cast<double>((static_cast<ext>(zt) * 2) * zy + cy);
