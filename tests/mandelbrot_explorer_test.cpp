@@ -544,6 +544,14 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"SmallestFrame", defaults + times(32, "F5") + "F7", default_row1, "D =  5.000E-02", 165},
         // Eight pixels right: AC = 1.6000000238 x 8 / 256 - 0.75 = -0.6999999992549419.
         ZoomCase{"Right", defaults + "Right F7", AC_row("-.699999999254942"), "D =  1.600E+00", 50},
+        // Seven rows up: centre row 249, BC = H x 7 / 224 = 0.0437500006519258 with
+        // H = 1.4000000209: 15 digits times 10^-16 need the E form.
+        ZoomCase{"Up", defaults + "Up F7",
+                 row_of({{1, "Current DATA"}, {20, "AC = -.75"}, {50, "BC =  4.37500006519258E-2"}}),
+                 "D =  1.600E+00", 50},
+        ZoomCase{"Down", defaults + "Down F7",
+                 row_of({{1, "Current DATA"}, {20, "AC = -.75"}, {50, "BC = -4.37500006519258E-2"}}),
+                 "D =  1.600E+00", 50},
         // Forty Left: the frame (-192, 32)-(320, 480), off the picture, centre
         // column 64: AC = 1.6000000238 x (-320) / 256 - 0.75.
         ZoomCase{"OffThePicture", defaults + times(40, "Left") + "F7", AC_row("-2.75000002980232"),
