@@ -1,0 +1,462 @@
+// The interactive Mandelbrot explorer.
+//
+// The picture area is the pixel grid of columns 128 to 639 and rows 32 to
+// 479, centre (384, 256), half-sizes 256 and 224; the viewport stops one short
+// of the last column and row, which are its white border. A pixel is D / 256
+// wide and high and the imaginary axis points up. A side panel at the left
+// and across the top row shows the data and the keys.
+#include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "display/console.h"
+#include "display/screen.h"
+
+namespace mandelbrot_explorer {
+
+namespace {
+
+using display::ext;
+using display::floor_of;
+using display::KeyString;
+using display::to_int16;
+
+// Scan codes of the keys the explorer acts on.
+constexpr int key_F2 = 60;
+constexpr int key_F3 = 61;
+constexpr int key_F4 = 62;
+constexpr int key_F5 = 63;
+constexpr int key_F6 = 64;
+constexpr int key_F7 = 65;
+constexpr int key_F9 = 67;
+constexpr int key_F10 = 68;
+constexpr int key_up = 72;
+constexpr int key_left = 75;
+constexpr int key_right = 77;
+constexpr int key_down = 80;
+
+constexpr float G = 1.1f;  // growth factor of the limit factor LF
+constexpr int lower_bound = 50;    // smallest MAX after a limit adjustment
+constexpr int upper_bound = 5000;  // largest MAX after a limit adjustment
+constexpr int largest_int16 = 32767;
+
+// Colours saved under the dots of the zoom frame: 0 to 40 along the top and
+// bottom edges, 1 to 35 along the left and right edges (entry 0 unused). An
+// entry is -1 where its dot lay outside the viewport.
+struct SavedColours {
+  std::int16_t top[41] = {};
+  std::int16_t bottom[41] = {};
+  std::int16_t left[36] = {};
+  std::int16_t right[36] = {};
+};
+
+struct Explorer {
+  double AC = 0, BC = 0;  // requested centre, replaced by a zoom
+  double D = 0;           // half-width of the view along the real axis
+  double H = 0;           // half-height, (D * 7) / 8
+  double XC = 0, YC = 0;  // centre of the picture being drawn
+  std::int16_t MAX = 0;   // iteration limit
+  std::int16_t LF = 0;    // limit factor from which MAX is derived
+  // The zoom frame in pixels: left column, top row, right column, bottom row.
+  double FX1 = 0, FY1 = 0, FX2 = 0, FY2 = 0;
+  std::int16_t text_flag = 0;   // the panel is shown
+  std::int16_t stop_flag = 0;   // the current rendering or wait must end
+  std::int16_t end_flag = 0;    // the program ends after it
+  std::int16_t frame_flag = 0;  // a zoom frame is placed and may be zoomed into
+  std::int16_t restart_flag = 0;  // F9: back to the program start
+  SavedColours saved;  // kept across F9
+};
+
+enum class Direction { up, down };
+
+// F9: every quantity is 0 again before the start sets it anew; only the
+// colours saved under the frame stay.
+void forget_all_but_saved_colours(Explorer& x) {
+  const SavedColours saved = x.saved;
+  x = Explorer{};
+  x.saved = saved;
+}
+
+// floor(LF * ln(2 / D)), still real. D = 0 divides by zero and D < 0 takes
+// the logarithm of a negative number: the display reports either as a fault.
+ext limit_formula(std::int16_t LF, double D) {
+  return floor_of(static_cast<ext>(LF) * display::ln(2 / static_cast<ext>(D)));
+}
+
+void data_panel(Explorer& x) {
+  display::move_cursor(1, 1);
+  display::print_text("Current DATA");
+  display::tab_to(20);
+  display::print_text("AC = ");
+  display::print_number(x.AC);
+  display::tab_to(50);
+  display::print_text("BC = ");
+  display::print_number(x.BC);
+  display::new_line();
+  display::move_cursor(3, 1);
+  display::print_text("D = ");
+  display::print_formatted("##.###^^^^", x.D);
+  display::new_line();
+  x.H = static_cast<double>(static_cast<ext>(x.D) * 7 / 8);
+  display::new_line();
+  display::print_text("MAX=");
+  display::print_number(static_cast<float>(x.MAX));
+  display::new_line();
+}
+
+void keys_panel() {
+  display::move_cursor(7, 1);
+  for (const char* line : {"Keys:", "", "F2 text on/off", "F3 MAX up", "F4 MAX down", "F5 zoom IN", "F6 zoom OUT",
+                           "", "zoom and", "use arrows", "", "F7 show detail", "", "F9 restart", "", "F10 end"}) {
+    display::print_text(line);
+    display::new_line();
+  }
+}
+
+void text_on_off(Explorer& x) {
+  x.text_flag = (x.text_flag + 1) % 2;
+  for (int row = 1; row <= 24; ++row) {
+    display::move_cursor(row, 1);
+    display::spaces(14);
+  }
+  display::move_cursor(1, 1);
+  display::spaces(80);
+  display::new_line();
+  if (x.text_flag == 1) {
+    data_panel(x);
+    keys_panel();
+  }
+  display::move_cursor(1, 1);
+}
+
+// Raising LF by G cannot bring the formula to 50 when floor(G * LF) equals
+// LF (LF of 9 or less), when the next LF would leave 16 bits, or when not even
+// the largest 16-bit LF reaches 50 (D of 2 or more, where ln(2 / D) <= 0): the
+// raise then ends at once and LF stays as it is.
+void raise_limit_factor(Explorer& x) {
+  if (limit_formula(largest_int16, x.D) < lower_bound) return;
+  do {
+    const ext raised = floor_of(static_cast<ext>(G) * x.LF);
+    if (raised <= x.LF || raised > largest_int16) return;
+    x.LF = to_int16(raised);
+  } while (!(limit_formula(x.LF, x.D) >= lower_bound));
+}
+
+// F3 (up), F4 and every zoom (down): LF changes by ten per cent and MAX is
+// derived from it again, kept between 50 and 5000, LF moved along with it.
+void limit_adjustment(Explorer& x, Direction direction) {
+  const double F = direction == Direction::up ? static_cast<double>(G) : static_cast<double>(1 / static_cast<ext>(G));
+  x.LF = to_int16(floor_of(static_cast<ext>(x.LF) * F));
+  x.MAX = to_int16(limit_formula(x.LF, x.D));
+  if (x.MAX > upper_bound) {
+    x.MAX = upper_bound;
+    do x.LF = to_int16(floor_of(static_cast<ext>(x.LF) / G));
+    while (!(limit_formula(x.LF, x.D) <= upper_bound));
+  }
+  if (x.MAX < lower_bound) {
+    x.MAX = lower_bound;
+    raise_limit_factor(x);
+  }
+  data_panel(x);
+  x.frame_flag = 0;
+}
+
+// The frame's dots: 41 along the top and bottom edges, 35 down the sides
+// (the top corners belong to the top edge only).
+double dot_x(double X1, double X2, int i) {
+  return static_cast<double>((static_cast<ext>(X1) * (40 - i) + static_cast<ext>(X2) * i) / 40);
+}
+double dot_y(double Y1, double Y2, int j) {
+  return static_cast<double>((static_cast<ext>(Y1) * (35 - j) + static_cast<ext>(Y2) * j) / 35);
+}
+
+// Puts back the colours under the old frame, saves those under the new one
+// and draws it. A -1 put back inside the viewport shows as colour 15.
+void frame_redraw(Explorer& x, double NX1, double NY1, double NX2, double NY2) {
+  SavedColours& saved = x.saved;
+  for (int i = 0; i <= 40; ++i) {
+    const double xi = dot_x(x.FX1, x.FX2, i);
+    display::plot_point(xi, x.FY1, saved.top[i]);
+    display::plot_point(xi, x.FY2, saved.bottom[i]);
+  }
+  for (int j = 1; j <= 35; ++j) {
+    const double yj = dot_y(x.FY1, x.FY2, j);
+    display::plot_point(x.FX1, yj, saved.left[j]);
+    display::plot_point(x.FX2, yj, saved.right[j]);
+  }
+
+  for (int i = 0; i <= 40; ++i) {
+    const double xi = dot_x(NX1, NX2, i);
+    saved.top[i] = static_cast<std::int16_t>(display::read_point(xi, NY1));
+    saved.bottom[i] = static_cast<std::int16_t>(display::read_point(xi, NY2));
+  }
+  for (int j = 1; j <= 35; ++j) {
+    const double yj = dot_y(NY1, NY2, j);
+    saved.left[j] = static_cast<std::int16_t>(display::read_point(NX1, yj));
+    saved.right[j] = static_cast<std::int16_t>(display::read_point(NX2, yj));
+  }
+
+  x.FX1 = NX1;
+  x.FY1 = NY1;
+  x.FX2 = NX2;
+  x.FY2 = NY2;
+  x.frame_flag = 1;
+
+  for (int i = 0; i <= 40; ++i) {
+    const double xi = dot_x(x.FX1, x.FX2, i);
+    display::plot_point(xi, x.FY1, 15);
+    display::plot_point(xi, x.FY2, 15);
+  }
+  for (int j = 1; j <= 35; ++j) {
+    const double yj = dot_y(x.FY1, x.FY2, j);
+    display::plot_point(x.FX1, yj, 15);
+    display::plot_point(x.FX2, yj, 15);
+  }
+}
+
+// F5 shrinks the frame by 8 columns and 7 rows on each side, down to 16 by 14
+// pixels; F6 grows it without limit. The 8 : 7 proportion stays.
+void frame_resize(Explorer& x, int scan_code) {
+  double NX1, NY1, NX2, NY2;
+  if (scan_code == key_F5) {
+    NX1 = x.FX1 + 8;
+    NX2 = x.FX2 - 8;
+    NY1 = x.FY1 + 7;
+    NY2 = x.FY2 - 7;
+    if (NX2 - NX1 < 12) {
+      NX1 = x.FX1;
+      NY1 = x.FY1;
+      NX2 = x.FX2;
+      NY2 = x.FY2;
+    }
+  } else {
+    NX1 = x.FX1 - 8;
+    NX2 = x.FX2 + 8;
+    NY1 = x.FY1 - 7;
+    NY2 = x.FY2 + 7;
+  }
+  frame_redraw(x, NX1, NY1, NX2, NY2);
+}
+
+// The arrows move the frame by 8 columns or 7 rows, with no bound.
+void frame_move(Explorer& x, int scan_code) {
+  double NX1 = x.FX1, NY1 = x.FY1, NX2 = x.FX2, NY2 = x.FY2;
+  if (scan_code == key_up) {
+    NY1 = x.FY1 - 7;
+    NY2 = x.FY2 - 7;
+  } else if (scan_code == key_down) {
+    NY1 = x.FY1 + 7;
+    NY2 = x.FY2 + 7;
+  } else if (scan_code == key_left) {
+    NX1 = x.FX1 - 8;
+    NX2 = x.FX2 - 8;
+  } else {
+    NX1 = x.FX1 + 8;
+    NX2 = x.FX2 + 8;
+  }
+  frame_redraw(x, NX1, NY1, NX2, NY2);
+}
+
+// F7: the area inside the frame becomes the next view: the frame's centre the
+// new centre, its width from FX1 to FX2 the new full width. Without a frame
+// the stop flag alone makes the same view be drawn again.
+void show_detail(Explorer& x) {
+  if (x.frame_flag == 0) return;
+  x.AC = static_cast<double>((static_cast<ext>(x.D) * ((static_cast<ext>(x.FX2) + x.FX1) / 2 - 384)) / 256 + x.XC);
+  x.BC = static_cast<double>(static_cast<ext>(x.YC) -
+                             (static_cast<ext>(x.H) * ((static_cast<ext>(x.FY2) + x.FY1) / 2 - 256)) / 224);
+  x.D = static_cast<double>(((static_cast<ext>(x.FX2) - x.FX1) * x.D) / 512);
+  x.H = static_cast<double>(static_cast<ext>(x.D) * 7 / 8);
+  limit_adjustment(x, Direction::down);
+}
+
+void key_dispatcher(Explorer& x, int scan_code) {
+  switch (scan_code) {
+    case key_F2:
+      text_on_off(x);
+      break;
+    case key_F3:
+      limit_adjustment(x, Direction::up);
+      break;
+    case key_F4:
+      limit_adjustment(x, Direction::down);
+      break;
+    case key_F5:
+    case key_F6:
+      frame_resize(x, scan_code);
+      break;
+    case key_F7:
+      x.stop_flag = 1;
+      show_detail(x);
+      break;
+    case key_F9:
+      // The rendering in progress is abandoned where it stands.
+      x.stop_flag = 1;
+      x.restart_flag = 1;
+      break;
+    case key_F10:
+      x.stop_flag = 1;
+      x.end_flag = 1;
+      break;
+    case key_up:
+    case key_left:
+    case key_right:
+    case key_down:
+      frame_move(x, scan_code);
+      break;
+    default:
+      break;
+  }
+}
+
+// One poll of the keyboard: function and cursor keys go to the dispatcher,
+// ordinary keys are thrown away.
+void poll_keyboard(Explorer& x) {
+  const KeyString key = display::poll_key();
+  if (key.length > 1) key_dispatcher(x, key.scan_code());
+}
+
+// One pass over the picture grid in blocks of s = 2^(5 - p) pixels, each
+// block coloured after its top-left point, the keyboard polled after each.
+void pass(Explorer& x, int p) {
+  const std::int16_t s = to_int16(std::ldexp(static_cast<ext>(1), 5 - p));
+  const std::int16_t columns = to_int16(16 * std::ldexp(static_cast<ext>(1), p));
+  const std::int16_t rows = to_int16(14 * std::ldexp(static_cast<ext>(1), p));
+  for (std::int16_t r = 0; r <= rows - 1; ++r) {
+    const double py = static_cast<double>(static_cast<ext>(s) * r + 32);
+    for (std::int16_t c = 0; c <= columns - 1; ++c) {
+      const double px = static_cast<double>(static_cast<ext>(s) * c + 128);
+      const int colour = point_colour(x.XC, x.YC, x.D, x.H, x.MAX, px, py);
+      if (p == 5) {
+        display::plot_point(px, py, colour);
+      } else {
+        display::fill_box(px, py, static_cast<ext>(px) + s - 1, static_cast<ext>(py) + s - 1, colour);
+      }
+      poll_keyboard(x);
+      if (x.stop_flag == 1) return;
+    }
+  }
+  // A white bar along the left edge of the picture; the next pass draws over it.
+  display::fill_box(129, 32, 130, 479, 15);
+}
+
+// Renderings one after the other until F10 ends the program (or F9 asks for
+// the program start again).
+void rendering_cycle(Explorer& x) {
+  for (;;) {
+    x.text_flag = 0;
+    x.stop_flag = 0;
+    x.end_flag = 0;
+    // The reset frame is the whole picture grid and is not drawn.
+    x.FX1 = 128;
+    x.FY1 = 32;
+    x.FX2 = 640;
+    x.FY2 = 480;
+    x.XC = x.AC;
+    x.YC = x.BC;
+    // No fill: the previous picture stays until the passes draw over it.
+    display::set_viewport(128, 32, 638, 478, 15);
+    text_on_off(x);
+    data_panel(x);
+
+    for (int p = 0; p <= 5 && x.stop_flag == 0; ++p) pass(x, p);
+    while (x.stop_flag == 0) poll_keyboard(x);
+
+    if (x.restart_flag == 1) return;
+    if (x.end_flag == 1) break;
+  }
+  display::set_text_mode();
+  display::print_text("Press any key");
+  display::wait_keys(1);
+}
+
+// Asks for the centre and the half-width, sets H and the first MAX, and
+// returns the key that starts the drawing.
+KeyString dialogue(Explorer& x) {
+  display::print_text("Mandelbrot Set");
+  display::new_line();
+  display::print_text("==============");
+  display::new_line();
+  display::print_text("Give the X coordinate centre (default value -.75): ");
+  x.AC = display::read_number("X=");
+  display::new_line();
+  display::print_text("     the Y coordinate centre (default value 0): ");
+  x.BC = display::read_number("   Y=");
+  display::new_line();
+  display::print_text("     halfwidth D (default value 1.6): ");
+  display::tab_to(52);
+  x.D = display::read_number("D=");
+
+  if (x.AC == 0 && x.BC == 0 && x.D == 0) {
+    x.AC = -0.75f;
+    x.D = static_cast<double>(1.6f);
+  }
+  x.H = static_cast<double>(static_cast<ext>(x.D) * 7 / 8);
+  // No upper bound here: only a MAX beyond 16 bits is a fault.
+  x.MAX = to_int16(limit_formula(x.LF, x.D));
+  if (x.LF > x.MAX) x.MAX = x.LF;
+
+  display::new_line();
+  display::print_text("Press 'X' to eXit the program");
+  display::new_line();
+  display::print_text("Press any key to start the program");
+  display::new_line();
+  KeyString key;
+  do key = display::poll_key();
+  while (key.empty());
+  return key;
+}
+
+// The program start, also the target of F9. Returns true when F9 asks for it
+// to run again.
+bool program_start(Explorer& x) {
+  display::set_graphics_mode();
+  display::clear_screen();
+  x.LF = 50;
+  const KeyString answer = dialogue(x);
+  display::clear_screen();
+  if (answer == KeyString::ordinary('X') || answer == KeyString::ordinary('x')) return false;
+  rendering_cycle(x);
+  return x.restart_flag == 1;
+}
+
+}  // namespace
+
+// The bulb and cardioid tests (boundary points count as inside) spare the
+// iteration for the two largest interior regions. The iteration starts from
+// z = c and stops when |z|^2 > 128; a point is coloured only when it escapes
+// at a k below floor(MAX / 2).
+int point_colour(double XC, double YC, double D, double H, std::int16_t MAX, double px, double py) {
+  const double cx = static_cast<double>((static_cast<ext>(D) * (static_cast<ext>(px) - 384)) / 256 + XC);
+  const double cy =
+      static_cast<double>(static_cast<ext>(YC) - (static_cast<ext>(H) * (static_cast<ext>(py) - 256)) / 224);
+  const double s4 = static_cast<double>((static_cast<ext>(cx) * cx + static_cast<ext>(cy) * cy) * 4);
+  const double t = static_cast<double>((static_cast<ext>(s4) - static_cast<ext>(cx) * 2) + static_cast<ext>(1) / 4);
+
+  if ((static_cast<ext>(cx) * 8 + s4) + static_cast<ext>(15) / 4 <= 0) return 0;  // period-2 bulb
+  if (((static_cast<ext>(t) - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 <= 0) {
+    return 0;  // main cardioid
+  }
+
+  // k is MAX + 1 when the loop runs out: one past 16 bits for MAX = 32767.
+  const int limit = MAX;
+  int k = 1;
+  double zx = cx, zy = cy;
+  for (; k <= limit; ++k) {
+    const double zt = zx;
+    zx = static_cast<double>((static_cast<ext>(zx) * zx - static_cast<ext>(zy) * zy) + cx);
+    zy = static_cast<double>((static_cast<ext>(zt) * 2) * zy + cy);
+    const double r = static_cast<double>(static_cast<ext>(zx) * zx + static_cast<ext>(zy) * zy);
+    if (r > 128) break;
+  }
+  if (floor_of(static_cast<ext>(MAX) / 2) > k) return k % 15 + 1;
+  return 0;
+}
+
+void run() {
+  Explorer x;
+  while (program_start(x)) forget_all_but_saved_colours(x);
+}
+
+}  // namespace mandelbrot_explorer
