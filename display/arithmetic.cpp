@@ -18,9 +18,11 @@ void fault(const std::string& message) {
 void check_faults() {
   const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
   if (raised == 0) return;
+  // An overflow usually goes on to an invalid operation (infinity minus
+  // infinity): the overflow is the fault to name.
   if (raised & FE_DIVBYZERO) detail::fault("division by zero");
-  if (raised & FE_INVALID) detail::fault("invalid operation");
-  detail::fault("overflow");
+  if (raised & FE_OVERFLOW) detail::fault("overflow");
+  detail::fault("invalid operation");
 }
 
 std::int16_t to_int16(ext value) {

@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"TinyHalfWidth", typed("-0.75", "0", "1e-300"), "run-time error: overflow"},
         FaultCase{"JustTooSmall", typed("-0.75", "0", "4.8e-285"), "run-time error: overflow"},
         // (1e200)^2 leaves the double range in the first point's test.
-        FaultCase{"HugeCentre", typed("1e200", "0", "1"), "run-time error:"}),
+        FaultCase{"HugeCentre", typed("1e200", "0", "1"), "run-time error: overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
