@@ -6,6 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/release}
 repeats=${2:-3}
+failed=0
 printf '%-24s %-28s %10s\n' program run "best s"
 for list in "$here"/runs/*.txt; do
   program=$(basename "$list" .txt)
@@ -14,10 +15,16 @@ for list in "$here"/runs/*.txt; do
     best=
     for ((i = 0; i < repeats; i++)); do
       start=$(date +%s%N)
-      "$build/$program" --headless --keys "$keys" >/dev/null 2>&1 || true
+      status=0
+      "$build/$program" --headless --keys "$keys" >/dev/null 2>&1 || status=$?
       elapsed=$(( $(date +%s%N) - start ))
+      if ((status != 0)); then
+        echo "$program ($label) ended with status $status" >&2
+        failed=1
+      fi
       [[ -z "$best" || $elapsed -lt $best ]] && best=$elapsed
     done
     printf '%-24s %-28s %10.3f\n' "$program" "$label" "$(echo "$best / 1000000000" | bc -l)"
   done <"$list"
 done
+exit "$failed"
