@@ -1,6 +1,8 @@
 // The explorer's complete rendering, headless, against a bare loop of its
 // point colour over the same 305,760 points: the difference is what the
-// blocks, the pixels and the key poll after each cost.
+// blocks, the pixels and the key poll after each cost. The rendering runs
+// with no worker thread (the program's own thread colours each point), with
+// one worker, and with one worker for each core, as the program does.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -31,10 +33,14 @@ const std::string deep_keys =
     "\"-0.7436438870\" Enter \"0.1318259042\" Enter \"2e-11\" Enter Enter "
     "@2 F3 F3 F3 F3 F3 F3 F3 F3 F3 F3 F3 F3 F3 F3 F3 F3 F7 @305779 F10";
 
-void whole_rendering(benchmark::State& state, const std::string& keys) {
+template <int workers>
+void explorer_with_workers() {
+  mandelbrot_explorer::run_with_workers(workers);
+}
+
+void whole_rendering(benchmark::State& state, const std::string& keys, display::Program program) {
   for (auto _ : state) {
-    const display::Outcome outcome =
-        display::run_session({"--headless", "--keys", keys}, mandelbrot_explorer::run, "bench");
+    const display::Outcome outcome = display::run_session({"--headless", "--keys", keys}, program, "bench");
     if (outcome.status != 0 || !outcome.text_mode) state.SkipWithError("the run did not end by F10");
     benchmark::DoNotOptimize(outcome.pixels.data());
   }
@@ -61,7 +67,17 @@ void bare_kernel(benchmark::State& state, const View& view) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(whole_rendering, default_view, default_keys)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_rendering, default_view/no_thread, default_keys, explorer_with_workers<0>)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, default_view/one_worker, default_keys, explorer_with_workers<1>)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, default_view/all_cores, default_keys, mandelbrot_explorer::run)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(bare_kernel, default_view, default_view)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_rendering, deep_view, deep_keys)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(whole_rendering, deep_view/no_thread, deep_keys, explorer_with_workers<0>)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, deep_view/one_worker, deep_keys, explorer_with_workers<1>)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, deep_view/all_cores, deep_keys, mandelbrot_explorer::run)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(bare_kernel, deep_view, deep_view)->Unit(benchmark::kMillisecond);

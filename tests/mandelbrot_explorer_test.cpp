@@ -562,4 +562,114 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"AfterF3", defaults + "F5 F3 F7", default_row1, "D =  1.600E+00", 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------------------
+// Worker threads colour the points ahead of the drawing. Each run below must
+// end exactly as the same run does with no worker, where the program's own
+// thread colours every point as it draws it (the plain loop that the tests
+// above pin down): the same screen, text, polls, waits and outcome.
+
+template <int workers>
+void explorer_with_workers() {
+  mandelbrot_explorer::run_with_workers(workers);
+}
+
+const std::vector<std::pair<int, display::Program>> worker_counts = {
+    {1, explorer_with_workers<1>}, {2, explorer_with_workers<2>}, {3, explorer_with_workers<3>},
+    {8, explorer_with_workers<8>}};
+
+// The first point of pass p follows poll 1 + 224 (4^p - 1) / 3: its poll.
+const int first_poll_of_pass[6] = {2, 226, 1122, 4706, 19042, 76386};
+
+struct ParallelCase {
+  const char* name;
+  std::string keys;
+  std::string unchanged_keys;  // the same run without the keys that change MAX, or empty
+};
+void PrintTo(const ParallelCase& c, std::ostream* out) { *out << c.name; }
+
+void expect_same_run(const Outcome& threaded, const Outcome& plain, int workers) {
+  EXPECT_EQ(threaded.status, plain.status) << workers << " workers";
+  EXPECT_EQ(threaded.error, plain.error) << workers << " workers";
+  EXPECT_EQ(threaded.polls, plain.polls) << workers << " workers";
+  EXPECT_EQ(threaded.waits, plain.waits) << workers << " workers";
+  EXPECT_EQ(threaded.text_mode, plain.text_mode) << workers << " workers";
+  EXPECT_EQ(threaded.text, plain.text) << workers << " workers";
+  EXPECT_TRUE(threaded.pixels == plain.pixels) << workers << " workers: the pictures differ";
+}
+
+class Workers : public testing::TestWithParam<ParallelCase> {};
+
+TEST_P(Workers, DrawTheSameAsThePlainLoop) {
+  const ParallelCase& c = GetParam();
+  const Outcome plain = testing_support::run_headless(explorer_with_workers<0>, c.keys);
+  if (!c.unchanged_keys.empty()) {
+    // The keys must matter: without them the plain loop draws another picture.
+    const Outcome unchanged = testing_support::run_headless(explorer_with_workers<0>, c.unchanged_keys);
+    ASSERT_FALSE(unchanged.pixels == plain.pixels) << "the limit change leaves every pixel as it was";
+  }
+  for (const auto& [workers, program] : worker_counts)
+    expect_same_run(testing_support::run_headless(program, c.keys), plain, workers);
+}
+
+// Near the neck at -0.75 + 0.1i with D = 0.01 (MAX 264) many points escape
+// late, so every change of MAX recolours some of them. With D = 0.5 (MAX
+// 69, and 76, 83, 91, 99, 109, 119 after each F3) likewise.
+const std::string neck = typed("-0.75", "0.1", "0.01");
+const std::string wide_neck = typed("-0.75", "0", "0.5");
+
+std::string at_first_polls(const std::string& key) {
+  std::string keys;
+  for (int poll : first_poll_of_pass) keys += "@" + std::to_string(poll) + " " + key + " ";
+  return keys;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Workers,
+    testing::Values(
+        // F3 in pass 3, F4 in pass 4: the points after each get the new MAX.
+        ParallelCase{"LimitChangesMidPass", neck + "@3000 F3 @10000 F4 @15000 F10", neck + "@15000 F10"},
+        // A key at the very first poll of every pass: the pass's first point
+        // has the old MAX, all the others the new one.
+        ParallelCase{"F3AtTheFirstPollOfEachPass", wide_neck + at_first_polls("F3") + "@80000 F10",
+                     wide_neck + "@80000 F10"},
+        // And at the last poll of passes 0 to 4: nothing of the pass is left
+        // to colour again; the next pass starts with the new MAX.
+        ParallelCase{"F3AtTheLastPollOfAPass",
+                     wide_neck + "@225 F3 @1121 F3 @4705 F3 @19041 F3 @76385 F3 @80000 F10", wide_neck + "@80000 F10"},
+        // Changes on consecutive polls, back and forth, in pass 5.
+        ParallelCase{"LimitChangesOnConsecutivePolls", wide_neck + "@90000 F3 F3 F4 F3 F4 F4 F4 @120000 F10",
+                     wide_neck + "@120000 F10"},
+        // F3 at the poll after the last point: the picture is complete.
+        ParallelCase{"F3AfterTheLastPoint", wide_neck + "@305761 F3 @305770 F10", ""},
+        // F7 into a frame, then F3 in the middle of the new view's pass 2.
+        ParallelCase{"ZoomThenLimitChange", neck + "@500 F5 F5 F5 F7 @1600 F3 @2500 F10", ""},
+        // F9 in pass 3, then a new dialogue; F10 in the new rendering's pass 2.
+        ParallelCase{"RestartMidPass", neck + "@2000 F9 " + wide_neck + "@2600 F10", ""},
+        // Frame keys and F2 change no colour: the work ahead stays good.
+        ParallelCase{"FrameAndPanelKeysMidPass", neck + "@3000 F5 Left F2 F6 Up F2 @6000 F10", ""},
+        // A centre whose points fault from column 448 on (see below).
+        ParallelCase{"FaultMidPass", typed("1e77", "0", "5e76") + "@30 F10", ""},
+        // Every point faults at once.
+        ParallelCase{"FaultAtTheFirstPoint", typed("1e200", "0", "1") + "@30 F10", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Workers, FaultStopsAtTheSamePoint) {
+  // Centre 1e77, D = 5e76 (MAX stays LF = 50, as ln(2 / D) < 0): z after the
+  // first step is about c^2, so r = |z|^2 is about |c|^4, which leaves the
+  // double range once |c|^2 > 1.34e154. Row 32 has cy = H = 4.375e76. Block 9
+  // (column 416, cx = 1.0625e77) has |c|^2 = 1.320e154 and escapes at k = 1:
+  // colour 2. Block 10 (column 448, cx = 1.125e77) has |c|^2 = 1.457e154: its
+  // r overflows and the program stops before drawing it, after poll 11.
+  for (const auto& [workers, program] : worker_counts) {
+    const Outcome o = testing_support::run_headless(program, typed("1e77", "0", "5e76") + "@30 F10");
+    EXPECT_EQ(o.status, 1) << workers << " workers";
+    EXPECT_EQ(o.error, "run-time error: overflow") << workers << " workers";
+    EXPECT_EQ(o.polls, 11) << workers << " workers";
+    EXPECT_EQ(o.pixel(128, 32), 2) << workers << " workers";
+    EXPECT_EQ(o.pixel(447, 63), 2) << workers << " workers";
+    EXPECT_EQ(o.pixel(448, 32), 0) << workers << " workers";
+    EXPECT_EQ(o.pixel(128, 64), 0) << workers << " workers";
+  }
+}
+
 }  // namespace

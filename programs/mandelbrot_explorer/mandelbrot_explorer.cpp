@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "display/console.h"
 #include "display/screen.h"
+#include "programs/mandelbrot_explorer/point_farm.h"
 
 namespace mandelbrot_explorer {
 
@@ -317,24 +319,33 @@ void poll_keyboard(Explorer& x) {
   if (key.length > 1) key_dispatcher(x, key.scan_code());
 }
 
+View view_of(const Explorer& x) { return {x.XC, x.YC, x.D, x.H, x.MAX}; }
+
 // One pass over the picture grid in blocks of s = 2^(5 - p) pixels, each
 // block coloured after its top-left point, the keyboard polled after each.
-void pass(Explorer& x, int p) {
+// The farm colours the points ahead; a key that changes MAX changes the
+// view asked for, and the points after it get the new limit.
+void pass(Explorer& x, PointFarm& farm, int p) {
   const std::int16_t s = to_int16(std::ldexp(static_cast<ext>(1), 5 - p));
   const std::int16_t columns = to_int16(16 * std::ldexp(static_cast<ext>(1), p));
   const std::int16_t rows = to_int16(14 * std::ldexp(static_cast<ext>(1), p));
+  const Grid grid{s, columns, rows};
+  farm.start_pass(grid, view_of(x));
   for (std::int16_t r = 0; r <= rows - 1; ++r) {
-    const double py = static_cast<double>(static_cast<ext>(s) * r + 32);
+    const double py = grid.py(r);  // s * r + 32
     for (std::int16_t c = 0; c <= columns - 1; ++c) {
-      const double px = static_cast<double>(static_cast<ext>(s) * c + 128);
-      const int colour = point_colour(x.XC, x.YC, x.D, x.H, x.MAX, px, py);
+      const double px = grid.px(c);  // s * c + 128
+      const int colour = farm.colour_of(view_of(x), r * columns + c);
       if (p == 5) {
         display::plot_point(px, py, colour);
       } else {
         display::fill_box(px, py, static_cast<ext>(px) + s - 1, static_cast<ext>(py) + s - 1, colour);
       }
       poll_keyboard(x);
-      if (x.stop_flag == 1) return;
+      if (x.stop_flag == 1) {
+        farm.stop();  // the rendering is abandoned where it stands
+        return;
+      }
     }
   }
   // A white bar along the left edge of the picture; the next pass draws over it.
@@ -343,7 +354,7 @@ void pass(Explorer& x, int p) {
 
 // Renderings one after the other until F10 ends the program (or F9 asks for
 // the program start again).
-void rendering_cycle(Explorer& x) {
+void rendering_cycle(Explorer& x, PointFarm& farm) {
   for (;;) {
     x.text_flag = 0;
     x.stop_flag = 0;
@@ -360,7 +371,7 @@ void rendering_cycle(Explorer& x) {
     text_on_off(x);
     data_panel(x);
 
-    for (int p = 0; p <= 5 && x.stop_flag == 0; ++p) pass(x, p);
+    for (int p = 0; p <= 5 && x.stop_flag == 0; ++p) pass(x, farm, p);
     while (x.stop_flag == 0) poll_keyboard(x);
 
     if (x.restart_flag == 1) return;
@@ -410,14 +421,14 @@ KeyString dialogue(Explorer& x) {
 
 // The program start, also the target of F9. Returns true when F9 asks for it
 // to run again.
-bool program_start(Explorer& x) {
+bool program_start(Explorer& x, PointFarm& farm) {
   display::set_graphics_mode();
   display::clear_screen();
   x.LF = 50;
   const KeyString answer = dialogue(x);
   display::clear_screen();
   if (answer == KeyString::ordinary('X') || answer == KeyString::ordinary('x')) return false;
-  rendering_cycle(x);
+  rendering_cycle(x, farm);
   return x.restart_flag == 1;
 }
 
@@ -454,9 +465,17 @@ int point_colour(double XC, double YC, double D, double H, std::int16_t MAX, dou
   return 0;
 }
 
-void run() {
+void run_with_workers(int workers) {
+  PointFarm farm(workers);
   Explorer x;
-  while (program_start(x)) forget_all_but_saved_colours(x);
+  while (program_start(x, farm)) forget_all_but_saved_colours(x);
+}
+
+// One worker for each core; on a single core the program's own thread
+// colours the points.
+void run() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  run_with_workers(cores > 1 ? static_cast<int>(cores) : 0);
 }
 
 }  // namespace mandelbrot_explorer

@@ -8,6 +8,10 @@
 namespace mandelbrot_explorer {
 
 void run();
+// The program with `workers` threads colouring the points of each pass ahead
+// of the drawing, or none (0), when the program's own thread colours each
+// point as it draws it. Every pixel, poll and fault is the same either way.
+void run_with_workers(int workers);
 
 // The colour of the picture point at pixel (px, py) of the view centred on
 // XC + YC i with half-width D, half-height H and iteration limit MAX. The

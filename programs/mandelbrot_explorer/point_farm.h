@@ -1,0 +1,109 @@
+// Colouring the points of a pass on worker threads, ahead of the drawing.
+//
+// A point's colour is a pure function of the view and of its pixel, so
+// workers may colour a pass's points in any order while the program draws
+// them in its own, one by one, polling the keyboard after each: it asks for
+// each colour in turn and waits for it when it is not ready yet. Work done
+// ahead holds only for the view it was done for: when the program asks with
+// another view (F3 and F4 change MAX in the middle of a pass), the colours
+// from that point on are computed again.
+//
+// Workers never call the display. The overflow, division by zero or invalid
+// operation a point raised on a worker is raised again on the thread that
+// asks for its colour, so the display reports it when that point is drawn.
+#pragma once
+
+#include <atomic>
+#include <cfenv>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "display/console.h"
+
+namespace mandelbrot_explorer {
+
+// What a point's colour depends on besides its pixel: the centre XC + YC i,
+// the half-width D and half-height H, and the iteration limit MAX.
+struct View {
+  double XC = 0, YC = 0, D = 0, H = 0;
+  std::int16_t MAX = 0;
+};
+// The same view bit for bit.
+bool same_view(const View& a, const View& b);
+
+// The points of one pass: rows by columns blocks of s by s pixels. Point
+// r * columns + c is the top-left pixel of block (r, c).
+struct Grid {
+  std::int16_t s = 0, columns = 0, rows = 0;
+  double px(int c) const { return static_cast<double>(static_cast<display::ext>(s) * c + 128); }
+  double py(int r) const { return static_cast<double>(static_cast<display::ext>(s) * r + 32); }
+  int points() const { return columns * rows; }
+};
+
+class PointFarm {
+ public:
+  // `workers` threads, started with the first pass. With 0 every colour is
+  // computed on the asking thread when it is asked for, and no thread runs.
+  explicit PointFarm(int workers);
+  ~PointFarm();
+  PointFarm(const PointFarm&) = delete;
+  PointFarm& operator=(const PointFarm&) = delete;
+
+  // The workers start on the pass's points, in order, for this view.
+  void start_pass(const Grid& grid, const View& view);
+  // The colour of point `index` of the pass under `view`, once it is ready,
+  // with the faults of its computation raised on the calling thread. Indices
+  // come in increasing order; a view other than the one of the previous call
+  // discards the work done ahead and starts the workers again from `index`.
+  int colour_of(const View& view, int index);
+  // Abandons the pass: when it returns, no worker computes any of its points.
+  void stop();
+
+ private:
+  // What a worker needs to colour points of the pass under way.
+  struct Job {
+    View view;
+    Grid grid;
+    std::uint32_t generation = 0;
+    std::fenv_t environment{};  // the asking thread's rounding and precision
+  };
+  void begin(const View& view, int from);
+  std::uint64_t wait_for(int index);
+  void work();
+  void colour_points(const Job& job);
+
+  const int workers_;
+
+  // The asking thread's own.
+  Grid grid_;
+  View view_;
+  bool running_ = false;          // work for view_ is under way
+  std::uint32_t generation_ = 0;  // of that work
+  int from_ = 0;                  // the point it began with
+
+  // Each slot holds the generation of the work that coloured it, the fault
+  // flags its computation raised and the colour. Replaced only while no
+  // worker is inside a job.
+  std::unique_ptr<std::atomic<std::uint64_t>[]> slots_;
+  int capacity_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable work_to_do_, all_idle_, point_ready_;
+  // Guarded by mutex_.
+  Job job_;              // the work under way
+  bool active_ = false;  // job_ may be taken
+  bool quit_ = false;
+  int busy_ = 0;  // workers inside a job
+
+  std::atomic<int> next_point_{0};      // the first point no worker has taken
+  std::atomic<std::uint32_t> live_{0};  // the generation workers may go on with
+  std::atomic<int> waited_for_{-1};     // the point the asking thread sleeps for
+
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace mandelbrot_explorer
