@@ -48,7 +48,8 @@ void record(KeyString key, bool gated) {
 
 // The next key for a blocking wait: from the script at once, or from the
 // window, waiting without spinning. A script that has run out ends the
-// program, as a closed window does.
+// program, as a closed window does; in a window it hands over to the
+// keyboard instead, so that the user can look at the picture and go on.
 KeyString wait_for_key() {
   State& s = state();
   if (s.scripted) {
@@ -57,20 +58,31 @@ KeyString wait_for_key() {
   }
   present_now();
   for (;;) {
-    if (!s.scripted && !s.typed.empty()) {
+    if (!s.typed.empty()) {
       const KeyString key = s.typed.front();
       s.typed.pop_front();
-      record(key, false);
+      if (!s.scripted) record(key, false);
       return key;
     }
     std::deque<KeyString> keys;
     if (!s.backend->wait(keys, 16)) throw ProgramEnd{};
-    if (!s.scripted) s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+    s.typed.insert(s.typed.end(), keys.begin(), keys.end());
     if (s.dirty) present_now();
   }
 }
 
 }  // namespace
+
+void service_window() {
+  // The window is looked at about once a millisecond, and redrawn at most
+  // every 16 ms, so that polling and drawing stay cheap.
+  State& s = state();
+  const auto now = Clock::now();
+  if (now - s.last_pump < std::chrono::milliseconds(1)) return;
+  s.last_pump = now;
+  pump_window();
+  if (s.dirty && now - s.last_present >= std::chrono::milliseconds(16)) present_now();
+}
 
 void present_now() {
   State& s = state();
@@ -173,16 +185,7 @@ KeyString poll_key() {
   check_faults();
   State& s = state();
   ++s.polls;
-  if (s.backend && (++s.poll_tick & 63) == 0) {
-    // The window is looked at about once a millisecond, and redrawn at most
-    // every 16 ms, so that polling stays cheap while a picture is drawn.
-    const auto now = Clock::now();
-    if (now - s.last_pump >= std::chrono::milliseconds(1)) {
-      s.last_pump = now;
-      pump_window();
-      if (s.dirty && now - s.last_present >= std::chrono::milliseconds(16)) present_now();
-    }
-  }
+  if (s.backend && (++s.poll_tick & 63) == 0) service_window();
   if (s.scripted) {
     if (s.next_key < s.script.size()) {
       const ScriptKey& next = s.script[s.next_key];

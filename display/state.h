@@ -73,11 +73,16 @@ void reset_state();
 
 int rows_in_mode();
 char* cell(int row, int column);
+// Pumps the window's events and shows the screen if it is due. Called every
+// 64th poll or drawing call, so a program that draws without polling keeps
+// its window alive too.
+void service_window();
 // After drawing or printing: the idle count starts again, the window is stale.
 inline void touched() {
   State& s = state();
   s.empty_polls = 0;
   s.dirty = true;
+  if (s.backend && (++s.poll_tick & 63) == 0) service_window();
 }
 
 // The frame a window shows now (graphics pixels, or the rendered text screen).
