@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <ostream>
 #include <string>
 
 #include "display/backends/key_mapping.h"
@@ -21,6 +22,7 @@ struct Press {
   int scancode;  // USB usage id
   bool num_lock;
   KeyString key;
+  friend void PrintTo(const Press& press, std::ostream* os) { *os << press.name; }
 };
 
 // The PC scan codes of the function, cursor and editing keys; Enter, Esc,

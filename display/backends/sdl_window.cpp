@@ -1,6 +1,11 @@
 // The window back end on SDL2: the screen in a window, scaled by a whole
 // factor with square pixels; keys from the keyboard; the tone through the
 // sound device. The only file that talks to SDL.
+//
+// The screen is drawn straight into the window's own pixels (no GL, which
+// is emulated in software on a desktop without a GPU), and only the rows
+// that changed since the last frame are converted and sent: while a picture
+// is drawn that is a narrow band, so the window costs little time.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +13,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "display/backends/backend.h"
@@ -80,8 +86,6 @@ class SdlWindow final : public Backend {
   ~SdlWindow() override {
     KeepFloatingPointState keep;
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
   }
@@ -96,17 +100,19 @@ class SdlWindow final : public Backend {
                 "use --headless to run without a window";
         return false;
       }
-      // Only a display someone can see: never SDL's invisible fallbacks.
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+      // Only the display the session has, never SDL's invisible fallbacks
+      // (nor a probe of the other kind of display, which complains on stderr).
+      const bool x11 = is_set("DISPLAY"), wayland = is_set("WAYLAND_DISPLAY");
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
-    // The software renderer straight into the window's own pixels: a few
-    // times cheaper than the GL paths on a desktop without a GPU.
+    // The window's pixels in plain memory, not behind GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // A desktop program, not a game: leave the compositor alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without one";
+      const char* display = std::getenv("DISPLAY");
+      error = std::string("cannot open a window on the display") + (display ? std::string(" ") + display : "") +
+              " (" + SDL_GetError() + "); use --headless to run without one";
       return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver();
@@ -127,17 +133,11 @@ class SdlWindow final : public Backend {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
                                screen_height * scale, flags);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
       error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without one";
       return false;
     }
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
-    // Whatever the window's size, the screen is shown at the largest whole
-    // factor that fits, centred on black.
-    SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-    for (int i = 0; i < 16; ++i) colours_[i] = 0xFF000000u | palette_rgb[i];
     SDL_StartTextInput();
     redraw();
     return true;
@@ -163,24 +163,38 @@ class SdlWindow final : public Backend {
   void present(const Frame& frame) override {
     KeepFloatingPointState keep;
     if (closed_) return;
-    if (!texture_ || frame.width != texture_width_ || frame.height != texture_height_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width,
-                                   frame.height);
-      texture_width_ = frame.width;
-      texture_height_ = frame.height;
-      if (!texture_) return;
+    const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
+    if (frame.width != shown_width_ || frame.height != shown_height_) {
+      shown_.assign(frame.pixels, frame.pixels + size);
+      shown_width_ = frame.width;
+      shown_height_ = frame.height;
+      redraw();
+      return;
     }
-    void* target;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-    for (int row = 0; row < frame.height; ++row) {
-      const std::uint8_t* from = frame.pixels + row * frame.width;
-      auto* to = reinterpret_cast<std::uint32_t*>(static_cast<char*>(target) + row * pitch);
-      for (int column = 0; column < frame.width; ++column) to[column] = colours_[from[column] & 15];
+    // The band of rows that differ from the frame on the window.
+    int first = 0, last = frame.height - 1;
+    const auto row_differs = [&](int row) {
+      const std::size_t at = static_cast<std::size_t>(row) * frame.width;
+      return std::memcmp(frame.pixels + at, shown_.data() + at, frame.width) != 0;
+    };
+    while (first <= last && !row_differs(first)) ++first;
+    if (first > last) return;
+    while (!row_differs(last)) --last;
+    std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
+                frame.pixels + static_cast<std::size_t>(first) * frame.width,
+                static_cast<std::size_t>(last - first + 1) * frame.width);
+    // A resize replaces the window's pixels (and is met by a redraw when its
+    // event comes); a frame that finds them replaced is drawn whole.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_) {
+      redraw();
+      return;
     }
-    SDL_UnlockTexture(texture_);
-    redraw();
+    draw_rows(first, last);
+    const SDL_Rect band = {left_, top_ + first * scale_, shown_width_ * scale_, (last - first + 1) * scale_};
+    const SDL_Rect whole = {0, 0, surface->w, surface->h};
+    SDL_Rect visible;
+    if (SDL_IntersectRect(&band, &whole, &visible)) SDL_UpdateWindowSurfaceRects(window_, &visible, 1);
   }
 
   bool tone(int hz, int duration_ms, std::deque<KeyString>& keys) override {
@@ -230,18 +244,56 @@ class SdlWindow final : public Backend {
     }
   }
 
-  // Shows the last frame (again, after an expose or a resize).
+  // Shows the whole of the last frame: at first, after an expose or a resize
+  // (which replaces the window's pixels), and for a new mode. Whatever the
+  // window's size, the 640 x 480 screen is shown at the largest whole factor
+  // that fits, centred on black; the 640 x 400 text screen sits in its middle.
+  // (A window made smaller than the screen shows its top left part.)
   void redraw() {
     stale_ = false;
     if (closed_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (texture_) {
-      // The 640 x 400 text screen sits in the middle of the 640 x 480 one.
-      const SDL_Rect place = {0, (screen_height - texture_height_) / 2, texture_width_, texture_height_};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &place);
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) return;
+    surface_width_ = surface_->w;
+    surface_height_ = surface_->h;
+    scale_ = std::max(1, std::min(surface_->w / screen_width, surface_->h / screen_height));
+    left_ = std::max(0, (surface_->w - screen_width * scale_) / 2);
+    top_ = std::max(0, (surface_->h - screen_height * scale_) / 2) + (screen_height - shown_height_) / 2 * scale_;
+    for (int i = 0; i < 16; ++i)
+      colours_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(palette_rgb[i] >> 16),
+                               static_cast<Uint8>(palette_rgb[i] >> 8), static_cast<Uint8>(palette_rgb[i]));
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (shown_height_ > 0) draw_rows(0, shown_height_ - 1);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // Rows first..last of the shown frame into the window's pixels, each pixel
+  // a scale_ x scale_ square.
+  void draw_rows(int first, int last) {
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const bool direct = surface_->format->BytesPerPixel == 4;
+    const int width = shown_width_ * scale_;
+    const int visible = std::min(width, surface_->w - left_);
+    line_.resize(width);
+    for (int row = first; row <= last; ++row) {
+      const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(row) * shown_width_;
+      for (int column = 0; column < shown_width_; ++column)
+        std::fill_n(line_.data() + column * scale_, scale_, direct ? colours_[from[column] & 15]
+                                                                   : 0xFF000000u | palette_rgb[from[column] & 15]);
+      for (int copy = 0; copy < scale_; ++copy) {
+        const int y = top_ + row * scale_ + copy;
+        if (y >= surface_->h || visible <= 0) continue;
+        char* to = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
+                   static_cast<std::size_t>(left_) * surface_->format->BytesPerPixel;
+        if (direct) {
+          std::memcpy(to, line_.data(), visible * sizeof line_[0]);
+        } else {
+          SDL_ConvertPixels(visible, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), width * 4, surface_->format->format,
+                            to, surface_->pitch);
+        }
+      }
     }
-    SDL_RenderPresent(renderer_);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   }
 
   // Sound is set up at the first tone, apart from the video: a machine
@@ -275,10 +327,13 @@ class SdlWindow final : public Backend {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0, texture_height_ = 0;
-  std::uint32_t colours_[16] = {};
+  SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
+  int surface_width_ = 0, surface_height_ = 0;
+  int scale_ = 1, left_ = 0, top_ = 0;
+  std::uint32_t colours_[16] = {};  // the palette in the window's format
+  std::vector<std::uint8_t> shown_;  // the frame on the window
+  int shown_width_ = 0, shown_height_ = 0;
+  std::vector<std::uint32_t> line_;
   bool closed_ = false;
   bool stale_ = false;
   bool audio_tried_ = false;

@@ -47,7 +47,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A free display number, reported by the server once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
 xvfb_pid=$!
 for ((i = 0; i < 100; i++)); do
   [[ -s "$out/display_number" ]] && break
@@ -61,8 +61,15 @@ start() {
   name=$1
   "$probe" "${@:2}" >"$out/$name.out" 2>"$out/$name.err" </dev/null &
   pid=$!
-  wid=$(timeout 10 xdotool search --sync --all --pid "$pid" --name '^window_probe$' | head -1) || true
-  [[ -n "$wid" ]] || { fail "$name: no window"; return 1; }
+  wid=
+  for ((i = 0; i < 200; i++)); do
+    wid=$(xdotool search --all --pid "$pid" --name '^window_probe$' 2>/dev/null | head -1) || true
+    [[ -n "$wid" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$name: no window (stderr: $(cat "$out/$name.err"); stdout: $(tr '\n' ' ' <"$out/$name.out"))"
+  return 1
 }
 
 # reached MARKER [COUNT]: waits until the probe has said MARKER COUNT times.
@@ -101,11 +108,13 @@ shown() {
 
 shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
 
-# same A B WHAT: the two images (or crops, IMAGE[WxH+X+Y]) are equal.
+# differing A B: how many pixels of the two images (or crops, IMAGE[WxH+X+Y]) differ.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# same A B WHAT: the two are equal.
 same() {
-  local differing
-  differing=$(compare -metric AE "$1" "$2" null: 2>&1) || true
-  [[ "$differing" == 0 ]] || fail "$3: $differing pixels differ ($1 against $2)"
+  local count
+  count=$(differing "$1" "$2")
+  [[ "$count" == 0 ]] || fail "$3: $count pixels differ ($1 against $2)"
 }
 
 headless() {  # NAME KEYS: the headless screenshot of the same keys
@@ -114,24 +123,32 @@ headless() {  # NAME KEYS: the headless screenshot of the same keys
 
 # 1. A typed number with Backspace, then function, cursor and editing keys
 # and characters: at the default scale (2 on this screen) the window shows
-# the headless picture of the same keys, pixel for pixel, doubled. Closing
-# the window during the final wait ends the program with status 0; the keys
-# recorded meanwhile replay headless to the same picture.
+# the headless picture of the same keys, pixel for pixel, doubled; made
+# larger, it shows it in the middle. Closing the window during the final
+# wait ends the program with status 0; the keys recorded meanwhile replay
+# headless to the same picture.
+headless keys "\"2\" Backspace \"3\" Enter @$((3 * polls_per_pass + 1)) F1 F5 F10 F11 F12 Up Down Left Right \
+Home End PgUp PgDn Ins Del Tab Enter Backspace \"xX!@ \\\"\\\\~\" Esc z"
+cp "$out/keys.png" "$out/keys-doubled.png"
+mogrify -sample 200% "$out/keys-doubled.png"
 if start keys --record-keys "$out/keys.rec"; then
   reached number && xdotool type 2 && xdotool key BackSpace && xdotool type 3 && xdotool key Return
   reached keys && xdotool key F1 F5 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete \
     Tab Return BackSpace && xdotool type 'xX!@ "\~' && xdotool key Escape
   shown && shot keys
+  same "$out/keys.xwd" "$out/keys-doubled.png" "keys: window against headless"
   [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 1280x960"* ]] ||
     fail "keys: window is not 1280 x 960: $(xdotool getwindowgeometry "$wid")"
+  xdotool windowsize "$wid" 1440 1040
+  for ((i = 0; i < 100; i++)); do
+    shot keys-larger
+    [[ $(differing "$out/keys-larger.xwd[1280x960+80+40]" "$out/keys-doubled.png") == 0 ]] && break
+    sleep 0.05
+  done
+  same "$out/keys-larger.xwd[1280x960+80+40]" "$out/keys-doubled.png" "keys: larger window"
   "$close_window" "$wid"
   ended 0 5
   [[ ! -s "$out/keys.err" ]] || fail "keys: stderr not empty: $(cat "$out/keys.err")"
-  headless keys "\"2\" Backspace \"3\" Enter @$((3 * polls_per_pass + 1)) F1 F5 F10 F11 F12 Up Down Left Right \
-Home End PgUp PgDn Ins Del Tab Enter Backspace \"xX!@ \\\"\\\\~\" Esc z"
-  cp "$out/keys.png" "$out/keys-doubled.png"
-  mogrify -sample 200% "$out/keys-doubled.png"
-  same "$out/keys.xwd" "$out/keys-doubled.png" "keys: window against headless"
   "$probe" --headless --keys "$(cat "$out/keys.rec")" --screenshot "$out/keys-replay.png" >/dev/null 2>&1 || true
   same "$out/keys-replay.png" "$out/keys.png" "keys: recorded keys replayed headless"
 fi
@@ -214,11 +231,11 @@ if start error --scale 1; then
   headless error '"99999" Enter'
   for ((i = 0; i < 100; i++)); do
     shot error
-    differing=$(compare -metric AE "$out/error.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]" null: 2>&1) || true
-    [[ "$differing" != 0 ]] && break
+    [[ $(differing "$out/error.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]") != 0 ]] && break
     sleep 0.05
   done
-  [[ "$differing" != 0 ]] || fail "error: no message on the last row"
+  [[ $(differing "$out/error.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]") != 0 ]] ||
+    fail "error: no message on the last row"
   same "$out/error.xwd[640x464+0+0]" "$out/error.png[640x464+0+0]" "error: the screen above the message"
   kill -0 "$pid" 2>/dev/null || fail "error: did not wait for a key"
   xdotool key z
