@@ -46,7 +46,8 @@ struct State {
 
   std::uint32_t random_state = 0;
 
-  // Keys. A scripted run takes keys from the script only.
+  // Keys. A scripted run takes keys from the script only (in a window, from
+  // the keyboard once the script has run out).
   bool scripted = true;
   std::vector<ScriptKey> script;
   std::size_t next_key = 0;

@@ -244,5 +244,16 @@ if start error --scale 1; then
     fail "error: stderr: $(cat "$out/error.err")"
 fi
 
+# 7. With a key script in a window, the keyboard takes over once the script
+# has run out: at the polls as at the waits.
+headless script "\"1\" Enter @$((polls_per_pass + 1)) F5 Esc z"
+if start script --scale 1 --keys '"1" Enter'; then
+  reached keys && xdotool key F5 Escape
+  shown && shot script
+  "$close_window" "$wid"
+  ended 0 5
+  same "$out/script.xwd" "$out/script.png" "script: window against headless"
+fi
+
 ((failures == 0)) || exit 1
 echo "window tests passed"
