@@ -202,7 +202,7 @@ Outcome run_session(const std::vector<std::string>& args, Program program, const
   reset_state();
   State& s = state();
   std::unique_ptr<Backend> window;
-  if (!options->headless && window_available()) {
+  if (!options->headless) {
     window = make_window_backend(name, *options, error);
     if (!window) {
       outcome.status = 2;
