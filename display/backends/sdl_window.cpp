@@ -2,10 +2,10 @@
 // factor with square pixels; keys from the keyboard; the tone through the
 // sound device. The only file that talks to SDL.
 //
-// The screen is drawn straight into the window's own pixels (no GL, which
-// is emulated in software on a desktop without a GPU), and only the rows
-// that changed since the last frame are converted and sent: while a picture
-// is drawn that is a narrow band, so the window costs little time.
+// The screen is drawn into the window's own pixels (SDL's window surface),
+// and only the rows that changed since the last frame are converted and
+// sent: while a picture is drawn that is a narrow band, so the window costs
+// little time.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -105,8 +105,6 @@ class SdlWindow final : public Backend {
       const bool x11 = is_set("DISPLAY"), wayland = is_set("WAYLAND_DISPLAY");
       SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
     }
-    // The window's pixels in plain memory, not behind GL.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A desktop program, not a game: leave the compositor alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -120,6 +118,10 @@ class SdlWindow final : public Backend {
       error = "no display to open a window on; use --headless to run without a window";
       return false;
     }
+    // On X11 the window's pixels are plain shared memory; SDL's default puts
+    // GL behind them, which costs several times as much where GL is emulated
+    // in software. (Wayland has no plain window pixels in SDL 2: GL it is.)
+    if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     int scale = options.scale;
     if (scale == 0) {
