@@ -270,32 +270,46 @@ class SdlWindow final : public Backend {
   }
 
   // Rows first..last of the shown frame into the window's pixels, each pixel
-  // a scale_ x scale_ square.
+  // a scale_ x scale_ square: the first line of a row is made, then copied.
   void draw_rows(int first, int last) {
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
-    const bool direct = surface_->format->BytesPerPixel == 4;
-    const int width = shown_width_ * scale_;
-    const int visible = std::min(width, surface_->w - left_);
-    line_.resize(width);
-    for (int row = first; row <= last; ++row) {
+    const int bytes_per_pixel = surface_->format->BytesPerPixel;
+    const int visible = std::min(shown_width_ * scale_, surface_->w - left_);  // columns on the window
+    for (int row = first; row <= last && visible > 0; ++row) {
+      const int y = top_ + row * scale_;
+      if (y >= surface_->h) break;
       const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(row) * shown_width_;
-      for (int column = 0; column < shown_width_; ++column)
-        std::fill_n(line_.data() + column * scale_, scale_, direct ? colours_[from[column] & 15]
-                                                                   : 0xFF000000u | palette_rgb[from[column] & 15]);
-      for (int copy = 0; copy < scale_; ++copy) {
-        const int y = top_ + row * scale_ + copy;
-        if (y >= surface_->h || visible <= 0) continue;
-        char* to = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
-                   static_cast<std::size_t>(left_) * surface_->format->BytesPerPixel;
-        if (direct) {
-          std::memcpy(to, line_.data(), visible * sizeof line_[0]);
-        } else {
-          SDL_ConvertPixels(visible, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), width * 4, surface_->format->format,
-                            to, surface_->pitch);
-        }
+      char* line = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
+                   static_cast<std::size_t>(left_) * bytes_per_pixel;
+      if (bytes_per_pixel == 4) {
+        scale_line(from, colours_, reinterpret_cast<std::uint32_t*>(line), visible);
+      } else {
+        // Other depths: through SDL's conversion from 32 bits.
+        static constexpr std::uint32_t opaque = 0xFF000000u;
+        std::uint32_t argb[16];
+        for (int i = 0; i < 16; ++i) argb[i] = opaque | palette_rgb[i];
+        line_.resize(visible);
+        scale_line(from, argb, line_.data(), visible);
+        SDL_ConvertPixels(visible, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), visible * 4, surface_->format->format,
+                          line, surface_->pitch);
       }
+      for (int copy = 1; copy < scale_ && y + copy < surface_->h; ++copy)
+        std::memcpy(line + static_cast<std::size_t>(copy) * surface_->pitch, line,
+                    static_cast<std::size_t>(visible) * bytes_per_pixel);
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
+
+  // One row of colour numbers as `width` pixels, each repeated scale_ times.
+  void scale_line(const std::uint8_t* from, const std::uint32_t* colours, std::uint32_t* to, int width) const {
+    if (scale_ == 1) {
+      for (int x = 0; x < width; ++x) to[x] = colours[from[x] & 15];
+      return;
+    }
+    for (int column = 0, x = 0; x < width; ++column) {
+      const std::uint32_t colour = colours[from[column] & 15];
+      for (int copy = 0; copy < scale_ && x < width; ++copy) to[x++] = colour;
+    }
   }
 
   // Sound is set up at the first tone, apart from the video: a machine
