@@ -33,6 +33,7 @@ env -u DISPLAY "$probe" >/dev/null 2>"$out/no_display.err" </dev/null || status=
 for tool in Xvfb xdotool xwd compare mogrify; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
+    ((failures == 0)) || exit 1
     exit 77
   fi
 done
@@ -69,6 +70,9 @@ start() {
     sleep 0.05
   done
   fail "$name: no window (stderr: $(cat "$out/$name.err"); stdout: $(tr '\n' ' ' <"$out/$name.out"))"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
   return 1
 }
 
