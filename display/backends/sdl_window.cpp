@@ -275,6 +275,9 @@ class SdlWindow final : public Backend {
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
     const int bytes_per_pixel = surface_->format->BytesPerPixel;
     const int visible = std::min(shown_width_ * scale_, surface_->w - left_);  // columns on the window
+    // Other depths than 32 bits go through SDL's conversion from 32 bits.
+    std::uint32_t argb[16];
+    for (int i = 0; i < 16; ++i) argb[i] = 0xFF000000u | palette_rgb[i];
     for (int row = first; row <= last && visible > 0; ++row) {
       const int y = top_ + row * scale_;
       if (y >= surface_->h) break;
@@ -284,10 +287,6 @@ class SdlWindow final : public Backend {
       if (bytes_per_pixel == 4) {
         scale_line(from, colours_, reinterpret_cast<std::uint32_t*>(line), visible);
       } else {
-        // Other depths: through SDL's conversion from 32 bits.
-        static constexpr std::uint32_t opaque = 0xFF000000u;
-        std::uint32_t argb[16];
-        for (int i = 0; i < 16; ++i) argb[i] = opaque | palette_rgb[i];
         line_.resize(visible);
         scale_line(from, argb, line_.data(), visible);
         SDL_ConvertPixels(visible, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), visible * 4, surface_->format->format,
