@@ -30,12 +30,19 @@ const std::map<std::string_view, KeyString>& named_keys() {
   return keys;
 }
 
+// Whether keys typed in the window count: without a script, or in a window
+// once the script has run out (the keyboard takes over from it).
+bool keyboard_counts() {
+  const State& s = state();
+  return !s.scripted || (s.backend && s.next_key >= s.script.size());
+}
+
 // The window's events: keys typed (kept in order), or the window closed.
 void pump_window() {
   State& s = state();
   std::deque<KeyString> keys;
   if (!s.backend->pump(keys)) throw ProgramEnd{};
-  if (!s.scripted) s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+  if (keyboard_counts()) s.typed.insert(s.typed.end(), keys.begin(), keys.end());
 }
 
 void record(KeyString key, bool gated) {
@@ -48,7 +55,7 @@ void record(KeyString key, bool gated) {
 
 // The next key for a blocking wait: from the script at once, or from the
 // window, waiting without spinning. A script that has run out ends the
-// program, as a closed window does.
+// program, as a closed window does; in a window the keyboard takes over.
 KeyString wait_for_key() {
   State& s = state();
   if (s.scripted) {
@@ -60,7 +67,7 @@ KeyString wait_for_key() {
     if (!s.typed.empty()) {
       const KeyString key = s.typed.front();
       s.typed.pop_front();
-      record(key, false);
+      if (!s.scripted) record(key, false);
       return key;
     }
     std::deque<KeyString> keys;
@@ -71,6 +78,17 @@ KeyString wait_for_key() {
 }
 
 }  // namespace
+
+void service_window() {
+  // The window is looked at about once a millisecond, and redrawn at most
+  // every 16 ms, so that polling and drawing stay cheap.
+  State& s = state();
+  const auto now = Clock::now();
+  if (now - s.last_pump < std::chrono::milliseconds(1)) return;
+  s.last_pump = now;
+  pump_window();
+  if (s.dirty && now - s.last_present >= std::chrono::milliseconds(16)) present_now();
+}
 
 void present_now() {
   State& s = state();
@@ -173,31 +191,22 @@ KeyString poll_key() {
   check_faults_fast();
   State& s = state();
   ++s.polls;
-  if (s.backend && (++s.poll_tick & 63) == 0) {
-    // The window is looked at about once a millisecond, and redrawn at most
-    // every 16 ms, so that polling stays cheap while a picture is drawn.
-    const auto now = Clock::now();
-    if (now - s.last_pump >= std::chrono::milliseconds(1)) {
-      s.last_pump = now;
-      pump_window();
-      if (s.dirty && now - s.last_present >= std::chrono::milliseconds(16)) present_now();
-    }
+  if (s.backend && (++s.poll_tick & 63) == 0) service_window();
+  if (s.scripted && s.next_key < s.script.size()) {
+    const ScriptKey& next = s.script[s.next_key];
+    if (next.gate > s.polls) return {};
+    ++s.next_key;
+    s.empty_polls = 0;
+    return next.key;
   }
-  if (s.scripted) {
-    if (s.next_key < s.script.size()) {
-      const ScriptKey& next = s.script[s.next_key];
-      if (next.gate > s.polls) return {};
-      ++s.next_key;
-      s.empty_polls = 0;
-      return next.key;
-    }
+  if (s.scripted && !s.backend) {
     if (++s.empty_polls >= idle_poll_limit) throw ProgramEnd{};
     return {};
   }
   if (s.typed.empty()) return {};
   const KeyString key = s.typed.front();
   s.typed.pop_front();
-  record(key, true);
+  if (!s.scripted) record(key, true);
   return key;
 }
 
@@ -244,7 +253,7 @@ void beep() {
   present_now();
   std::deque<KeyString> keys;
   const bool open = s.backend->tone(800, 440, keys);
-  if (!s.scripted) s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+  if (keyboard_counts()) s.typed.insert(s.typed.end(), keys.begin(), keys.end());
   if (!open) throw ProgramEnd{};
 }
 

@@ -65,6 +65,34 @@ void write_screenshot(const std::string& path) {
   if (!write_png(path, state().pixels, error)) std::cerr << error << '\n';
 }
 
+// A user at the window sees a run-time error there too, on the last text
+// row, until a key or the window's close; the screen is then put back as the
+// program left it, for the screenshot and the text dump.
+void show_error_in_window(const std::string& line) {
+  State& s = state();
+  const Pixels pixels = s.pixels;
+  const auto cells = s.cells;
+  const auto text_cells = s.text_cells;
+  const int row = s.row, column = s.column;
+  try {
+    move_cursor(rows_in_mode(), 1);
+    // Column 80 stays free: printing there would move on to the next row.
+    std::string shown = line.substr(0, text_columns - 1);
+    shown.resize(text_columns - 1, ' ');
+    print_text(shown);
+    present_now();
+    std::deque<KeyString> keys;
+    while (keys.empty() && s.backend->wait(keys, 16)) {
+    }
+  } catch (const ProgramEnd&) {
+  }
+  s.pixels = pixels;
+  s.cells = cells;
+  s.text_cells = text_cells;
+  s.row = row;
+  s.column = column;
+}
+
 }  // namespace
 
 void numbered_screenshot() {
@@ -167,7 +195,7 @@ Outcome run_session(const std::vector<std::string>& args, Program program, const
   reset_state();
   State& s = state();
   std::unique_ptr<Backend> window;
-  if (!options->headless && window_available()) {
+  if (!options->headless) {
     window = make_window_backend(name, *options, error);
     if (!window) {
       outcome.status = 2;
@@ -190,6 +218,7 @@ Outcome run_session(const std::vector<std::string>& args, Program program, const
   } catch (const RunTimeError& e) {
     outcome.status = 1;
     outcome.error = "run-time error: " + e.message;
+    if (s.backend && !s.scripted) show_error_in_window(outcome.error);
   }
   std::feclearexcept(FE_ALL_EXCEPT);
 
@@ -221,12 +250,14 @@ int run_program(int argc, char** argv, const char* name, Program program) {
 }
 
 namespace {
-const png_color palette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+// The window's palette, so that a window and a screenshot cannot disagree.
+const std::array<png_color, 16> palette = [] {
+  std::array<png_color, 16> colours{};
+  for (int i = 0; i < 16; ++i)
+    colours[i] = {static_cast<png_byte>(palette_rgb[i] >> 16), static_cast<png_byte>(palette_rgb[i] >> 8),
+                  static_cast<png_byte>(palette_rgb[i])};
+  return colours;
+}();
 }  // namespace
 
 bool write_png(const std::string& path, const Pixels& pixels, std::string& error) {
@@ -246,7 +277,7 @@ bool write_png(const std::string& path, const Pixels& pixels, std::string& error
   png_init_io(png, file);
   png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 16);
+  png_set_PLTE(png, info, palette.data(), 16);
   png_write_info(png, info);
   for (int row = 0; row < screen_height; ++row)
     png_write_row(png, const_cast<png_bytep>(pixels.data() + row * screen_width));

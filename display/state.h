@@ -48,7 +48,8 @@ struct State {
 
   std::uint32_t random_state = 0;
 
-  // Keys. A scripted run takes keys from the script only.
+  // Keys. A scripted run takes keys from the script only (in a window, from
+  // the keyboard once the script has run out).
   bool scripted = true;
   std::vector<ScriptKey> script;
   std::size_t next_key = 0;
@@ -111,11 +112,16 @@ inline bool nearest_int16(ext v, int& result) {
 
 int rows_in_mode();
 char* cell(int row, int column);
+// Pumps the window's events and shows the screen if it is due. Called every
+// 64th poll or drawing call, so a program that draws without polling keeps
+// its window alive too.
+void service_window();
 // After drawing or printing: the idle count starts again, the window is stale.
 inline void touched() {
   State& s = state();
   s.empty_polls = 0;
   s.dirty = true;
+  if (s.backend && (++s.poll_tick & 63) == 0) service_window();
 }
 
 // The frame a window shows now (graphics pixels, or the rendered text screen).

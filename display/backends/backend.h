@@ -13,6 +13,12 @@
 
 namespace display {
 
+// The standard 16-colour palette as 0xRRGGBB, in colour-number order.
+inline constexpr std::uint32_t palette_rgb[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 // What to show: the graphics screen, or the 640 x 400 text screen.
 struct Frame {
   const std::uint8_t* pixels;  // colour numbers, width x height

@@ -1,0 +1,263 @@
+#!/usr/bin/env bash
+# The window as a person uses it: the probe program runs in a real window on
+# a virtual X display of its own, gets real key presses from xdotool, and its
+# window's pixels must equal the headless screenshot of the same keys.
+# Usage: window_test.sh PROBE CLOSE_WINDOW OUTPUT_DIR
+# Exits 77 (skipped) when a tool is missing.
+set -euo pipefail
+probe=$1
+close_window=$2
+out=$3
+
+# The probe draws rows 48..479 with one poll per point, so with P passes the
+# first poll after the drawing is number P * 432 * 640 + 1.
+polls_per_pass=$((432 * 640))
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+mkdir -p "$out"
+rm -f "$out"/*
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_AUDIODRIVER
+
+# Without a display: one line that names --headless, status 2.
+status=0
+env -u DISPLAY "$probe" >/dev/null 2>"$out/no_display.err" </dev/null || status=$?
+[[ $status == 2 ]] || fail "no display: exit status $status, expected 2"
+[[ $(wc -l <"$out/no_display.err") == 1 ]] && grep -q -- --headless "$out/no_display.err" ||
+  fail "no display: expected one line naming --headless, got: $(cat "$out/no_display.err")"
+
+for tool in Xvfb xdotool xwd compare mogrify; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed" >&2
+    ((failures == 0)) || exit 1
+    exit 77
+  fi
+done
+
+xvfb_pid=
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# A free display number, reported by the server once it is ready.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$out/display_number" ]] && break
+  sleep 0.1
+done
+[[ -s "$out/display_number" ]] || { echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$out/display_number")"
+
+# start NAME OPTION...: runs the probe in a window; its stdout says where it is.
+start() {
+  name=$1
+  "$probe" "${@:2}" >"$out/$name.out" 2>"$out/$name.err" </dev/null &
+  pid=$!
+  wid=
+  for ((i = 0; i < 200; i++)); do
+    wid=$(xdotool search --all --pid "$pid" --name '^window_probe$' 2>/dev/null | head -1) || true
+    [[ -n "$wid" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$name: no window (stderr: $(cat "$out/$name.err"); stdout: $(tr '\n' ' ' <"$out/$name.out"))"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+  return 1
+}
+
+# reached MARKER [COUNT]: waits until the probe has said MARKER COUNT times.
+reached() {
+  local count=${2:-1}
+  for ((i = 0; i < 300; i++)); do
+    (($(grep -c -x "$1" "$out/$name.out") >= count)) && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$name: never reached \"$1\" (output: $(tr '\n' ' ' <"$out/$name.out"))"
+  return 1
+}
+
+# ended STATUS SECONDS: the probe ends within SECONDS with STATUS.
+ended() {
+  for ((i = 0; i < $2 * 20; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$name: still running after $2 s"
+    kill "$pid"
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status == "$1" ]] || fail "$name: exit status $status, expected $1 (stderr: $(cat "$out/$name.err"))"
+}
+
+# The probe's last frame is on the screen once its first final wait has
+# taken a key: that wait shows the screen before it waits.
+shown() {
+  reached final && xdotool key z && reached shown
+}
+
+shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
+
+# differing A B: how many pixels of the two images (or crops, IMAGE[WxH+X+Y]) differ.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# same A B WHAT: the two are equal.
+same() {
+  local count
+  count=$(differing "$1" "$2")
+  [[ "$count" == 0 ]] || fail "$3: $count pixels differ ($1 against $2)"
+}
+
+headless() {  # NAME KEYS: the headless screenshot of the same keys
+  "$probe" --headless --keys "$2" --screenshot "$out/$1.png" >/dev/null 2>&1 || true
+}
+
+# 1. A typed number with Backspace, then function, cursor and editing keys
+# and characters: at the default scale (2 on this screen) the window shows
+# the headless picture of the same keys, pixel for pixel, doubled; made
+# larger, it shows it in the middle. Closing the window during the final
+# wait ends the program with status 0; the keys recorded meanwhile replay
+# headless to the same picture.
+headless keys "\"2\" Backspace \"3\" Enter @$((3 * polls_per_pass + 1)) F1 F5 F10 F11 F12 Up Down Left Right \
+Home End PgUp PgDn Ins Del Tab Enter Backspace \"xX!@ \\\"\\\\~\" Esc z"
+cp "$out/keys.png" "$out/keys-doubled.png"
+mogrify -sample 200% "$out/keys-doubled.png"
+if start keys --record-keys "$out/keys.rec"; then
+  reached number && xdotool type 2 && xdotool key BackSpace && xdotool type 3 && xdotool key Return
+  reached keys && xdotool key F1 F5 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete \
+    Tab Return BackSpace && xdotool type 'xX!@ "\~' && xdotool key Escape
+  shown && shot keys
+  same "$out/keys.xwd" "$out/keys-doubled.png" "keys: window against headless"
+  [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 1280x960"* ]] ||
+    fail "keys: window is not 1280 x 960: $(xdotool getwindowgeometry "$wid")"
+  xdotool windowsize "$wid" 1440 1040
+  for ((i = 0; i < 100; i++)); do
+    shot keys-larger
+    [[ $(differing "$out/keys-larger.xwd[1280x960+80+40]" "$out/keys-doubled.png") == 0 ]] && break
+    sleep 0.05
+  done
+  same "$out/keys-larger.xwd[1280x960+80+40]" "$out/keys-doubled.png" "keys: larger window"
+  "$close_window" "$wid"
+  ended 0 5
+  [[ ! -s "$out/keys.err" ]] || fail "keys: stderr not empty: $(cat "$out/keys.err")"
+  "$probe" --headless --keys "$(cat "$out/keys.rec")" --screenshot "$out/keys-replay.png" >/dev/null 2>&1 || true
+  same "$out/keys-replay.png" "$out/keys.png" "keys: recorded keys replayed headless"
+fi
+
+# 2. Keys pressed while the picture is drawn shift its colours from the
+# point where the program polled them: the recording gates each key at its
+# poll, and the headless replay draws the same picture. Esc ends the drawing.
+if start drawing --scale 1 --record-keys "$out/drawing.rec"; then
+  reached number && xdotool type 500 && xdotool key Return
+  reached drawing && sleep 0.2 && xdotool key Up && sleep 0.1 && xdotool key Right && sleep 0.1 &&
+    xdotool type x && sleep 0.1 && xdotool key Escape
+  reached keys && xdotool type y && xdotool key Escape
+  shown && shot drawing
+  xdotool key q
+  ended 0 5
+  first_gate=$(grep -o '@[0-9]*' "$out/drawing.rec" | head -1 | tr -d @)
+  ((${first_gate:-0} > 0 && first_gate <= 500 * polls_per_pass)) ||
+    fail "drawing: the first key was not taken while drawing: $(cat "$out/drawing.rec")"
+  "$probe" --headless --keys "$(cat "$out/drawing.rec")" --screenshot "$out/drawing-replay.png" >/dev/null 2>&1 || true
+  same "$out/drawing.xwd" "$out/drawing-replay.png" "drawing: window against the headless replay"
+fi
+
+# 3. Closing the window ends the program at once with status 0: while it
+# draws, while a number is typed, while a tone sounds.
+if start close-drawing --scale 1; then
+  reached number && xdotool type 30000 && xdotool key Return
+  reached drawing && sleep 0.3 && "$close_window" "$wid"
+  ended 0 3
+fi
+if start close-number --scale 1; then
+  reached number && xdotool type 12 && "$close_window" "$wid"
+  ended 0 3
+fi
+# Twenty tones would take 8.8 s. The sound device is whatever the machine
+# has (often none): its libraries' complaints must not reach stderr.
+if start close-tone --scale 1; then
+  reached number && xdotool type -- -20 && xdotool key Return
+  reached beep 2 && "$close_window" "$wid"
+  ended 0 2
+  [[ ! -s "$out/close-tone.err" ]] || fail "close-tone: stderr not empty: $(cat "$out/close-tone.err")"
+fi
+
+# 4. Two tones into SDL's disk audio driver: a square wave of about 800 Hz,
+# 0.44 s each.
+if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/tone.raw" start tone --scale 1; then
+  reached number && xdotool type -- -2 && xdotool key Return
+  shown
+  "$close_window" "$wid"
+  ended 0 5
+  # Samples in the tones, and rising edges: the pitch is edges per second.
+  read -r sounding rising < <(od -An -v -t d2 -w2 "$out/tone.raw" |
+    awk '$1 != 0 { n++ } last < 0 && $1 > 0 { r++ } { last = $1 } END { print n + 0, r + 0 }')
+  ((sounding > 0)) || fail "tone: no sound written"
+  if ((sounding > 0)); then
+    hz=$((rising * 44100 / sounding))
+    ((hz >= 790 && hz <= 810)) || fail "tone: $hz Hz, expected about 800"
+    ms=$((sounding * 1000 / 44100))
+    ((ms >= 2 * 430 && ms <= 2 * 450)) || fail "tone: $ms ms of sound, expected 2 x 440"
+  fi
+fi
+
+# 5. Text mode: the 640 x 400 text screen in the middle of the window, on
+# black. The probe prints the same two lines on the graphics screen first, so
+# the headless picture shows them at the same places.
+if start text --scale 1; then
+  reached number && xdotool type 0 && xdotool key Return
+  shown && shot text
+  "$close_window" "$wid"
+  ended 0 5
+  headless text '"0" Enter'
+  same "$out/text.xwd[640x400+0+40]" "$out/text.png[640x400+0+0]" "text: the text screen"
+  same "$out/text.xwd[640x40+0+0]" "$out/text.png[640x40+0+440]" "text: black above"
+  same "$out/text.xwd[640x40+0+440]" "$out/text.png[640x40+0+440]" "text: black below"
+fi
+
+# 6. A run-time error (99999 overflows a 16-bit integer) shows on the last
+# text row and waits for a key; then status 1 and the same line on stderr.
+if start error --scale 1; then
+  reached number && xdotool type 99999 && xdotool key Return
+  headless error '"99999" Enter'
+  for ((i = 0; i < 100; i++)); do
+    shot error
+    [[ $(differing "$out/error.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]") != 0 ]] && break
+    sleep 0.05
+  done
+  [[ $(differing "$out/error.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]") != 0 ]] ||
+    fail "error: no message on the last row"
+  same "$out/error.xwd[640x464+0+0]" "$out/error.png[640x464+0+0]" "error: the screen above the message"
+  kill -0 "$pid" 2>/dev/null || fail "error: did not wait for a key"
+  xdotool key z
+  ended 1 5
+  [[ $(cat "$out/error.err") == "run-time error: overflow (16-bit integer)" ]] ||
+    fail "error: stderr: $(cat "$out/error.err")"
+fi
+
+# 7. With a key script in a window, the keyboard takes over once the script
+# has run out: at the polls as at the waits.
+headless script "\"1\" Enter @$((polls_per_pass + 1)) F5 Esc z"
+if start script --scale 1 --keys '"1" Enter'; then
+  reached keys && xdotool key F5 Escape
+  shown && shot script
+  "$close_window" "$wid"
+  ended 0 5
+  same "$out/script.xwd" "$out/script.png" "script: window against headless"
+fi
+
+((failures == 0)) || exit 1
+echo "window tests passed"

@@ -1,0 +1,123 @@
+// The window's keys, without a window: key presses by scancode (SDL's
+// numbers, which are the USB keyboard usage ids) and typed text become key
+// strings; every key a window can deliver has a key-script form that reads
+// back as the same key, so a recorded session replays.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <ostream>
+#include <string>
+
+#include "display/backends/key_mapping.h"
+#include "display/session.h"
+
+namespace {
+
+using display::KeyString;
+using display::key_mapping::key_for_scancode;
+using display::key_mapping::keys_for_text;
+
+struct Press {
+  const char* name;
+  int scancode;  // USB usage id
+  bool num_lock;
+  KeyString key;
+  friend void PrintTo(const Press& press, std::ostream* os) { *os << press.name; }
+};
+
+// The PC scan codes of the function, cursor and editing keys; Enter, Esc,
+// Backspace and Tab as their character codes.
+const Press presses[] = {
+    {"F1", 58, false, KeyString::scan(59)},
+    {"F2", 59, false, KeyString::scan(60)},
+    {"F5", 62, false, KeyString::scan(63)},
+    {"F9", 66, false, KeyString::scan(67)},
+    {"F10", 67, false, KeyString::scan(68)},
+    {"F11", 68, false, KeyString::scan(133)},
+    {"F12", 69, false, KeyString::scan(134)},
+    {"Up", 82, false, KeyString::scan(72)},
+    {"Left", 80, false, KeyString::scan(75)},
+    {"Right", 79, false, KeyString::scan(77)},
+    {"Down", 81, false, KeyString::scan(80)},
+    {"Home", 74, false, KeyString::scan(71)},
+    {"End", 77, false, KeyString::scan(79)},
+    {"PageUp", 75, false, KeyString::scan(73)},
+    {"PageDown", 78, false, KeyString::scan(81)},
+    {"Insert", 73, false, KeyString::scan(82)},
+    {"Delete", 76, true, KeyString::scan(83)},  // not ASCII 127
+    {"Return", 40, false, KeyString::ordinary(13)},
+    {"KeypadEnter", 88, true, KeyString::ordinary(13)},
+    {"Escape", 41, false, KeyString::ordinary(27)},
+    {"Backspace", 42, false, KeyString::ordinary(8)},
+    {"Tab", 43, false, KeyString::ordinary(9)},
+    // The keypad without Num Lock: the keys printed on it.
+    {"Keypad7Home", 95, false, KeyString::scan(71)},
+    {"Keypad8Up", 96, false, KeyString::scan(72)},
+    {"Keypad9PageUp", 97, false, KeyString::scan(73)},
+    {"Keypad4Left", 92, false, KeyString::scan(75)},
+    {"Keypad6Right", 94, false, KeyString::scan(77)},
+    {"Keypad1End", 89, false, KeyString::scan(79)},
+    {"Keypad2Down", 90, false, KeyString::scan(80)},
+    {"Keypad3PageDown", 91, false, KeyString::scan(81)},
+    {"Keypad0Insert", 98, false, KeyString::scan(82)},
+    {"KeypadPointDelete", 99, false, KeyString::scan(83)},
+    // Keys that type characters arrive as text, not as presses; so do the
+    // keypad digits with Num Lock on; keypad 5 and the modifiers mean nothing.
+    {"LetterA", 4, false, KeyString{}},
+    {"Digit1", 30, false, KeyString{}},
+    {"Space", 44, false, KeyString{}},
+    {"Keypad8WithNumLock", 96, true, KeyString{}},
+    {"Keypad5", 93, false, KeyString{}},
+    {"LeftShift", 225, false, KeyString{}},
+    {"CapsLock", 57, false, KeyString{}},
+};
+
+class WindowKeyPress : public testing::TestWithParam<Press> {};
+
+TEST_P(WindowKeyPress, GivesItsKeyString) {
+  const Press& press = GetParam();
+  EXPECT_EQ(key_for_scancode(press.scancode, press.num_lock), press.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, WindowKeyPress, testing::ValuesIn(presses),
+                         [](const testing::TestParamInfo<Press>& info) { return std::string(info.param.name); });
+
+TEST(WindowKeyPress, FunctionKeysDoNotDependOnNumLock) {
+  for (int scancode = 58; scancode <= 69; ++scancode)
+    EXPECT_EQ(key_for_scancode(scancode, true), key_for_scancode(scancode, false)) << scancode;
+}
+
+TEST(WindowText, EachPrintableCharacterIsOneKeyInOrder) {
+  std::deque<KeyString> keys;
+  keys_for_text("xX!", keys);
+  keys_for_text(" ~", keys);
+  const std::deque<KeyString> expected = {KeyString::ordinary('x'), KeyString::ordinary('X'),
+                                          KeyString::ordinary('!'), KeyString::ordinary(' '),
+                                          KeyString::ordinary('~')};
+  EXPECT_EQ(keys, expected);
+}
+
+TEST(WindowText, OtherCharactersAreDropped) {
+  std::deque<KeyString> keys;
+  keys_for_text("\xC3\xA9", keys);  // e with an acute accent, two bytes of UTF-8
+  keys_for_text("\t\x7F", keys);
+  EXPECT_TRUE(keys.empty());
+}
+
+// Every key a window delivers: the printable characters and the keys above.
+TEST(RecordedKeys, ReadBackAsTheSameKey) {
+  std::deque<KeyString> keys;
+  for (int code = 32; code <= 126; ++code) keys.push_back(KeyString::ordinary(code));
+  for (const Press& press : presses)
+    if (!press.key.empty()) keys.push_back(press.key);
+  for (const KeyString key : keys) {
+    const std::string token = display::key_token(key);
+    std::string error;
+    const auto script = display::parse_key_script(token, error);
+    ASSERT_TRUE(script) << token << ": " << error;
+    ASSERT_EQ(script->size(), 1u) << token;
+    EXPECT_EQ((*script)[0].key, key) << token;
+  }
+}
+
+}  // namespace
