@@ -60,7 +60,9 @@ KeyString wait_for_key() {
   State& s = state();
   if (s.scripted) {
     if (s.next_key < s.script.size()) return s.script[s.next_key++].key;
-    throw ProgramEnd{};
+    // Headless, a script that has run out ends the program; in a window the
+    // keyboard takes over.
+    if (!s.backend) throw ProgramEnd{};
   }
   present_now();
   for (;;) {
