@@ -2,7 +2,6 @@
 // of the views, the final wait, and a key ending the drawing.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
@@ -13,9 +12,7 @@ namespace {
 
 using testing_support::run_headless;
 using testing_support::text_row;
-
-// The keys that type `answer` and end the line.
-std::string typed(const std::string& answer) { return (answer.empty() ? "" : "\"" + answer + "\" ") + "Enter"; }
+using testing_support::typed;
 
 TEST(JuliaFilled, AsksForTheChoiceWithThePromptAsItStands) {
   // The script ends inside the typed line, so the prompt and "5" stay.
@@ -31,13 +28,6 @@ struct Answer {
 };
 
 void PrintTo(const Answer& a, std::ostream* os) { *os << '"' << a.typed << '"'; }
-
-// A name for the answer made of letters, digits and underscores.
-std::string answer_name(const Answer& a) {
-  std::string name = *a.typed ? "typed_" : "empty";
-  for (const char* c = a.typed; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
 
 class JuliaFilledChoice : public ::testing::TestWithParam<Answer> {};
 
@@ -84,7 +74,7 @@ TEST_P(JuliaFilledChoice, SelectsTheViewOfEqualNumberOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TypedAnswers, JuliaFilledChoice, ::testing::ValuesIn(answers),
-                         [](const auto& info) { return answer_name(info.param); });
+                         [](const auto& info) { return testing_support::answer_name(info.param.typed); });
 
 TEST(JuliaFilled, View4StaysWithinItsAreaInOneColourAndWaitsAtTheEnd) {
   const auto outcome = run_headless(julia_filled::run, typed("4"));

@@ -28,8 +28,9 @@ const std::string defaults = "Enter Enter Enter Enter ";
 // The poll of the wait after a complete picture: 305,760 points after poll 1.
 const std::string after_picture = "@305762 ";
 
+// Three typed answers and the key that starts the drawing.
 std::string typed(const std::string& X, const std::string& Y, const std::string& D) {
-  return "\"" + X + "\" Enter \"" + Y + "\" Enter \"" + D + "\" Enter Enter ";
+  return testing_support::typed_answers({X, Y, D}) + " Enter ";
 }
 
 std::string times(int n, const std::string& key) {

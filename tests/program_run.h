@@ -1,6 +1,9 @@
-// Running a whole program headless from a test, and small looks at its screen.
+// Running a whole program headless from a test, the keys that answer its
+// prompts, and small looks at its screen.
 #pragma once
 
+#include <cctype>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,48 @@ inline std::string text_row(const display::Outcome& outcome, int row) {
     ++start;
   }
   return outcome.text.substr(start, outcome.text.find('\n', start) - start);
+}
+
+// The keys that type `answer` and press Enter; an empty answer is Enter alone.
+inline std::string typed(const std::string& answer) { return (answer.empty() ? "" : "\"" + answer + "\" ") + "Enter"; }
+
+// The keys that answer several prompts in turn, one typed line each.
+inline std::string typed_answers(std::initializer_list<std::string> answers) {
+  std::string keys;
+  for (const std::string& answer : answers) keys += (keys.empty() ? "" : " ") + typed(answer);
+  return keys;
+}
+
+// A TEST_P name for a typed answer, made of letters, digits and underscores.
+inline std::string answer_name(const std::string& answer) {
+  std::string name = answer.empty() ? "empty" : "typed_";
+  for (char c : answer) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+// A row of a table of pixels whose colours follow from the reasoning in `why`.
+struct StatedPixel {
+  const char* why;
+  int column, row, colour;
+};
+
+// A rectangle of the screen, bounds included.
+struct Area {
+  int first_column, last_column, first_row, last_row;
+};
+
+// Whether every pixel within `area` has a colour other than 0 and every
+// pixel outside it is 0; on failure, the first pixel that is not so.
+inline ::testing::AssertionResult fills_exactly(const display::Outcome& outcome, Area area) {
+  for (int row = 0; row < display::screen_height; ++row)
+    for (int column = 0; column < display::screen_width; ++column) {
+      const bool inside =
+          column >= area.first_column && column <= area.last_column && row >= area.first_row && row <= area.last_row;
+      if ((outcome.pixel(column, row) != 0) != inside)
+        return ::testing::AssertionFailure() << "column " << column << ", row " << row << " is "
+                                             << (inside ? "0 inside" : "not 0 outside") << " the picture";
+    }
+  return ::testing::AssertionSuccess();
 }
 
 inline long count_colour(const display::Outcome& outcome, int colour) {

@@ -6,12 +6,9 @@
 
 namespace {
 
+using testing_support::fills_exactly;
 using testing_support::run_headless;
-
-struct StatedPixel {
-  const char* why;
-  int column, row, colour;
-};
+using testing_support::StatedPixel;
 
 // c = (0.004 I) + (0.004 J) i lands at columns 320 +- I and rows 239 -+ J.
 const StatedPixel stated_pixels[] = {
@@ -36,11 +33,7 @@ TEST(RationalMapPlane, WholeRunDrawsTheStatedColoursInsideThePictureAndWaits) {
   EXPECT_EQ(outcome.polls, 201 * 201);
   // Every colour number is 1 to 14: the picture fills columns 120 to 520
   // and rows 39 to 439, the rest stays clear.
-  for (int row = 0; row < display::screen_height; ++row)
-    for (int column = 0; column < display::screen_width; ++column) {
-      const bool inside = column >= 120 && column <= 520 && row >= 39 && row <= 439;
-      ASSERT_EQ(outcome.pixel(column, row) != 0, inside) << "column " << column << ", row " << row;
-    }
+  ASSERT_TRUE(fills_exactly(outcome, {.first_column = 120, .last_column = 520, .first_row = 39, .last_row = 439}));
   EXPECT_EQ(outcome.waits, 1) << "the final wait";
 }
 

@@ -6,12 +6,9 @@
 
 namespace {
 
+using testing_support::fills_exactly;
 using testing_support::run_headless;
-
-struct StatedPixel {
-  const char* why;
-  int column, row, colour;
-};
+using testing_support::StatedPixel;
 
 // Parameter (I, J) lands at columns 320 +- I and rows 239 -+ J.
 const StatedPixel stated_pixels[] = {
@@ -34,11 +31,7 @@ TEST(SineMapPlane, WholeRunDrawsTheStatedColoursInsideThePictureAndWaits) {
   EXPECT_EQ(outcome.polls, 241 * 181);
   // Every colour index is 1 to 8, whose colours are never black: the
   // picture fills columns 80 to 560 and rows 59 to 419, the rest stays clear.
-  for (int row = 0; row < display::screen_height; ++row)
-    for (int column = 0; column < display::screen_width; ++column) {
-      const bool inside = column >= 80 && column <= 560 && row >= 59 && row <= 419;
-      ASSERT_EQ(outcome.pixel(column, row) != 0, inside) << "column " << column << ", row " << row;
-    }
+  ASSERT_TRUE(fills_exactly(outcome, {.first_column = 80, .last_column = 560, .first_row = 59, .last_row = 419}));
   EXPECT_EQ(outcome.waits, 1) << "the final wait";
 }
 
