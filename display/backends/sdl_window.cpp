@@ -153,12 +153,20 @@ class SdlWindow final : public Backend {
     return !closed_;
   }
 
+  // Sleeps in short steps rather than in SDL_WaitEventTimeout: while that
+  // waits, every event SDL queues sends a wake-up message to the window over
+  // a second connection, and one that reaches the server after the window is
+  // gone (the program ended right after the key) is a fatal X error.
   bool wait(std::deque<KeyString>& keys, int timeout_ms) override {
     KeepFloatingPointState keep;
-    if (closed_) return false;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms)) handle(event, keys);
-    take_events(keys);
+    const Uint64 until = SDL_GetTicks64() + timeout_ms;
+    const std::size_t before = keys.size();
+    while (!closed_) {
+      SDL_PumpEvents();
+      take_events(keys);
+      if (keys.size() > before || SDL_GetTicks64() >= until) break;
+      SDL_Delay(5);
+    }
     return !closed_;
   }
 
