@@ -48,7 +48,9 @@ cleanup() {
 trap cleanup EXIT
 
 # A free display number, reported by the server once it is ready.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
+# -noreset: the server would start afresh whenever its last client left, and
+# refuse the next probe meanwhile.
+Xvfb -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
 xvfb_pid=$!
 for ((i = 0; i < 100; i++)); do
   [[ -s "$out/display_number" ]] && break
