@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The real executables as a shell runs them: exit statuses, stderr lines and
+# the files they write. Usage: command_line_test.sh BUILD_DIR OUTPUT_DIR
+set -u
+build=$1
+out=$2
+mkdir -p "$out"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# expect STATUS PROGRAM ARGS...: runs the program with standard input closed.
+expect() {
+  local want=$1 program=$2
+  shift 2
+  status=0
+  "$build/$program" "$@" >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+  [[ $status == "$want" ]] || fail "$program $*: exit status $status, expected $want (stderr: $(cat "$out/stderr"))"
+}
+
+# A bad option or key script: a usage message on stderr, status 2.
+expect 2 mandelbrot_bands --headless --bogus
+grep -q '^usage: mandelbrot_bands' "$out/stderr" || fail "bad option: no usage line"
+expect 2 life_grid --headless --keys 'F13'
+grep -q 'unknown key "F13"' "$out/stderr" || fail "bad key script: the key is not named"
+expect 2 julia_bands --headless --screenshot 'shot-%s.png'
+
+# --help: the usage on stdout, status 0, nothing run.
+expect 0 rational_map_plane --help
+grep -q -- '--headless' "$out/stdout" || fail "--help: no usage on stdout"
+
+# A run-time error: one line on stderr, status 1, the screenshot still written.
+rm -f "$out/fault.png"
+expect 1 mandelbrot_centred --headless --keys '"0" Enter "0" Enter "1e200" Enter' --screenshot "$out/fault.png"
+[[ $(cat "$out/stderr") == "run-time error: overflow" ]] || fail "overflow: stderr is \"$(cat "$out/stderr")\""
+[[ -s "$out/fault.png" ]] || fail "overflow: no screenshot"
+
+# A whole run to its end: the final wait ends the run when the script runs out.
+rm -f "$out/bands.png" "$out/bands.txt"
+expect 0 mandelbrot_bands --headless --keys "" --screenshot "$out/bands.png" --text-dump "$out/bands.txt"
+[[ -s "$out/bands.png" ]] || fail "bands: no screenshot"
+[[ $(wc -l <"$out/bands.txt") == 30 ]] || fail "bands: the text dump has not 30 lines"
+
+# The explorer's F10 ends in text mode with "Press any key" in the dump.
+expect 0 mandelbrot_explorer --headless --keys 'Enter Enter Enter Enter @5 F10' --text-dump "$out/explorer.txt"
+[[ $(head -1 "$out/explorer.txt") == "Press any key" && $(wc -l <"$out/explorer.txt") == 25 ]] ||
+  fail "explorer F10: text dump is $(head -c 80 "$out/explorer.txt")"
+
+((failures == 0)) && echo "command line: all checks passed"
+exit $((failures > 0))
