@@ -48,9 +48,11 @@ void pump_window() {
 void record(KeyString key, bool gated) {
   State& s = state();
   if (!s.record_path) return;
+  const std::string token = key_token(key);
+  if (token.empty()) return;  // a key no script can name is not recorded
   if (!s.recorded.empty()) s.recorded += ' ';
   if (gated) s.recorded += "@" + std::to_string(s.polls) + " ";
-  s.recorded += key_token(key);
+  s.recorded += token;
 }
 
 // The next key for a blocking wait: from the script at once, or from the
@@ -181,7 +183,7 @@ std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, 
 std::string key_token(KeyString key) {
   for (const auto& [name, value] : named_keys())
     if (value == key) return std::string(name);
-  if (key.extended()) return "F1";  // not reachable for the keys a window delivers
+  if (key.extended()) return "";
   const char c = static_cast<char>(key.code());
   if (c == '"') return "\"\\\"\"";
   if (c == '@') return "\"@\"";

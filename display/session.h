@@ -39,6 +39,7 @@ struct ScriptKey {
 };
 std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, std::string& error);
 // The script form of one key ("F7", "Enter", "x", "\"\\\"\"", ...).
+// Empty for an extended key that has no name in scripts.
 std::string key_token(KeyString key);
 
 struct Outcome {

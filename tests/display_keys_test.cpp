@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, BadScript,
                          ::testing::Values("F13", "xy", "@", "@0", "@-3", "@x", "\"open", "\"a\"b", "@", "enter",
                                            "\x01"));
 
+TEST(KeyScript, ExtendedKeyWithoutANameHasNoToken) { EXPECT_EQ(display::key_token(KeyString::scan(66 + 100)), ""); }
+
 TEST(KeyScript, TokensOfKeysReadBackAsThoseKeys) {
   for (const KeyString key : {KeyString::scan(65), KeyString::ordinary('"'), KeyString::ordinary('@'),
                               KeyString::ordinary('\\'), KeyString::ordinary(' '), KeyString::ordinary('q'),
