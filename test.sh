@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
+tools/check_format.sh
 jobs=$(nproc)
 for preset in release sanitize; do
   echo "== $preset build"

@@ -67,17 +67,23 @@ void bare_kernel(benchmark::State& state, const View& view) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(whole_rendering, default_view/no_thread, default_keys, explorer_with_workers<0>)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(whole_rendering, default_view/one_worker, default_keys, explorer_with_workers<1>)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(whole_rendering, default_view/all_cores, default_keys, mandelbrot_explorer::run)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, default_view / no_thread, default_keys, explorer_with_workers<0>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, default_view / one_worker, default_keys, explorer_with_workers<1>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, default_view / all_cores, default_keys, mandelbrot_explorer::run)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(bare_kernel, default_view, default_view)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_rendering, deep_view/no_thread, deep_keys, explorer_with_workers<0>)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(whole_rendering, deep_view/one_worker, deep_keys, explorer_with_workers<1>)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(whole_rendering, deep_view/all_cores, deep_keys, mandelbrot_explorer::run)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, deep_view / no_thread, deep_keys, explorer_with_workers<0>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, deep_view / one_worker, deep_keys, explorer_with_workers<1>)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(whole_rendering, deep_view / all_cores, deep_keys, mandelbrot_explorer::run)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(bare_kernel, deep_view, deep_view)->Unit(benchmark::kMillisecond);

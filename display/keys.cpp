@@ -16,16 +16,15 @@ using Clock = std::chrono::steady_clock;
 
 const std::map<std::string_view, KeyString>& named_keys() {
   static const std::map<std::string_view, KeyString> keys = {
-      {"F1", KeyString::scan(59)},   {"F2", KeyString::scan(60)},    {"F3", KeyString::scan(61)},
-      {"F4", KeyString::scan(62)},   {"F5", KeyString::scan(63)},    {"F6", KeyString::scan(64)},
-      {"F7", KeyString::scan(65)},   {"F8", KeyString::scan(66)},    {"F9", KeyString::scan(67)},
-      {"F10", KeyString::scan(68)},  {"F11", KeyString::scan(133)},  {"F12", KeyString::scan(134)},
-      {"Up", KeyString::scan(72)},   {"Down", KeyString::scan(80)},  {"Left", KeyString::scan(75)},
-      {"Right", KeyString::scan(77)}, {"Home", KeyString::scan(71)}, {"End", KeyString::scan(79)},
-      {"PgUp", KeyString::scan(73)}, {"PgDn", KeyString::scan(81)},  {"Ins", KeyString::scan(82)},
-      {"Del", KeyString::scan(83)},  {"Enter", KeyString::ordinary(13)},
-      {"Esc", KeyString::ordinary(27)}, {"Backspace", KeyString::ordinary(8)},
-      {"Tab", KeyString::ordinary(9)}, {"Space", KeyString::ordinary(32)},
+      {"F1", KeyString::scan(59)},           {"F2", KeyString::scan(60)},        {"F3", KeyString::scan(61)},
+      {"F4", KeyString::scan(62)},           {"F5", KeyString::scan(63)},        {"F6", KeyString::scan(64)},
+      {"F7", KeyString::scan(65)},           {"F8", KeyString::scan(66)},        {"F9", KeyString::scan(67)},
+      {"F10", KeyString::scan(68)},          {"F11", KeyString::scan(133)},      {"F12", KeyString::scan(134)},
+      {"Up", KeyString::scan(72)},           {"Down", KeyString::scan(80)},      {"Left", KeyString::scan(75)},
+      {"Right", KeyString::scan(77)},        {"Home", KeyString::scan(71)},      {"End", KeyString::scan(79)},
+      {"PgUp", KeyString::scan(73)},         {"PgDn", KeyString::scan(81)},      {"Ins", KeyString::scan(82)},
+      {"Del", KeyString::scan(83)},          {"Enter", KeyString::ordinary(13)}, {"Esc", KeyString::ordinary(27)},
+      {"Backspace", KeyString::ordinary(8)}, {"Tab", KeyString::ordinary(9)},    {"Space", KeyString::ordinary(32)},
   };
   return keys;
 }

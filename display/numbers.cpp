@@ -110,8 +110,7 @@ std::string formatted_text(std::string_view picture, double value) {
   text += d.digits.substr(0, leading);
   if (point != std::string_view::npos) text += "." + d.digits.substr(leading);
   char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", shown_exponent < 0 ? '-' : '+',
-                std::abs(shown_exponent));
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", shown_exponent < 0 ? '-' : '+', std::abs(shown_exponent));
   return text + exponent;
 }
 

@@ -147,8 +147,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!flag(options.fullscreen)) return std::nullopt;
     } else if (option == "--help" || option == "-h") {
       if (!flag(options.help)) return std::nullopt;
-    } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" ||
-               option == "--record-keys" || option == "--scale") {
+    } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" || option == "--record-keys" ||
+               option == "--scale") {
       const auto v = take_value();
       if (!v) return std::nullopt;
       if (option == "--keys") options.keys = *v;

@@ -43,13 +43,13 @@ std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, 
 std::string key_token(KeyString key);
 
 struct Outcome {
-  int status = 0;      // the exit status
-  std::string error;   // the message written to stderr, if any
-  Pixels pixels{};     // the graphics screen at the end
-  std::string text;    // the text dump at the end
+  int status = 0;     // the exit status
+  std::string error;  // the message written to stderr, if any
+  Pixels pixels{};    // the graphics screen at the end
+  std::string text;   // the text dump at the end
   bool text_mode = false;
-  long polls = 0;      // calls of poll_key
-  int waits = 0;       // blocking waits begun: wait_keys and read_number calls
+  long polls = 0;  // calls of poll_key
+  int waits = 0;   // blocking waits begun: wait_keys and read_number calls
   int pixel(int column, int row) const { return pixels[row * screen_width + column]; }
 };
 

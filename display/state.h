@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cfenv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <optional>

@@ -136,8 +136,6 @@ void spaces(int count) {
 void print_number(float value) { print_text(number_text(value)); }
 void print_number(double value) { print_text(number_text(value)); }
 
-void print_formatted(std::string_view picture, double value) {
-  print_text(formatted_text(picture, value));
-}
+void print_formatted(std::string_view picture, double value) { print_text(formatted_text(picture, value)); }
 
 }  // namespace display

@@ -16,7 +16,7 @@ using testing_support::run_headless;
 using testing_support::text_row;
 
 // The seven pictures in show order: a, b, scale and the start x0 (y0 = 0).
-constexpr Picture show[7] = {{-0.48f, 0.93f, 20, 4}, {0.31f, 1, 5, 12},  {0.32f, 1, 16, -5}, {-0.4f, 0.99f, 20, 4},
+constexpr Picture show[7] = {{-0.48f, 0.93f, 20, 4}, {0.31f, 1, 5, 12}, {0.32f, 1, 16, -5}, {-0.4f, 0.99f, 20, 4},
                              {-0.4f, 1, 14, 4},      {-0.4f, 1, 8, 20}, {-0.2f, 1, 14, 10}};
 constexpr long steps_per_picture = 50001;  // steps 0 to 50000, one poll each
 
@@ -126,8 +126,8 @@ TEST_P(AttractorPicture, RunsWholeAndShowsEachPixelByItsNumberOfVisits) {
       const int expected = v == 0 ? 0 : cycle[(v - 1) % 4];
       const int shown = outcome.pixel(column, row);
       if (shown != expected && ++wrong <= 5)
-        ADD_FAILURE() << "picture " << k << ": pixel (" << column << ", " << row << ") visited " << v
-                      << " times shows " << shown << ", expected " << expected;
+        ADD_FAILURE() << "picture " << k << ": pixel (" << column << ", " << row << ") visited " << v << " times shows "
+                      << shown << ", expected " << expected;
       drawn += v > 0;
       five_times += v == 5;
     }

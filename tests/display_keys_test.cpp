@@ -22,17 +22,17 @@ std::vector<ScriptKey> parse(const std::string& script) {
 }
 
 TEST(KeyScript, EveryTokenKind) {
-  const auto keys = parse("F1 F10 F11 F12 Up Down Left Right Home End PgUp PgDn Ins Del "
-                          "Enter Esc Backspace Tab Space x X 3 \\ \"a \\\"b\\\\\"");
+  const auto keys = parse(
+      "F1 F10 F11 F12 Up Down Left Right Home End PgUp PgDn Ins Del "
+      "Enter Esc Backspace Tab Space x X 3 \\ \"a \\\"b\\\\\"");
   const std::vector<KeyString> expected = {
-      KeyString::scan(59),  KeyString::scan(68),  KeyString::scan(133), KeyString::scan(134),
-      KeyString::scan(72),  KeyString::scan(80),  KeyString::scan(75),  KeyString::scan(77),
-      KeyString::scan(71),  KeyString::scan(79),  KeyString::scan(73),  KeyString::scan(81),
-      KeyString::scan(82),  KeyString::scan(83),  KeyString::ordinary(13), KeyString::ordinary(27),
-      KeyString::ordinary(8), KeyString::ordinary(9), KeyString::ordinary(32), KeyString::ordinary('x'),
-      KeyString::ordinary('X'), KeyString::ordinary('3'), KeyString::ordinary('\\'),
-      KeyString::ordinary('a'), KeyString::ordinary(' '), KeyString::ordinary('"'),
-      KeyString::ordinary('b'), KeyString::ordinary('\\')};
+      KeyString::scan(59),      KeyString::scan(68),      KeyString::scan(133),      KeyString::scan(134),
+      KeyString::scan(72),      KeyString::scan(80),      KeyString::scan(75),       KeyString::scan(77),
+      KeyString::scan(71),      KeyString::scan(79),      KeyString::scan(73),       KeyString::scan(81),
+      KeyString::scan(82),      KeyString::scan(83),      KeyString::ordinary(13),   KeyString::ordinary(27),
+      KeyString::ordinary(8),   KeyString::ordinary(9),   KeyString::ordinary(32),   KeyString::ordinary('x'),
+      KeyString::ordinary('X'), KeyString::ordinary('3'), KeyString::ordinary('\\'), KeyString::ordinary('a'),
+      KeyString::ordinary(' '), KeyString::ordinary('"'), KeyString::ordinary('b'),  KeyString::ordinary('\\')};
   ASSERT_EQ(keys.size(), expected.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(keys[i].key, expected[i]) << i;
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Scripts, BadScript,
 TEST(KeyScript, ExtendedKeyWithoutANameHasNoToken) { EXPECT_EQ(display::key_token(KeyString::scan(66 + 100)), ""); }
 
 TEST(KeyScript, TokensOfKeysReadBackAsThoseKeys) {
-  for (const KeyString key : {KeyString::scan(65), KeyString::ordinary('"'), KeyString::ordinary('@'),
-                              KeyString::ordinary('\\'), KeyString::ordinary(' '), KeyString::ordinary('q'),
-                              KeyString::ordinary(13)}) {
+  for (const KeyString key :
+       {KeyString::scan(65), KeyString::ordinary('"'), KeyString::ordinary('@'), KeyString::ordinary('\\'),
+        KeyString::ordinary(' '), KeyString::ordinary('q'), KeyString::ordinary(13)}) {
     const auto keys = parse(display::key_token(key));
     ASSERT_EQ(keys.size(), 1u) << display::key_token(key);
     EXPECT_EQ(keys[0].key, key);
@@ -165,6 +165,7 @@ TEST_P(ReadNumber, EditsEchoesAndParses) {
   EXPECT_EQ(testing_support::text_row(o, 2), "after");  // Enter moved to a new line
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadNumber,
     ::testing::Values(TypedLine{"\"-.75\" Enter", -0.75, "Q X=-.75"},
@@ -175,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedLine{"Backspace Backspace \"4\" Enter", 4, "Q X=4"},  // nothing to erase: the prompt stays
                       TypedLine{"\"1D3\" F7 Up Enter", 1000, "Q X=1D3"},        // other keys are ignored
                       TypedLine{"\" 2.5e1x\" Enter", 25, "Q X= 2.5e1x"}));
+// clang-format on
 
 TEST(ReadNumber, LineStopsAtTwoHundredFiftyFiveCharacters) {
   const auto o = run_headless(read_one, "\"" + std::string(300, '1') + "\" Enter");
@@ -200,12 +202,14 @@ TEST(ReadNumber, EndsTheProgramWhenTheScriptRunsOut) {
 class BadOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadOptions, GiveUsageAndStatusTwo) {
-  const auto o = display::run_session(GetParam(), [] { display::plot_point(0, 0, 1); }, "prog");
+  const auto o = display::run_session(
+      GetParam(), [] { display::plot_point(0, 0, 1); }, "prog");
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.error.find("usage: prog"), std::string::npos) << o.error;
   EXPECT_EQ(o.pixel(0, 0), 0);  // the program never ran
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, BadOptions,
     ::testing::Values(std::vector<std::string>{"--headless", "--bogus"}, std::vector<std::string>{"extra"},
@@ -214,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--headless", "--screenshot", "a%s.png"},
                       std::vector<std::string>{"--headless", "--screenshot", "%d%d.png"},
                       std::vector<std::string>{"--headless=1"}, std::vector<std::string>{"--scale", "0"}));
+// clang-format on
 
 TEST(Options, EqualsFormAndAllOptions) {
   std::string error;
@@ -246,7 +251,8 @@ void picture_then_waits() {
 
 TEST(Files, NumberedScreenshotsAtEveryWaitAndTheEnd) {
   const std::string pattern = testing_support::output_path("numbered-%02d.png");
-  for (int n = 1; n <= 4; ++n) std::remove(testing_support::output_path("numbered-0" + std::to_string(n) + ".png").c_str());
+  for (int n = 1; n <= 4; ++n)
+    std::remove(testing_support::output_path("numbered-0" + std::to_string(n) + ".png").c_str());
   const auto o = run_headless(picture_then_waits, "x \"5\" Enter", {"--screenshot", pattern});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.waits, 2);
@@ -254,7 +260,8 @@ TEST(Files, NumberedScreenshotsAtEveryWaitAndTheEnd) {
   for (int n = 1; n <= 3; ++n) {
     display::Pixels pixels{};
     std::string error;
-    ASSERT_TRUE(display::read_png(testing_support::output_path("numbered-0" + std::to_string(n) + ".png"), pixels, error))
+    ASSERT_TRUE(
+        display::read_png(testing_support::output_path("numbered-0" + std::to_string(n) + ".png"), pixels, error))
         << error;
     EXPECT_EQ(pixels[300 * 640 + 300], expected_colour[n - 1]) << n;
   }

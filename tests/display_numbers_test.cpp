@@ -17,6 +17,7 @@ class PrintDouble : public ::testing::TestWithParam<DoubleCase> {};
 
 TEST_P(PrintDouble, Prints) { EXPECT_EQ(display::number_text(GetParam().value), GetParam().text); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Forms, PrintDouble,
     ::testing::Values(
@@ -32,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         DoubleCase{1.5e-16, " 1.5E-16 "},           // -k = 17: exponent form
         DoubleCase{-0.6999999992549419, "-.699999999254942 "},  // 15 digits, rounded
         DoubleCase{1.0 / 3.0, " .333333333333333 "}));
+// clang-format on
 
 struct FloatCase {
   float value;
@@ -42,6 +44,7 @@ class PrintSingle : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(PrintSingle, Prints) { EXPECT_EQ(display::number_text(GetParam().value), GetParam().text); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Forms, PrintSingle,
     ::testing::Values(
@@ -55,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         FloatCase{0.1f, " .1 "},
         FloatCase{-2.5e-8f, "-2.5E-8 "},
         FloatCase{0.0000001f, " .0000001 "}));
+// clang-format on
 
 struct PictureCase {
   double value;
@@ -67,6 +71,7 @@ TEST_P(PrintFormatted, ExponentPicture) {
   EXPECT_EQ(display::formatted_text("##.###^^^^", GetParam().value), GetParam().text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, PrintFormatted,
     ::testing::Values(
@@ -76,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{9.9996, " 1.000E+01"},                  // rounding carries into the exponent
         PictureCase{0.0, " 0.000E+00"},
         PictureCase{1e-100, " 1.000E-100"}));
+// clang-format on
 
 struct ParseCase {
   const char* line;
@@ -90,6 +96,7 @@ TEST_P(ParseNumber, Reads) {
   EXPECT_EQ(value, GetParam().value) << GetParam().line;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseNumber,
     ::testing::Values(
@@ -102,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"0.1", 0.1},  // correctly rounded to the nearest double
         ParseCase{"2.0000001", 2.0000001},
         ParseCase{"1e-400", 0}));
+// clang-format on
 
 TEST(ParseNumber, OverflowIsReported) {
   double value = 0;

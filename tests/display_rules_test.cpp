@@ -32,9 +32,7 @@ struct Int16Case {
 
 class ToInt16 : public ::testing::TestWithParam<Int16Case> {};
 
-TEST_P(ToInt16, RoundsToNearestEven) {
-  EXPECT_EQ(display::to_int16(GetParam().value), GetParam().expected);
-}
+TEST_P(ToInt16, RoundsToNearestEven) { EXPECT_EQ(display::to_int16(GetParam().value), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Values, ToInt16,
                          ::testing::Values(Int16Case{0.5L, 0}, Int16Case{1.5L, 2}, Int16Case{2.5L, 2},
@@ -59,6 +57,7 @@ TEST_P(Faults, StopTheProgram) {
 volatile double zero = 0;
 volatile double big = 1e300;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Faults,
     ::testing::Values(
@@ -80,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"negative_viewport", [] { display::set_viewport(-1, 0, 20, 10, 15); }, "run-time error: invalid operation"},
         FaultCase{"off_screen_viewport", [] { display::set_viewport(0, 0, 640, 10, 15); }, "run-time error: invalid operation"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Rules, ModKeepsTheSignOfTheDividend) {
   EXPECT_EQ(display::mod_of(-1, 15), -1);

@@ -35,8 +35,8 @@ struct MappedPoint {
 };
 
 void PrintTo(const MappedPoint& p, std::ostream* os) {
-  *os << "(" << static_cast<double>(p.x) << ", " << static_cast<double>(p.y) << ") -> (" << p.column << ", "
-      << p.row << ")";
+  *os << "(" << static_cast<double>(p.x) << ", " << static_cast<double>(p.y) << ") -> (" << p.column << ", " << p.row
+      << ")";
 }
 
 class WorldMapping : public ::testing::TestWithParam<MappedPoint> {};
@@ -53,6 +53,7 @@ TEST_P(WorldMapping, RoundsToTheStatedPixel) {
   EXPECT_EQ(testing_support::count_colour(o, 9), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Windows, WorldMapping,
     ::testing::Values(
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         MappedPoint{-32, -24, 32, 24, 0, 0, 320, 239},
         // Corners given in any order.
         MappedPoint{40, 30, -40, -30, 7, 0, 375, 240}));
+// clang-format on
 
 TEST(Viewport, ClipsAndDrawsItsBorder) {
   const auto o = draw([] {
@@ -116,8 +118,8 @@ TEST(Drawing, ColoursUseTheirLowFourBits) {
     display::set_graphics_mode();
     display::plot_point(1, 1, -1);
     display::plot_point(2, 1, 18);
-    display::plot_point(3, 1);  // the drawing colour
-    display::plot_point(1e6, 1, 4);  // beyond 16-bit range: not drawn
+    display::plot_point(3, 1);        // the drawing colour
+    display::plot_point(1e6, 1, 4);   // beyond 16-bit range: not drawn
     display::plot_point(0.5L, 4, 4);  // ties to even: column 0
     display::plot_point(1.5L, 4, 5);  // column 2
   });
@@ -194,7 +196,7 @@ TEST(Text, WrapsAfterColumnEightyAndScrollsBelowRowThirty) {
     display::plot_point(5, 5, 3);   // in text row 1: scrolls away
     display::move_cursor(29, 79);
     display::print_text("abc");  // a, b at 79, 80 of row 29; c at row 30
-    display::new_line();          // below row 30: everything moves up a row
+    display::new_line();         // below row 30: everything moves up a row
     display::print_text("d");
   });
   EXPECT_EQ(testing_support::text_row(o, 28), std::string(78, ' ') + "ab");

@@ -34,12 +34,10 @@ class JuliaBandsChoice : public ::testing::TestWithParam<Answer> {};
 // The choice is the typed number rounded to single precision, compared
 // exactly with 1 to 6; a number beyond the single range overflows there.
 const Answer answers[] = {
-    {"3x", 3},         // reading stops at the x
-    {"", 0},           // no digits read as 0
-    {"0", 0},
-    {"7", 0},
-    {"2.0000001", 2},  // rounds to the single 2
-    {"2.0000002", 0},  // rounds to 2.00000024
+    {"3x", 3},                                     // reading stops at the x
+    {"", 0},                                       // no digits read as 0
+    {"0", 0},         {"7", 0}, {"2.0000001", 2},  // rounds to the single 2
+    {"2.0000002", 0},                              // rounds to 2.00000024
     {"1e39", -1},
 };
 

@@ -34,13 +34,11 @@ class JuliaFilledChoice : public ::testing::TestWithParam<Answer> {};
 // The choice is the typed number rounded to single precision, compared
 // exactly with 1 to 8; a number beyond the single range overflows there.
 const Answer answers[] = {
-    {"3x", 3},         // reading stops at the x
-    {"", 0},           // no digits read as 0
-    {"0", 0},
-    {"9", 0},
-    {"2.0000001", 2},  // rounds to the single 2
-    {"2.0000002", 0},  // rounds to 2.00000024
-    {"8.0000001", 8},  // rounds to the single 8
+    {"3x", 3},                                     // reading stops at the x
+    {"", 0},                                       // no digits read as 0
+    {"0", 0},         {"9", 0}, {"2.0000001", 2},  // rounds to the single 2
+    {"2.0000002", 0},                              // rounds to 2.00000024
+    {"8.0000001", 8},                              // rounds to the single 8
     {"1e39", -1},
 };
 

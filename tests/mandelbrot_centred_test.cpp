@@ -28,7 +28,7 @@ TEST(MandelbrotCentred, PromptsStandOnTheFirstThreeRows) {
 TEST(MandelbrotCentred, WholeSetAroundTheOrigin) {
   const auto& o = whole_set();
   ASSERT_EQ(o.status, 0) << o.error;
-  EXPECT_EQ(whole_set().waits, 4);  // three prompts and the final wait
+  EXPECT_EQ(whole_set().waits, 4);                                // three prompts and the final wait
   EXPECT_EQ(o.text.find_first_not_of(" \n"), std::string::npos);  // the prompts are cleared
   const StatedPixel points[] = {
       {"c = 0 never escapes: T[0]", 320, 239, 0},
@@ -66,11 +66,11 @@ TEST(MandelbrotCentred, KeyDuringTheScanEndsWithoutTheFinalWait) {
   const auto o =
       run_headless(mandelbrot_centred::run, typed_answers({"0", "0", "2"}) + " @" + std::to_string(gate) + " x");
   EXPECT_EQ(o.polls, gate);
-  EXPECT_EQ(o.waits, 3);                  // the prompts only
-  EXPECT_EQ(o.pixel(120, 239), 0);        // c = -2, drawn in T[0]
-  EXPECT_EQ(o.pixel(320, 389), 10);       // c = -1.5i, the mirror of 1.5i: n = 3
-  EXPECT_EQ(o.pixel(320, 388), 0);        // the next point is never reached
-  EXPECT_EQ(o.pixel(520, 239), 0);        // nor the last column
+  EXPECT_EQ(o.waits, 3);             // the prompts only
+  EXPECT_EQ(o.pixel(120, 239), 0);   // c = -2, drawn in T[0]
+  EXPECT_EQ(o.pixel(320, 389), 10);  // c = -1.5i, the mirror of 1.5i: n = 3
+  EXPECT_EQ(o.pixel(320, 388), 0);   // the next point is never reached
+  EXPECT_EQ(o.pixel(520, 239), 0);   // nor the last column
 }
 
 TEST(MandelbrotCentred, SquareBeyondTheDoubleRangeIsARunTimeError) {

@@ -158,10 +158,9 @@ TEST_F(DefaultView, PanelTexts) {
   EXPECT_EQ(text_row(o, 3), "D =  1.600E+00");
   EXPECT_EQ(text_row(o, 4), "");
   EXPECT_EQ(text_row(o, 5), "MAX= 50");  // 50 x ln 1.25 is about 11.16, below LF = 50
-  const std::vector<std::string> keys = {"Keys:",       "",           "F2 text on/off", "F3 MAX up",
-                                         "F4 MAX down", "F5 zoom IN", "F6 zoom OUT",    "",
-                                         "zoom and",    "use arrows", "",               "F7 show detail",
-                                         "",            "F9 restart", "",               "F10 end"};
+  const std::vector<std::string> keys = {
+      "Keys:",      "", "F2 text on/off", "F3 MAX up", "F4 MAX down", "F5 zoom IN", "F6 zoom OUT", "", "zoom and",
+      "use arrows", "", "F7 show detail", "",          "F9 restart",  "",           "F10 end"};
   for (int row = 7; row <= 22; ++row) EXPECT_EQ(text_row(o, row), keys[row - 7]) << "row " << row;
   for (int row = 23; row <= 30; ++row) EXPECT_EQ(text_row(o, row), "") << "row " << row;
 }
@@ -220,7 +219,6 @@ struct DialogueCase {
 };
 void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.name; }
 
-
 class Dialogue : public testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dialogue, PanelShowsTheTypedView) {
@@ -258,15 +256,14 @@ struct StartKeyCase {
 };
 void PrintTo(const StartKeyCase& c, std::ostream* out) { *out << c.key; }
 
-
 class StartKey : public testing::TestWithParam<StartKeyCase> {};
 
 TEST_P(StartKey, OnlyALoneXEnds) {
   const Outcome o = explore(std::string("Enter Enter Enter ") + GetParam().key + " @2 F10");
   ASSERT_EQ(o.status, 0) << o.error;
   if (GetParam().starts) {
-    EXPECT_TRUE(o.text_mode);              // F10 at poll 2 ended the drawing
-    EXPECT_EQ(o.pixel(128, 32), 3);        // after the first block
+    EXPECT_TRUE(o.text_mode);        // F10 at poll 2 ended the drawing
+    EXPECT_EQ(o.pixel(128, 32), 3);  // after the first block
   } else {
     EXPECT_FALSE(o.text_mode);
     EXPECT_EQ(o.polls, 1);
@@ -275,6 +272,7 @@ TEST_P(StartKey, OnlyALoneXEnds) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keys, StartKey,
                          testing::Values(StartKeyCase{"x", false}, StartKeyCase{"X", false},
                                          StartKeyCase{"Y", true}, StartKeyCase{"Enter", true},
@@ -283,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StartKey,
                            const std::string key = info.param.key;
                            return key == "x" ? std::string("SmallX") : key == "X" ? std::string("CapitalX") : key;
                          });
+// clang-format on
 
 TEST(Dialogue, TextsAndPromptColumns) {
   // The script runs out at the third answer: the screen shows the dialogue.
@@ -310,7 +309,6 @@ struct FaultCase {
 };
 void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 
-
 class TypedFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(TypedFault, StopsTheProgram) {
@@ -319,6 +317,7 @@ TEST_P(TypedFault, StopsTheProgram) {
   EXPECT_TRUE(o.error.starts_with(GetParam().message)) << o.error;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Answers, TypedFault,
     testing::Values(
@@ -331,6 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
         // (1e200)^2 leaves the double range in the first point's test.
         FaultCase{"HugeCentre", typed("1e200", "0", "1"), "run-time error: overflow"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // The point colour at the edges of its arithmetic.
@@ -453,7 +453,6 @@ struct LimitCase {
 };
 void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.name; }
 
-
 class LimitAdjustment : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(LimitAdjustment, PanelShowsMax) {
@@ -471,15 +470,15 @@ std::vector<LimitCase> limit_cases() {
   std::vector<LimitCase> cases = {
       // LF = 55 gives 12: LF is raised to 236 (52), MAX stays 50.
       {"F3", defaults + "F3", 50},
-      {"F3Twice", defaults + "F3 F3", 57},   // LF = 259
+      {"F3Twice", defaults + "F3 F3", 57},      // LF = 259
       {"F3Thrice", defaults + "F3 F3 F3", 63},  // LF = 284
       // LF = 45 gives 10: LF is raised to 225 (50.2), MAX 50.
       {"F4", defaults + "F4", 50},
       // ... and from LF = 225, F3 gives 247 and floor(55.1).
       {"F4ThenF3", defaults + "F4 F3", 55},
-      {"Deep", deep, 1185},                              // 50 x 23.719
-      {"DeepF3x15", deep + times(15, "F3"), 4648},       // LF = 196
-      {"DeepF3x16", deep + times(16, "F3"), 5000},       // LF = 215 gives 5099, lowered to 195
+      {"Deep", deep, 1185},                                  // 50 x 23.719
+      {"DeepF3x15", deep + times(15, "F3"), 4648},           // LF = 196
+      {"DeepF3x16", deep + times(16, "F3"), 5000},           // LF = 215 gives 5099, lowered to 195
       {"DeepF3x16F4", deep + times(16, "F3") + "F4", 4198},  // from LF = 195: 177
   };
   // From LF = 50, F4 again and again: LF 45, 40, 36, 32, 29, 26, 23, 20, 18, 16, 14, 12, 10.
@@ -516,7 +515,6 @@ struct ZoomCase {
 };
 void PrintTo(const ZoomCase& c, std::ostream* out) { *out << c.name; }
 
-
 class ShowDetail : public testing::TestWithParam<ZoomCase> {};
 
 TEST_P(ShowDetail, NewView) {
@@ -528,10 +526,9 @@ TEST_P(ShowDetail, NewView) {
   EXPECT_EQ(screen_row(o, 5), max_row(c.MAX));
 }
 
-std::string AC_row(const std::string& AC) {
-  return row_of({{1, "Current DATA"}, {20, "AC = " + AC}, {50, "BC =  0"}});
-}
+std::string AC_row(const std::string& AC) { return row_of({{1, "Current DATA"}, {20, "AC = " + AC}, {50, "BC =  0"}}); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, ShowDetail,
     testing::Values(
@@ -562,6 +559,7 @@ INSTANTIATE_TEST_SUITE_P(
         // F3 clears the frame flag: F7 only redraws the view.
         ZoomCase{"AfterF3", defaults + "F5 F3 F7", default_row1, "D =  1.600E+00", 50}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Worker threads colour the points ahead of the drawing. Each run below must
@@ -574,9 +572,10 @@ void explorer_with_workers() {
   mandelbrot_explorer::run_with_workers(workers);
 }
 
-const std::vector<std::pair<int, display::Program>> worker_counts = {
-    {1, explorer_with_workers<1>}, {2, explorer_with_workers<2>}, {3, explorer_with_workers<3>},
-    {8, explorer_with_workers<8>}};
+const std::vector<std::pair<int, display::Program>> worker_counts = {{1, explorer_with_workers<1>},
+                                                                     {2, explorer_with_workers<2>},
+                                                                     {3, explorer_with_workers<3>},
+                                                                     {8, explorer_with_workers<8>}};
 
 // The first point of pass p follows poll 1 + 224 (4^p - 1) / 3: its poll.
 const int first_poll_of_pass[6] = {2, 226, 1122, 4706, 19042, 76386};
@@ -624,6 +623,7 @@ std::string at_first_polls(const std::string& key) {
   return keys;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, Workers,
     testing::Values(
@@ -653,6 +653,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Every point faults at once.
         ParallelCase{"FaultAtTheFirstPoint", typed("1e200", "0", "1") + "@30 F10", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Workers, FaultStopsAtTheSamePoint) {
   // Centre 1e77, D = 5e76 (MAX stays LF = 50, as ln(2 / D) < 0): z after the

@@ -60,11 +60,13 @@ void plot_origin_in(float x1, float y1, float x2, float y2) {
 
 TEST(RecurrenceOrbits, OriginOfEachWindow) {
   // Window of pictures 1 and 2: 319.5000076 and 239.5000067 round up.
-  auto wide = display::run_session({"--headless"}, [] { plot_origin_in(-40, -30, 40, 30); }, "origin");
+  auto wide = display::run_session(
+      {"--headless"}, [] { plot_origin_in(-40, -30, 40, 30); }, "origin");
   EXPECT_EQ(wide.pixel(320, 240), 15);
   // Window of picture 3: the column is exactly 319.5, a tie that goes to the
   // even 320; the row is 239.4999924.
-  auto narrow = display::run_session({"--headless"}, [] { plot_origin_in(-32, -24, 32, 24); }, "origin");
+  auto narrow = display::run_session(
+      {"--headless"}, [] { plot_origin_in(-32, -24, 32, 24); }, "origin");
   EXPECT_EQ(narrow.pixel(320, 239), 15);
 }
 
@@ -93,6 +95,7 @@ TEST_P(RecurrencePicture, DrawsTheStartPointsAndShowsItsText) {
   EXPECT_EQ(text_row(outcome, 1), stop.row_1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Pictures, RecurrencePicture,
     testing::Values(
@@ -105,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Starts 8, 20, 15, 5.3, 9.
         Stop{"a b", 3, {{399, 239}, {519, 239}, {469, 239}, {372, 239}, {409, 239}}, "einde programma"}),
     [](const auto& info) { return "Picture" + std::to_string(info.param.picture); });
+// clang-format on
 
 TEST(RecurrenceOrbits, EndsAfterPictureThreeWithoutWaiting) {
   const auto outcome = run_headless(recurrence_orbits::run, "a b");

@@ -91,9 +91,8 @@ TEST(WindowText, EachPrintableCharacterIsOneKeyInOrder) {
   std::deque<KeyString> keys;
   keys_for_text("xX!", keys);
   keys_for_text(" ~", keys);
-  const std::deque<KeyString> expected = {KeyString::ordinary('x'), KeyString::ordinary('X'),
-                                          KeyString::ordinary('!'), KeyString::ordinary(' '),
-                                          KeyString::ordinary('~')};
+  const std::deque<KeyString> expected = {KeyString::ordinary('x'), KeyString::ordinary('X'), KeyString::ordinary('!'),
+                                          KeyString::ordinary(' '), KeyString::ordinary('~')};
   EXPECT_EQ(keys, expected);
 }
 

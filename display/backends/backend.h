@@ -44,7 +44,6 @@ class Backend {
 bool window_available();
 // The window back end, or nullptr with a one-line reason (no display, no
 // window support in this build).
-std::unique_ptr<Backend> make_window_backend(const char* title, const Options& options,
-                                             std::string& error);
+std::unique_ptr<Backend> make_window_backend(const char* title, const Options& options, std::string& error);
 
 }  // namespace display

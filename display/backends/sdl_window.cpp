@@ -96,8 +96,9 @@ class SdlWindow final : public Backend {
     const bool driver_asked_for = is_set("SDL_VIDEODRIVER");
     if (!driver_asked_for) {
       if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
-        error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                "use --headless to run without a window";
+        error =
+            "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "use --headless to run without a window";
         return false;
       }
       // Only the display the session has, never SDL's invisible fallbacks
@@ -109,8 +110,8 @@ class SdlWindow final : public Backend {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       const char* display = std::getenv("DISPLAY");
-      error = std::string("cannot open a window on the display") + (display ? std::string(" ") + display : "") +
-              " (" + SDL_GetError() + "); use --headless to run without one";
+      error = std::string("cannot open a window on the display") + (display ? std::string(" ") + display : "") + " (" +
+              SDL_GetError() + "); use --headless to run without one";
       return false;
     }
     const std::string driver = SDL_GetCurrentVideoDriver();
@@ -232,9 +233,7 @@ class SdlWindow final : public Backend {
 
   void handle(const SDL_Event& event, std::deque<KeyString>& keys) {
     switch (event.type) {
-      case SDL_QUIT:
-        closed_ = true;
-        break;
+      case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -246,11 +245,8 @@ class SdlWindow final : public Backend {
         if (!key.empty()) keys.push_back(key);
         break;
       }
-      case SDL_TEXTINPUT:
-        key_mapping::keys_for_text(event.text.text, keys);
-        break;
-      default:
-        break;
+      case SDL_TEXTINPUT: key_mapping::keys_for_text(event.text.text, keys); break;
+      default: break;
     }
   }
 
@@ -353,7 +349,7 @@ class SdlWindow final : public Backend {
   SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
   int surface_width_ = 0, surface_height_ = 0;
   int scale_ = 1, left_ = 0, top_ = 0;
-  std::uint32_t colours_[16] = {};  // the palette in the window's format
+  std::uint32_t colours_[16] = {};   // the palette in the window's format
   std::vector<std::uint8_t> shown_;  // the frame on the window
   int shown_width_ = 0, shown_height_ = 0;
   std::vector<std::uint32_t> line_;

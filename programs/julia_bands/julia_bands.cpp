@@ -19,6 +19,7 @@ struct View {
   float c_re, c_im, w, h, n, N, s;
 };
 
+// clang-format off
 constexpr View views[6] = {
     //  c_re      c_im     w      h     n     N     s
     {-1.029f,  0.3863f, 2.0f, 1.2f, 100, 240, 1},  // 1
@@ -28,6 +29,7 @@ constexpr View views[6] = {
     {-0.1226f, 0.7449f, 1.7f, 1.5f, 100, 180, 1},  // 5
     {0.1f,     0.3f,    1.5f, 1.5f, 100, 160, 1},  // 6
 };
+// clang-format on
 
 // Colour numbers by colour index; index 0, black, is for orbits that
 // neither escape nor come to rest.

@@ -16,6 +16,7 @@ struct View {
   float c_re, c_im, w, h, N;
 };
 
+// clang-format off
 constexpr View views[8] = {
     //  c_re      c_im     w     h     N
     {-1.275f,  0.0f,    1.8f, 0.8f, 240},  // 1
@@ -27,6 +28,7 @@ constexpr View views[8] = {
     {-0.11f,   0.67f,   1.4f, 1.3f, 160},  // 7
     {0.3f,     0.04f,   1.3f, 1.3f, 160},  // 8
 };
+// clang-format on
 
 constexpr float step_limit = 100;
 

@@ -29,9 +29,7 @@ constexpr int live_colour = 10;
 constexpr int dead_colour = 0;
 
 // Cell (i, j) is the 3 x 3 square centred on world (4i, 4j).
-void draw_cell(int i, int j, int colour) {
-  display::fill_box(i * 4 - 1, j * 4 - 1, i * 4 + 1, j * 4 + 1, colour);
-}
+void draw_cell(int i, int j, int colour) { display::fill_box(i * 4 - 1, j * 4 - 1, i * 4 + 1, j * 4 + 1, colour); }
 
 }  // namespace
 
@@ -40,7 +38,7 @@ void run() {
   display::clear_screen();
   display::seed_random(11);
 
-  const float P = 20;  // percentage of live cells in the start pattern
+  const float P = 20;           // percentage of live cells in the start pattern
   const std::int16_t NX = 120;  // cells 1 to NX - 1 live, 0 and NX are border
   const std::int16_t NY = 90;   // cells 1 to NY - 1 live, 0 and NY are border
   std::int16_t G = 1;           // the generation being worked out
@@ -84,8 +82,8 @@ void run() {
       for (int j = 1; j <= NY - 1; ++j) {
         const std::int16_t a = CUR(i, j);
         NEXT(i, j) = a;
-        const std::int16_t s = CUR(i, j - 1) + CUR(i - 1, j - 1) + CUR(i + 1, j - 1) + CUR(i + 1, j) +
-                               CUR(i - 1, j) + CUR(i, j + 1) + CUR(i - 1, j + 1) + CUR(i + 1, j + 1);
+        const std::int16_t s = CUR(i, j - 1) + CUR(i - 1, j - 1) + CUR(i + 1, j - 1) + CUR(i + 1, j) + CUR(i - 1, j) +
+                               CUR(i, j + 1) + CUR(i - 1, j + 1) + CUR(i + 1, j + 1);
         if (a == 1 && (s > 3 || s < 2)) {
           draw_cell(i, j, dead_colour);
           NEXT(i, j) = 0;

@@ -20,7 +20,7 @@ void run() {
   const float C = -0.65f;  // real part of the window centre; the imaginary centre is 0
   const float N = 260;     // half-width of the picture in pixels
   const float M = display::floor_of(static_cast<ext>(B) * N / A);  // half-height in pixels: 217
-  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};             // colour table
+  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};               // colour table
 
   // The frame lies one pixel outside the area the picture can reach.
   display::draw_box(static_cast<ext>(N) + 1, static_cast<ext>(M) + 1, -static_cast<ext>(N) - 1,
@@ -37,8 +37,7 @@ void run() {
       // Inside the disc of radius 1/4 around -1, or inside the main
       // cardioid: the point never escapes and is left unplotted.
       const bool in_bulb = (static_cast<ext>(cx) * 8 + s) + static_cast<ext>(15) / 4 < 0;
-      const bool spared =
-          in_bulb || ((t - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 < 0;
+      const bool spared = in_bulb || ((t - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 < 0;
 
       if (!spared) {
         // The orbit starts from z = c, so n is at least 1 when it stops.

@@ -23,10 +23,10 @@ void run() {
   const double h = display::read_number("halve breedte = ");
   display::clear_screen();
 
-  const float A = 200;                                          // half-width of the picture in pixels
+  const float A = 200;                                             // half-width of the picture in pixels
   const float B = display::floor_of(static_cast<ext>(A) * 0.75f);  // half-height in pixels: 150
-  const float M = 200;                                          // the largest number of steps
-  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};           // colour table
+  const float M = 200;                                             // the largest number of steps
+  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};               // colour table
 
   for (float I = -A; I <= A; I += 1) {
     const double cr = static_cast<ext>(h) * I / A + xc;

@@ -20,12 +20,12 @@ void run() {
 
   const double cx0 = -0.16f;  // centre of the view
   const double cy0 = 1.03f;
-  const double d = 0.025f;                           // half-width
-  const double e = static_cast<ext>(d) * 0.75f;      // half-height
-  const std::int16_t P = 200;                        // columns on each side
+  const double d = 0.025f;                                                                   // half-width
+  const double e = static_cast<ext>(d) * 0.75f;                                              // half-height
+  const std::int16_t P = 200;                                                                // columns on each side
   const std::int16_t Q = display::to_int16(display::floor_of(static_cast<ext>(P) * 0.75f));  // rows: 150
   const std::int16_t last_step = 200;
-  const float guard = 1e-8f;            // added to the squared modulus
+  const float guard = 1e-8f;           // added to the squared modulus
   const float distance_factor = 0.4f;  // of a pixel width
   const int yellow = 14;
 

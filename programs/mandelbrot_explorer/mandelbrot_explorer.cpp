@@ -38,7 +38,7 @@ constexpr int key_left = 75;
 constexpr int key_right = 77;
 constexpr int key_down = 80;
 
-constexpr float G = 1.1f;  // growth factor of the limit factor LF
+constexpr float G = 1.1f;          // growth factor of the limit factor LF
 constexpr int lower_bound = 50;    // smallest MAX after a limit adjustment
 constexpr int upper_bound = 5000;  // largest MAX after a limit adjustment
 constexpr int largest_int16 = 32767;
@@ -62,12 +62,12 @@ struct Explorer {
   std::int16_t LF = 0;    // limit factor from which MAX is derived
   // The zoom frame in pixels: left column, top row, right column, bottom row.
   double FX1 = 0, FY1 = 0, FX2 = 0, FY2 = 0;
-  std::int16_t text_flag = 0;   // the panel is shown
-  std::int16_t stop_flag = 0;   // the current rendering or wait must end
-  std::int16_t end_flag = 0;    // the program ends after it
-  std::int16_t frame_flag = 0;  // a zoom frame is placed and may be zoomed into
+  std::int16_t text_flag = 0;     // the panel is shown
+  std::int16_t stop_flag = 0;     // the current rendering or wait must end
+  std::int16_t end_flag = 0;      // the program ends after it
+  std::int16_t frame_flag = 0;    // a zoom frame is placed and may be zoomed into
   std::int16_t restart_flag = 0;  // F9: back to the program start
-  SavedColours saved;  // kept across F9
+  SavedColours saved;             // kept across F9
 };
 
 enum class Direction { up, down };
@@ -109,8 +109,8 @@ void data_panel(Explorer& x) {
 
 void keys_panel() {
   display::move_cursor(7, 1);
-  for (const char* line : {"Keys:", "", "F2 text on/off", "F3 MAX up", "F4 MAX down", "F5 zoom IN", "F6 zoom OUT",
-                           "", "zoom and", "use arrows", "", "F7 show detail", "", "F9 restart", "", "F10 end"}) {
+  for (const char* line : {"Keys:", "", "F2 text on/off", "F3 MAX up", "F4 MAX down", "F5 zoom IN", "F6 zoom OUT", "",
+                           "zoom and", "use arrows", "", "F7 show detail", "", "F9 restart", "", "F10 end"}) {
     display::print_text(line);
     display::new_line();
   }
@@ -275,19 +275,11 @@ void show_detail(Explorer& x) {
 
 void key_dispatcher(Explorer& x, int scan_code) {
   switch (scan_code) {
-    case key_F2:
-      text_on_off(x);
-      break;
-    case key_F3:
-      limit_adjustment(x, Direction::up);
-      break;
-    case key_F4:
-      limit_adjustment(x, Direction::down);
-      break;
+    case key_F2: text_on_off(x); break;
+    case key_F3: limit_adjustment(x, Direction::up); break;
+    case key_F4: limit_adjustment(x, Direction::down); break;
     case key_F5:
-    case key_F6:
-      frame_resize(x, scan_code);
-      break;
+    case key_F6: frame_resize(x, scan_code); break;
     case key_F7:
       x.stop_flag = 1;
       show_detail(x);
@@ -304,11 +296,8 @@ void key_dispatcher(Explorer& x, int scan_code) {
     case key_up:
     case key_left:
     case key_right:
-    case key_down:
-      frame_move(x, scan_code);
-      break;
-    default:
-      break;
+    case key_down: frame_move(x, scan_code); break;
+    default: break;
   }
 }
 

@@ -40,8 +40,8 @@ void run() {
       dx = dxn;
       dy = dyn;
       if (r > 64) {
-        const double d = display::ln(r) * display::sqrt(r) /
-                         display::sqrt(static_cast<ext>(dx) * dx + static_cast<ext>(dy) * dy);
+        const double d =
+            display::ln(r) * display::sqrt(r) / display::sqrt(static_cast<ext>(dx) * dx + static_cast<ext>(dy) * dy);
         return static_cast<ext>(A) * 0.4f / N >= d ? 14 : 0;
       }
     }
@@ -61,8 +61,7 @@ void run() {
       // key poll.
       double colour = 14;
       const bool in_bulb = (static_cast<ext>(cx) * 8 + s) + static_cast<ext>(15) / 4 < 0;
-      const bool spared =
-          in_bulb || ((t - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 < 0;
+      const bool spared = in_bulb || ((t - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 < 0;
       if (!spared) {
         if (!display::poll_key().empty()) return;
         colour = distance_colour(cx, cy);

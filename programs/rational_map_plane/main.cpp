@@ -2,4 +2,6 @@
 
 #include "display/screen.h"
 
-int main(int argc, char** argv) { return display::run_program(argc, argv, "rational_map_plane", rational_map_plane::run); }
+int main(int argc, char** argv) {
+  return display::run_program(argc, argv, "rational_map_plane", rational_map_plane::run);
+}
