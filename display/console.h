@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "display/arithmetic.h"
+#include "display/scan_codes.h"
 #include "display/screen.h"
 
 namespace display {

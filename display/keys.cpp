@@ -15,16 +15,36 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::map<std::string_view, KeyString>& named_keys() {
+  namespace sc = scan_code;
+  namespace cc = char_code;
   static const std::map<std::string_view, KeyString> keys = {
-      {"F1", KeyString::scan(59)},           {"F2", KeyString::scan(60)},        {"F3", KeyString::scan(61)},
-      {"F4", KeyString::scan(62)},           {"F5", KeyString::scan(63)},        {"F6", KeyString::scan(64)},
-      {"F7", KeyString::scan(65)},           {"F8", KeyString::scan(66)},        {"F9", KeyString::scan(67)},
-      {"F10", KeyString::scan(68)},          {"F11", KeyString::scan(133)},      {"F12", KeyString::scan(134)},
-      {"Up", KeyString::scan(72)},           {"Down", KeyString::scan(80)},      {"Left", KeyString::scan(75)},
-      {"Right", KeyString::scan(77)},        {"Home", KeyString::scan(71)},      {"End", KeyString::scan(79)},
-      {"PgUp", KeyString::scan(73)},         {"PgDn", KeyString::scan(81)},      {"Ins", KeyString::scan(82)},
-      {"Del", KeyString::scan(83)},          {"Enter", KeyString::ordinary(13)}, {"Esc", KeyString::ordinary(27)},
-      {"Backspace", KeyString::ordinary(8)}, {"Tab", KeyString::ordinary(9)},    {"Space", KeyString::ordinary(32)},
+      {"F1", KeyString::scan(sc::f1)},
+      {"F2", KeyString::scan(sc::f2)},
+      {"F3", KeyString::scan(sc::f3)},
+      {"F4", KeyString::scan(sc::f4)},
+      {"F5", KeyString::scan(sc::f5)},
+      {"F6", KeyString::scan(sc::f6)},
+      {"F7", KeyString::scan(sc::f7)},
+      {"F8", KeyString::scan(sc::f8)},
+      {"F9", KeyString::scan(sc::f9)},
+      {"F10", KeyString::scan(sc::f10)},
+      {"F11", KeyString::scan(sc::f11)},
+      {"F12", KeyString::scan(sc::f12)},
+      {"Up", KeyString::scan(sc::up)},
+      {"Down", KeyString::scan(sc::down)},
+      {"Left", KeyString::scan(sc::left)},
+      {"Right", KeyString::scan(sc::right)},
+      {"Home", KeyString::scan(sc::home)},
+      {"End", KeyString::scan(sc::end)},
+      {"PgUp", KeyString::scan(sc::page_up)},
+      {"PgDn", KeyString::scan(sc::page_down)},
+      {"Ins", KeyString::scan(sc::insert)},
+      {"Del", KeyString::scan(sc::del)},
+      {"Enter", KeyString::ordinary(cc::enter)},
+      {"Esc", KeyString::ordinary(cc::escape)},
+      {"Backspace", KeyString::ordinary(cc::backspace)},
+      {"Tab", KeyString::ordinary(cc::tab)},
+      {"Space", KeyString::ordinary(cc::space)},
   };
   return keys;
 }
@@ -230,13 +250,13 @@ double read_number(std::string_view prompt) {
   for (;;) {
     const KeyString key = wait_for_key();
     touched();
-    if (key == KeyString::ordinary(13)) break;
-    if (key == KeyString::ordinary(8) || key == KeyString::scan(75)) {
+    if (key == KeyString::ordinary(char_code::enter)) break;
+    if (key == KeyString::ordinary(char_code::backspace) || key == KeyString::scan(scan_code::left)) {
       if (!line.empty()) {
         line.pop_back();
         erase_char();
       }
-    } else if (key == KeyString::ordinary(27)) {
+    } else if (key == KeyString::ordinary(char_code::escape)) {
       for (; !line.empty(); line.pop_back()) erase_char();
     } else if (!key.extended() && key.code() >= 32 && key.code() < 127 && line.size() < longest_line) {
       line += static_cast<char>(key.code());

@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 
 namespace display {
 
@@ -39,12 +40,13 @@ void fill_box(ext x1, ext y1, ext x2, ext y2, int colour);
 // The colour number at a point, or -1 outside the viewport.
 int read_point(ext x, ext y);
 
-// A program is a function run with the display set up. run_program reads
+// A program is a function run with the display set up (a test's lambda may
+// capture what it draws with). run_program reads
 // the platform options (--headless, --keys, --screenshot, --text-dump, ...),
 // runs the program and returns the process exit status: 0 when it ends by
 // itself, by a key or a closed window; 1 after a run-time error; 2 for a bad
 // option or key script.
-using Program = void (*)();
-int run_program(int argc, char** argv, const char* name, Program program);
+using Program = std::function<void()>;
+int run_program(int argc, char** argv, const char* name, const Program& program);
 
 }  // namespace display

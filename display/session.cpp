@@ -176,7 +176,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   return options;
 }
 
-Outcome run_session(const std::vector<std::string>& args, Program program, const char* name) {
+Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name) {
   Outcome outcome;
   std::string error;
   const auto options = parse_options(args, error);
@@ -242,7 +242,7 @@ Outcome run_session(const std::vector<std::string>& args, Program program, const
   return outcome;
 }
 
-int run_program(int argc, char** argv, const char* name, Program program) {
+int run_program(int argc, char** argv, const char* name, const Program& program) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Outcome outcome = run_session(args, program, name);
   if (!outcome.error.empty()) std::cerr << outcome.error << (outcome.error.ends_with('\n') ? "" : "\n");

@@ -56,7 +56,7 @@ struct Outcome {
 // Runs the program as run_program would with these arguments (the program
 // name not included) and returns what happened. Writes the files that the
 // options ask for.
-Outcome run_session(const std::vector<std::string>& args, Program program, const char* name);
+Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name);
 
 // PNG with a 16-entry palette in colour-number order.
 bool write_png(const std::string& path, const Pixels& pixels, std::string& error);

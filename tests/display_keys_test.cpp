@@ -11,6 +11,8 @@
 namespace {
 
 using display::KeyString;
+namespace scan_code = display::scan_code;
+namespace char_code = display::char_code;
 using display::ScriptKey;
 using testing_support::run_headless;
 
@@ -21,18 +23,49 @@ std::vector<ScriptKey> parse(const std::string& script) {
   return keys.value_or(std::vector<ScriptKey>{});
 }
 
+// The names stand for the PC keyboard's scan codes: F1 to F10 are 59 to 68,
+// F11 and F12 133 and 134; the cursor and editing keys sit on the keypad's
+// codes 71 (Home) to 83 (Del).
+static_assert(scan_code::f1 == 59 && scan_code::f2 == 60 && scan_code::f7 == 65 && scan_code::f10 == 68);
+static_assert(scan_code::f11 == 133 && scan_code::f12 == 134);
+static_assert(scan_code::home == 71 && scan_code::up == 72 && scan_code::page_up == 73 && scan_code::left == 75 &&
+              scan_code::right == 77 && scan_code::end == 79 && scan_code::down == 80 && scan_code::page_down == 81 &&
+              scan_code::insert == 82 && scan_code::del == 83);
+static_assert(char_code::backspace == 8 && char_code::tab == 9 && char_code::enter == 13 && char_code::escape == 27 &&
+              char_code::space == 32);
+
 TEST(KeyScript, EveryTokenKind) {
   const auto keys = parse(
       "F1 F10 F11 F12 Up Down Left Right Home End PgUp PgDn Ins Del "
       "Enter Esc Backspace Tab Space x X 3 \\ \"a \\\"b\\\\\"");
-  const std::vector<KeyString> expected = {
-      KeyString::scan(59),      KeyString::scan(68),      KeyString::scan(133),      KeyString::scan(134),
-      KeyString::scan(72),      KeyString::scan(80),      KeyString::scan(75),       KeyString::scan(77),
-      KeyString::scan(71),      KeyString::scan(79),      KeyString::scan(73),       KeyString::scan(81),
-      KeyString::scan(82),      KeyString::scan(83),      KeyString::ordinary(13),   KeyString::ordinary(27),
-      KeyString::ordinary(8),   KeyString::ordinary(9),   KeyString::ordinary(32),   KeyString::ordinary('x'),
-      KeyString::ordinary('X'), KeyString::ordinary('3'), KeyString::ordinary('\\'), KeyString::ordinary('a'),
-      KeyString::ordinary(' '), KeyString::ordinary('"'), KeyString::ordinary('b'),  KeyString::ordinary('\\')};
+  const std::vector<KeyString> expected = {KeyString::scan(scan_code::f1),
+                                           KeyString::scan(scan_code::f10),
+                                           KeyString::scan(scan_code::f11),
+                                           KeyString::scan(scan_code::f12),
+                                           KeyString::scan(scan_code::up),
+                                           KeyString::scan(scan_code::down),
+                                           KeyString::scan(scan_code::left),
+                                           KeyString::scan(scan_code::right),
+                                           KeyString::scan(scan_code::home),
+                                           KeyString::scan(scan_code::end),
+                                           KeyString::scan(scan_code::page_up),
+                                           KeyString::scan(scan_code::page_down),
+                                           KeyString::scan(scan_code::insert),
+                                           KeyString::scan(scan_code::del),
+                                           KeyString::ordinary(char_code::enter),
+                                           KeyString::ordinary(char_code::escape),
+                                           KeyString::ordinary(char_code::backspace),
+                                           KeyString::ordinary(char_code::tab),
+                                           KeyString::ordinary(char_code::space),
+                                           KeyString::ordinary('x'),
+                                           KeyString::ordinary('X'),
+                                           KeyString::ordinary('3'),
+                                           KeyString::ordinary('\\'),
+                                           KeyString::ordinary('a'),
+                                           KeyString::ordinary(' '),
+                                           KeyString::ordinary('"'),
+                                           KeyString::ordinary('b'),
+                                           KeyString::ordinary('\\')};
   ASSERT_EQ(keys.size(), expected.size());
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(keys[i].key, expected[i]) << i;
@@ -67,8 +100,8 @@ TEST(KeyScript, ExtendedKeyWithoutANameHasNoToken) { EXPECT_EQ(display::key_toke
 
 TEST(KeyScript, TokensOfKeysReadBackAsThoseKeys) {
   for (const KeyString key :
-       {KeyString::scan(65), KeyString::ordinary('"'), KeyString::ordinary('@'), KeyString::ordinary('\\'),
-        KeyString::ordinary(' '), KeyString::ordinary('q'), KeyString::ordinary(13)}) {
+       {KeyString::scan(scan_code::f7), KeyString::ordinary('"'), KeyString::ordinary('@'), KeyString::ordinary('\\'),
+        KeyString::ordinary(' '), KeyString::ordinary('q'), KeyString::ordinary(char_code::enter)}) {
     const auto keys = parse(display::key_token(key));
     ASSERT_EQ(keys.size(), 1u) << display::key_token(key);
     EXPECT_EQ(keys[0].key, key);

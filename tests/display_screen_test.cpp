@@ -42,9 +42,8 @@ void PrintTo(const MappedPoint& p, std::ostream* os) {
 class WorldMapping : public ::testing::TestWithParam<MappedPoint> {};
 
 TEST_P(WorldMapping, RoundsToTheStatedPixel) {
-  static MappedPoint p;
-  p = GetParam();
-  const auto o = draw([] {
+  const MappedPoint p = GetParam();
+  const auto o = draw([&] {
     display::set_graphics_mode();
     display::set_world_window(p.x1, p.y1, p.x2, p.y2);
     display::plot_point(p.x, p.y, 9);
@@ -99,8 +98,8 @@ TEST(Viewport, BorderSidesOffTheScreenAreSkipped) {
 }
 
 TEST(ReadPoint, IsMinusOneOutsideTheViewport) {
-  static int inside, outside, beyond;
-  draw([] {
+  int inside = 0, outside = 0, beyond = 0;
+  draw([&] {
     display::set_graphics_mode();
     display::set_viewport(10, 10, 20, 20, 1);
     display::plot_point(15, 15, 12);

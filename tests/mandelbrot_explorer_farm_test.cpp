@@ -7,7 +7,7 @@
 #include <cfenv>
 #include <cstdint>
 
-#include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+#include "programs/mandelbrot_explorer/point_colour.h"
 #include "programs/mandelbrot_explorer/point_farm.h"
 
 namespace {
@@ -24,7 +24,7 @@ View view_at(double XC, double YC, double D, std::int16_t MAX) {
 
 int direct_colour(const View& v, const Grid& grid, int index) {
   const int r = index / grid.columns, c = index % grid.columns;
-  return mandelbrot_explorer::point_colour(v.XC, v.YC, v.D, v.H, v.MAX, grid.px(c), grid.py(r));
+  return mandelbrot_explorer::point_colour(v, grid.px(c), grid.py(r));
 }
 
 class Farm : public testing::TestWithParam<int> {};

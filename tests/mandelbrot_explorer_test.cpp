@@ -567,15 +567,11 @@ INSTANTIATE_TEST_SUITE_P(
 // thread colours every point as it draws it (the plain loop that the tests
 // above pin down): the same screen, text, polls, waits and outcome.
 
-template <int workers>
-void explorer_with_workers() {
-  mandelbrot_explorer::run_with_workers(workers);
+display::Program explorer_with_workers(int workers) {
+  return [workers] { mandelbrot_explorer::run_with_workers(workers); };
 }
 
-const std::vector<std::pair<int, display::Program>> worker_counts = {{1, explorer_with_workers<1>},
-                                                                     {2, explorer_with_workers<2>},
-                                                                     {3, explorer_with_workers<3>},
-                                                                     {8, explorer_with_workers<8>}};
+const int worker_counts[] = {1, 2, 3, 8};
 
 // The first point of pass p follows poll 1 + 224 (4^p - 1) / 3: its poll.
 const int first_poll_of_pass[6] = {2, 226, 1122, 4706, 19042, 76386};
@@ -601,14 +597,14 @@ class Workers : public testing::TestWithParam<ParallelCase> {};
 
 TEST_P(Workers, DrawTheSameAsThePlainLoop) {
   const ParallelCase& c = GetParam();
-  const Outcome plain = testing_support::run_headless(explorer_with_workers<0>, c.keys);
+  const Outcome plain = testing_support::run_headless(explorer_with_workers(0), c.keys);
   if (!c.unchanged_keys.empty()) {
     // The keys must matter: without them the plain loop draws another picture.
-    const Outcome unchanged = testing_support::run_headless(explorer_with_workers<0>, c.unchanged_keys);
+    const Outcome unchanged = testing_support::run_headless(explorer_with_workers(0), c.unchanged_keys);
     ASSERT_FALSE(unchanged.pixels == plain.pixels) << "the limit change leaves every pixel as it was";
   }
-  for (const auto& [workers, program] : worker_counts)
-    expect_same_run(testing_support::run_headless(program, c.keys), plain, workers);
+  for (const int workers : worker_counts)
+    expect_same_run(testing_support::run_headless(explorer_with_workers(workers), c.keys), plain, workers);
 }
 
 // Near the neck at -0.75 + 0.1i with D = 0.01 (MAX 264) many points escape
@@ -662,8 +658,9 @@ TEST(Workers, FaultStopsAtTheSamePoint) {
   // (column 416, cx = 1.0625e77) has |c|^2 = 1.320e154 and escapes at k = 1:
   // colour 2. Block 10 (column 448, cx = 1.125e77) has |c|^2 = 1.457e154: its
   // r overflows and the program stops before drawing it, after poll 11.
-  for (const auto& [workers, program] : worker_counts) {
-    const Outcome o = testing_support::run_headless(program, typed("1e77", "0", "5e76") + "@30 F10");
+  for (const int workers : worker_counts) {
+    const Outcome o =
+        testing_support::run_headless(explorer_with_workers(workers), typed("1e77", "0", "5e76") + "@30 F10");
     EXPECT_EQ(o.status, 1) << workers << " workers";
     EXPECT_EQ(o.error, "run-time error: overflow") << workers << " workers";
     EXPECT_EQ(o.polls, 11) << workers << " workers";

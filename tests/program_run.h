@@ -14,7 +14,7 @@
 namespace testing_support {
 
 // Runs the program headless with the key script; extra options follow.
-inline display::Outcome run_headless(display::Program program, const std::string& keys,
+inline display::Outcome run_headless(const display::Program& program, const std::string& keys,
                                      std::vector<std::string> extra = {}) {
   std::vector<std::string> args = {"--headless", "--keys", keys};
   args.insert(args.end(), extra.begin(), extra.end());

@@ -14,6 +14,8 @@
 namespace {
 
 using display::KeyString;
+namespace scan_code = display::scan_code;
+namespace char_code = display::char_code;
 using display::key_mapping::key_for_scancode;
 using display::key_mapping::keys_for_text;
 
@@ -28,39 +30,39 @@ struct Press {
 // The PC scan codes of the function, cursor and editing keys; Enter, Esc,
 // Backspace and Tab as their character codes.
 const Press presses[] = {
-    {"F1", 58, false, KeyString::scan(59)},
-    {"F2", 59, false, KeyString::scan(60)},
-    {"F5", 62, false, KeyString::scan(63)},
-    {"F9", 66, false, KeyString::scan(67)},
-    {"F10", 67, false, KeyString::scan(68)},
-    {"F11", 68, false, KeyString::scan(133)},
-    {"F12", 69, false, KeyString::scan(134)},
-    {"Up", 82, false, KeyString::scan(72)},
-    {"Left", 80, false, KeyString::scan(75)},
-    {"Right", 79, false, KeyString::scan(77)},
-    {"Down", 81, false, KeyString::scan(80)},
-    {"Home", 74, false, KeyString::scan(71)},
-    {"End", 77, false, KeyString::scan(79)},
-    {"PageUp", 75, false, KeyString::scan(73)},
-    {"PageDown", 78, false, KeyString::scan(81)},
-    {"Insert", 73, false, KeyString::scan(82)},
-    {"Delete", 76, true, KeyString::scan(83)},  // not ASCII 127
-    {"Return", 40, false, KeyString::ordinary(13)},
-    {"KeypadEnter", 88, true, KeyString::ordinary(13)},
-    {"Escape", 41, false, KeyString::ordinary(27)},
-    {"Backspace", 42, false, KeyString::ordinary(8)},
-    {"Tab", 43, false, KeyString::ordinary(9)},
+    {"F1", 58, false, KeyString::scan(scan_code::f1)},
+    {"F2", 59, false, KeyString::scan(scan_code::f2)},
+    {"F5", 62, false, KeyString::scan(scan_code::f5)},
+    {"F9", 66, false, KeyString::scan(scan_code::f9)},
+    {"F10", 67, false, KeyString::scan(scan_code::f10)},
+    {"F11", 68, false, KeyString::scan(scan_code::f11)},
+    {"F12", 69, false, KeyString::scan(scan_code::f12)},
+    {"Up", 82, false, KeyString::scan(scan_code::up)},
+    {"Left", 80, false, KeyString::scan(scan_code::left)},
+    {"Right", 79, false, KeyString::scan(scan_code::right)},
+    {"Down", 81, false, KeyString::scan(scan_code::down)},
+    {"Home", 74, false, KeyString::scan(scan_code::home)},
+    {"End", 77, false, KeyString::scan(scan_code::end)},
+    {"PageUp", 75, false, KeyString::scan(scan_code::page_up)},
+    {"PageDown", 78, false, KeyString::scan(scan_code::page_down)},
+    {"Insert", 73, false, KeyString::scan(scan_code::insert)},
+    {"Delete", 76, true, KeyString::scan(scan_code::del)},  // not ASCII 127
+    {"Return", 40, false, KeyString::ordinary(char_code::enter)},
+    {"KeypadEnter", 88, true, KeyString::ordinary(char_code::enter)},
+    {"Escape", 41, false, KeyString::ordinary(char_code::escape)},
+    {"Backspace", 42, false, KeyString::ordinary(char_code::backspace)},
+    {"Tab", 43, false, KeyString::ordinary(char_code::tab)},
     // The keypad without Num Lock: the keys printed on it.
-    {"Keypad7Home", 95, false, KeyString::scan(71)},
-    {"Keypad8Up", 96, false, KeyString::scan(72)},
-    {"Keypad9PageUp", 97, false, KeyString::scan(73)},
-    {"Keypad4Left", 92, false, KeyString::scan(75)},
-    {"Keypad6Right", 94, false, KeyString::scan(77)},
-    {"Keypad1End", 89, false, KeyString::scan(79)},
-    {"Keypad2Down", 90, false, KeyString::scan(80)},
-    {"Keypad3PageDown", 91, false, KeyString::scan(81)},
-    {"Keypad0Insert", 98, false, KeyString::scan(82)},
-    {"KeypadPointDelete", 99, false, KeyString::scan(83)},
+    {"Keypad7Home", 95, false, KeyString::scan(scan_code::home)},
+    {"Keypad8Up", 96, false, KeyString::scan(scan_code::up)},
+    {"Keypad9PageUp", 97, false, KeyString::scan(scan_code::page_up)},
+    {"Keypad4Left", 92, false, KeyString::scan(scan_code::left)},
+    {"Keypad6Right", 94, false, KeyString::scan(scan_code::right)},
+    {"Keypad1End", 89, false, KeyString::scan(scan_code::end)},
+    {"Keypad2Down", 90, false, KeyString::scan(scan_code::down)},
+    {"Keypad3PageDown", 91, false, KeyString::scan(scan_code::page_down)},
+    {"Keypad0Insert", 98, false, KeyString::scan(scan_code::insert)},
+    {"KeypadPointDelete", 99, false, KeyString::scan(scan_code::del)},
     // Keys that type characters arrive as text, not as presses; so do the
     // keypad digits with Num Lock on; keypad 5 and the modifiers mean nothing.
     {"LetterA", 4, false, KeyString{}},

@@ -23,7 +23,7 @@ namespace display {
 
 namespace {
 
-namespace sc = key_mapping::scancode;
+namespace sc = key_mapping::sdl_scancode;
 static_assert(sc::enter == SDL_SCANCODE_RETURN && sc::escape == SDL_SCANCODE_ESCAPE &&
               sc::backspace == SDL_SCANCODE_BACKSPACE && sc::tab == SDL_SCANCODE_TAB);
 static_assert(sc::f1 == SDL_SCANCODE_F1 && sc::f10 == SDL_SCANCODE_F10 && sc::f11 == SDL_SCANCODE_F11 &&

@@ -13,6 +13,7 @@
 
 #include "display/console.h"
 #include "display/screen.h"
+#include "programs/mandelbrot_explorer/point_colour.h"
 #include "programs/mandelbrot_explorer/point_farm.h"
 
 namespace mandelbrot_explorer {
@@ -25,18 +26,19 @@ using display::KeyString;
 using display::to_int16;
 
 // Scan codes of the keys the explorer acts on.
-constexpr int key_F2 = 60;
-constexpr int key_F3 = 61;
-constexpr int key_F4 = 62;
-constexpr int key_F5 = 63;
-constexpr int key_F6 = 64;
-constexpr int key_F7 = 65;
-constexpr int key_F9 = 67;
-constexpr int key_F10 = 68;
-constexpr int key_up = 72;
-constexpr int key_left = 75;
-constexpr int key_right = 77;
-constexpr int key_down = 80;
+namespace scan_code = display::scan_code;
+constexpr int key_F2 = scan_code::f2;
+constexpr int key_F3 = scan_code::f3;
+constexpr int key_F4 = scan_code::f4;
+constexpr int key_F5 = scan_code::f5;
+constexpr int key_F6 = scan_code::f6;
+constexpr int key_F7 = scan_code::f7;
+constexpr int key_F9 = scan_code::f9;
+constexpr int key_F10 = scan_code::f10;
+constexpr int key_up = scan_code::up;
+constexpr int key_left = scan_code::left;
+constexpr int key_right = scan_code::right;
+constexpr int key_down = scan_code::down;
 
 constexpr float G = 1.1f;          // growth factor of the limit factor LF
 constexpr int lower_bound = 50;    // smallest MAX after a limit adjustment
@@ -422,37 +424,6 @@ bool program_start(Explorer& x, PointFarm& farm) {
 }
 
 }  // namespace
-
-// The bulb and cardioid tests (boundary points count as inside) spare the
-// iteration for the two largest interior regions. The iteration starts from
-// z = c and stops when |z|^2 > 128; a point is coloured only when it escapes
-// at a k below floor(MAX / 2).
-int point_colour(double XC, double YC, double D, double H, std::int16_t MAX, double px, double py) {
-  const double cx = static_cast<double>((static_cast<ext>(D) * (static_cast<ext>(px) - 384)) / 256 + XC);
-  const double cy =
-      static_cast<double>(static_cast<ext>(YC) - (static_cast<ext>(H) * (static_cast<ext>(py) - 256)) / 224);
-  const double s4 = static_cast<double>((static_cast<ext>(cx) * cx + static_cast<ext>(cy) * cy) * 4);
-  const double t = static_cast<double>((static_cast<ext>(s4) - static_cast<ext>(cx) * 2) + static_cast<ext>(1) / 4);
-
-  if ((static_cast<ext>(cx) * 8 + s4) + static_cast<ext>(15) / 4 <= 0) return 0;  // period-2 bulb
-  if (((static_cast<ext>(t) - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 <= 0) {
-    return 0;  // main cardioid
-  }
-
-  // k is MAX + 1 when the loop runs out: one past 16 bits for MAX = 32767.
-  const int limit = MAX;
-  int k = 1;
-  double zx = cx, zy = cy;
-  for (; k <= limit; ++k) {
-    const double zt = zx;
-    zx = static_cast<double>((static_cast<ext>(zx) * zx - static_cast<ext>(zy) * zy) + cx);
-    zy = static_cast<double>((static_cast<ext>(zt) * 2) * zy + cy);
-    const double r = static_cast<double>(static_cast<ext>(zx) * zx + static_cast<ext>(zy) * zy);
-    if (r > 128) break;
-  }
-  if (floor_of(static_cast<ext>(MAX) / 2) > k) return k % 15 + 1;
-  return 0;
-}
 
 void run_with_workers(int workers) {
   PointFarm farm(workers);

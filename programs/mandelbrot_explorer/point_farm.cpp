@@ -1,10 +1,9 @@
 #include "programs/mandelbrot_explorer/point_farm.h"
 
 #include <algorithm>
-#include <bit>
 #include <cfenv>
 
-#include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+#include "programs/mandelbrot_explorer/point_colour.h"
 
 namespace mandelbrot_explorer {
 
@@ -27,16 +26,10 @@ int colour_in(std::uint64_t slot) { return static_cast<int>(slot & 0xff); }
 
 int colour_at(const View& view, const Grid& grid, int index) {
   const int r = index / grid.columns, c = index % grid.columns;
-  return point_colour(view.XC, view.YC, view.D, view.H, view.MAX, grid.px(c), grid.py(r));
+  return point_colour(view, grid.px(c), grid.py(r));
 }
 
 }  // namespace
-
-bool same_view(const View& a, const View& b) {
-  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  return bits(a.XC) == bits(b.XC) && bits(a.YC) == bits(b.YC) && bits(a.D) == bits(b.D) && bits(a.H) == bits(b.H) &&
-         a.MAX == b.MAX;
-}
 
 PointFarm::PointFarm(int workers) : workers_(std::max(workers, 0)) {}
 

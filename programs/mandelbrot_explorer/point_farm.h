@@ -22,18 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "display/console.h"
+#include "display/screen.h"
+#include "programs/mandelbrot_explorer/point_colour.h"
 
 namespace mandelbrot_explorer {
-
-// What a point's colour depends on besides its pixel: the centre XC + YC i,
-// the half-width D and half-height H, and the iteration limit MAX.
-struct View {
-  double XC = 0, YC = 0, D = 0, H = 0;
-  std::int16_t MAX = 0;
-};
-// The same view bit for bit.
-bool same_view(const View& a, const View& b);
 
 // The points of one pass: rows by columns blocks of s by s pixels. Point
 // r * columns + c is the top-left pixel of block (r, c).

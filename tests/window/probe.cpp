@@ -14,7 +14,7 @@ namespace {
 
 using namespace display;
 
-const KeyString escape = KeyString::ordinary(27);
+const KeyString escape = KeyString::ordinary(char_code::escape);
 
 void say(const char* stage) {
   std::printf("%s\n", stage);
