@@ -1,14 +1,51 @@
 #!/usr/bin/env bash
-# Builds the programs (installing missing Debian packages) and runs one:
+# Builds one program (installing missing Debian packages first) and runs it
+# in the caller's directory, so relative file names land where they are typed:
 #   ./run.sh PROGRAM [--headless] [--keys SCRIPT] [--screenshot FILE] ...
 set -euo pipefail
-cd "$(dirname "$0")"
-if [[ $# -eq 0 ]]; then
-  echo "usage: ./run.sh PROGRAM [options]; the programs:" >&2
-  ls programs >&2
+repo=$(cd "$(dirname "$0")" && pwd)
+build=$repo/build/release
+
+programs() {
+  local dir
+  for dir in "$repo"/programs/*/; do
+    [[ -f $dir/main.cpp ]] && basename "$dir"
+  done
+}
+
+usage() {
+  echo "usage: ./run.sh PROGRAM [options]   (./run.sh PROGRAM --help for the program's own)"
+  echo "The programs:"
+  programs | sed 's/^/  /'
+}
+
+name=${1:-}
+case $name in
+  -h | --help)
+    usage
+    exit 0
+    ;;
+  '')
+    usage >&2
+    exit 2
+    ;;
+esac
+if [[ ! -f $repo/programs/$name/main.cpp || $name == */* || $name == .* ]]; then
+  echo "run.sh: no program \"$name\"" >&2
+  usage >&2
   exit 2
 fi
-tools/setup.sh build
-cmake --preset release >/dev/null
-cmake --build build/release -j"$(nproc)" >/dev/null
-exec "build/release/$1" "${@:2}"
+
+"$repo/tools/setup.sh" build
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "run.sh: building $name in build/release ..." >&2
+if ! { [[ -f $build/CMakeCache.txt ]] || (cd "$repo" && cmake --preset release); } >"$log" 2>&1 ||
+  ! cmake --build "$build" --target "$name" -j"$(nproc)" >>"$log" 2>&1; then
+  cat "$log" >&2
+  echo "run.sh: the build failed" >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
+exec "$build/$name" "${@:2}"
