@@ -49,4 +49,13 @@ int read_point(ext x, ext y);
 using Program = std::function<void()>;
 int run_program(int argc, char** argv, const char* name, const Program& program);
 
+// What --help (and the manual page made from it) says of one program.
+struct About {
+  const char* name;
+  const char* draws;  // what it draws
+  const char* input;  // what it asks for and which keys it takes
+};
+// As above; --help tells what the program draws and takes.
+int run_program(int argc, char** argv, const About& about, const Program& program);
+
 }  // namespace display

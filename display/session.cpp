@@ -104,19 +104,7 @@ void numbered_screenshot() {
 
 using namespace detail;
 
-std::string usage_text(const char* name) {
-  return std::string("usage: ") + name +
-         " [--headless] [--keys SCRIPT] [--screenshot FILE] [--text-dump FILE]\n"
-         "       [--record-keys FILE] [--scale N] [--fullscreen] [--help]\n"
-         "  --headless         draw into memory only: no window, no sound\n"
-         "  --keys SCRIPT      take the keys from SCRIPT instead of the keyboard\n"
-         "  --screenshot FILE  write the screen as PNG at the end (FILE may hold %d:\n"
-         "                     one picture at each wait for a key, then the last)\n"
-         "  --text-dump FILE   write the text on the screen at the end\n"
-         "  --record-keys FILE write the keys typed in the window as a key script\n"
-         "  --scale N          window scale factor (1 to 8)\n"
-         "  --fullscreen       fill the desktop\n";
-}
+std::string usage_text(const char* name) { return help_text(About{name, "", ""}); }
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
   Options options;
@@ -147,6 +135,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!flag(options.fullscreen)) return std::nullopt;
     } else if (option == "--help" || option == "-h") {
       if (!flag(options.help)) return std::nullopt;
+    } else if (option == "--version") {
+      if (!flag(options.version)) return std::nullopt;
     } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" || option == "--record-keys" ||
                option == "--scale") {
       const auto v = take_value();
@@ -184,11 +174,11 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   if (options && options->keys) script = parse_key_script(*options->keys, error);
   if (!options || (options->keys && !script)) {
     outcome.status = 2;
-    outcome.error = std::string(name) + ": " + error + "\n" + usage_text(name);
+    outcome.error = std::string(name) + ": " + error + "\n" + usage_line(name);
     return outcome;
   }
-  if (options->help) {
-    std::cout << usage_text(name);
+  if (options->help || options->version) {
+    std::cout << (options->help ? usage_text(name) : version_text(name));
     return outcome;
   }
 
@@ -240,6 +230,16 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   outcome.waits = s.waits;
   s.backend = nullptr;
   return outcome;
+}
+
+int run_program(int argc, char** argv, const About& about, const Program& program) {
+  std::string error;
+  const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (options && options->help) {
+    std::cout << help_text(about);
+    return 0;
+  }
+  return run_program(argc, argv, about.name, program);
 }
 
 int run_program(int argc, char** argv, const char* name, const Program& program) {

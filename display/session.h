@@ -25,11 +25,17 @@ struct Options {
   int scale = 0;  // 0: the largest whole factor that fits, at most 2
   bool fullscreen = false;
   bool help = false;
+  bool version = false;
 };
 
 // Parses the platform options; on failure returns nullopt and sets error.
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error);
+// The whole of --help (usage_text: without the program's own lines), the
+// one line shown after a bad option, and --version.
+std::string help_text(const About& about);
 std::string usage_text(const char* name);
+std::string usage_line(const char* name);
+std::string version_text(const char* name);
 
 // One key of a script, held back until poll_key call number `gate` (0: none).
 struct ScriptKey {

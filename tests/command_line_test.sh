@@ -30,6 +30,14 @@ expect 2 julia_bands --headless --screenshot 'shot-%s.png'
 # --help: the usage on stdout, status 0, nothing run.
 expect 0 rational_map_plane --help
 grep -q -- '--headless' "$out/stdout" || fail "--help: no usage on stdout"
+# Each program's own lines: what it draws, what it takes.
+grep -q '^rational_map_plane: the parameter plane of z -> c (z^2 + 1/z^2)' "$out/stdout" ||
+  fail "--help: rational_map_plane does not say what it draws"
+expect 0 julia_filled --help
+grep -q '^Input: asks for a view number 1 to 8' "$out/stdout" || fail "--help: julia_filled does not say what it asks"
+expect 0 life_grid --version
+[[ $(cat "$out/stdout") =~ ^life_grid\ \(fractal\ screens\)\ [0-9]+\.[0-9]+\.[0-9]+$ ]] ||
+  fail "--version printed \"$(cat "$out/stdout")\""
 
 # A run-time error: one line on stderr, status 1, the screenshot still written.
 rm -f "$out/fault.png"
@@ -47,6 +55,12 @@ expect 0 mandelbrot_bands --headless --keys "" --screenshot "$out/bands.png" --t
 expect 0 mandelbrot_explorer --headless --keys 'Enter Enter Enter Enter @5 F10' --text-dump "$out/explorer.txt"
 [[ $(head -1 "$out/explorer.txt") == "Press any key" && $(wc -l <"$out/explorer.txt") == 25 ]] ||
   fail "explorer F10: text dump is $(head -c 80 "$out/explorer.txt")"
+
+# run.sh answers a name that is no program with the list of programs.
+status=0
+"$(dirname "$0")/../run.sh" mandelbrot_explore >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+[[ $status == 2 ]] || fail "run.sh with an unknown name: status $status, expected 2"
+grep -qx '  mandelbrot_explorer' "$out/stderr" || fail "run.sh with an unknown name: no list of programs"
 
 ((failures == 0)) && echo "command line: all checks passed"
 exit $((failures > 0))

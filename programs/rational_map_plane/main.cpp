@@ -1,7 +1,13 @@
+#include "display/screen.h"
 #include "programs/rational_map_plane/rational_map_plane.h"
 
-#include "display/screen.h"
+namespace {
+const display::About about = {
+    "rational_map_plane",
+    "the parameter plane of z -> c (z^2 + 1/z^2) started at z = 1, in fourteen-colour escape bands, four-fold "
+    "mirrored.",
+    "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+};
+}  // namespace
 
-int main(int argc, char** argv) {
-  return display::run_program(argc, argv, "rational_map_plane", rational_map_plane::run);
-}
+int main(int argc, char** argv) { return display::run_program(argc, argv, about, rational_map_plane::run); }

@@ -1,0 +1,91 @@
+// The text of --help and --version. The manual pages are made from the same
+// text (tools/make_man.sh), so the two cannot tell different stories.
+#include <sstream>
+
+#include "display/session.h"
+
+#ifndef FRACTAL_SCREENS_VERSION
+#define FRACTAL_SCREENS_VERSION "unknown"
+#endif
+
+namespace display {
+
+namespace {
+
+// The words of `text` in lines of at most `width` columns, each line
+// starting with `indent`.
+std::string wrapped(std::string_view text, std::string_view indent, std::size_t width = 79) {
+  std::istringstream words{std::string(text)};
+  std::string out, line, word;
+  while (words >> word) {
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+      out += std::string(indent) + line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) out += std::string(indent) + line + '\n';
+  return out;
+}
+
+}  // namespace
+
+std::string usage_line(const char* name) {
+  return std::string("usage: ") + name + " [OPTION]...   (" + name + " --help tells more)\n";
+}
+
+std::string help_text(const About& about) {
+  const std::string name = about.name;
+  std::string text = "usage: " + name + " [OPTION]...\n";
+  if (about.draws && *about.draws) text += wrapped(name + ": " + about.draws, "");
+  if (about.input && *about.input) text += wrapped(std::string("Input: ") + about.input, "");
+  text += wrapped(
+      "The prompts and messages on the screen are the program's own (partly Dutch). Without --headless the screen "
+      "is shown in a window and the keys come from the keyboard.",
+      "");
+  text += R"(
+Options:
+  --headless          draw into memory only: no window, no sound; keys come
+                      from --keys only
+  --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
+  --screenshot FILE   write the screen as a 640 x 480 PNG when the program
+                      ends, however it ends; with %d in FILE (shot-%02d.png)
+                      also one at every wait for a key or a typed number. In
+                      the 80 x 25 text mode this is the graphics screen last
+                      shown (the window's save key saves what the window shows)
+  --text-dump FILE    write the characters on the screen at the end
+  --record-keys FILE  write the keys typed in the window as a key script that
+                      --keys replays to the same picture
+  --scale N           window scale factor, 1 to 8 (default: the largest that
+                      fits the desktop, at most 2)
+  --fullscreen        fill the desktop
+  --version           print the version and exit
+  --help              print this help and exit
+
+Key scripts (--keys):
+  Tokens separated by blanks: F1 to F12, Up, Down, Left, Right, Home, End,
+  PgUp, PgDn, Ins, Del, Enter, Esc, Backspace, Tab, Space, "typed text" (\"
+  and \\ escape), a lone printable character such as x, and @N, which holds
+  the keys after it back until the program's N-th key poll (a wait for a key
+  takes the next key at once). Key names are case-sensitive. When the script
+  runs out the program ends at its next wait for a key (or after 100,000 empty
+  polls with nothing drawn); in a window the keyboard takes over.
+  A slide show polls once per step, so ungated keys would end its first
+  picture; gate each key past the picture before it (50,001 polls each):
+    attractor_slides --headless --keys '@50002 Space @100003 Space'
+        --screenshot 'slide-%d.png'
+
+Exit status:
+  0  the program ended by itself, by a key, by a closed window, or because
+     the key script ran out
+  1  a run-time error (a line "run-time error: ..." on stderr)
+  2  a bad option or key script
+)";
+  return text;
+}
+
+std::string version_text(const char* name) {
+  return std::string(name) + " (fractal screens) " + FRACTAL_SCREENS_VERSION + "\n";
+}
+
+}  // namespace display

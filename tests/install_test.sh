@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The installed programs: `cmake --install` into a scratch prefix and the
+# Debian package unpacked into a scratch root (dpkg -x, no root needed) hold
+# the twelve programs and their manual pages, and an installed program runs
+# headless to the same picture as the built one.
+# Usage: install_test.sh BUILD_DIR OUTPUT_DIR
+set -u
+build=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+programs=$(ls "$build"/man 2>/dev/null | sed 's/\.1$//')
+[[ $(wc -w <<<"$programs") == 12 ]] || fail "expected 12 manual pages in $build/man, found: $programs"
+
+# check_tree ROOT PREFIX: the files of an installed tree, and a run from it.
+check_tree() {
+  local root=$1 prefix=$2 name
+  for name in $programs; do
+    [[ -x $root$prefix/bin/$name ]] || fail "$root: no $prefix/bin/$name"
+    grep -q '^\.SH NAME' "$root$prefix/share/man/man1/$name.1" 2>/dev/null || fail "$root: no manual page $name.1"
+  done
+  grep -q -- 'headless' "$root$prefix/share/man/man1/life_grid.1" || fail "$root: life_grid.1 lacks the options of --help"
+  "$root$prefix/bin/life_grid" --headless --keys 'Enter' --screenshot "$root/life.png" ||
+    fail "$root: life_grid ended with status $?"
+  cmp -s "$root/life.png" "$out/built-life.png" || fail "$root: life_grid's picture differs from the built one's"
+}
+
+"$build/life_grid" --headless --keys 'Enter' --screenshot "$out/built-life.png" || fail "built life_grid failed"
+
+cmake --install "$build" --prefix "$out/prefix" >"$out/install.log" 2>&1 || fail "cmake --install failed: $(tail -3 "$out/install.log")"
+check_tree "$out/prefix" ""
+
+if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
+  cpack --config "$build/CPackConfig.cmake" -B "$out/package" >"$out/cpack.log" 2>&1 || fail "cpack failed: $(tail -3 "$out/cpack.log")"
+  deb=$(ls "$out"/package/*.deb 2>/dev/null | head -1)
+  if [[ -n $deb ]]; then
+    dpkg-deb -x "$deb" "$out/root" || fail "dpkg-deb -x $deb failed"
+    check_tree "$out/root" /usr
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [[ $depends == *libpng16-16* && $depends == *libstdc++6* ]] || fail "package Depends lacks libpng or libstdc++: $depends"
+  else
+    fail "cpack made no .deb"
+  fi
+else
+  echo "install test: dpkg-deb or cpack missing, package not checked"
+fi
+
+((failures == 0)) && echo "install: all checks passed"
+exit $((failures > 0))
