@@ -56,6 +56,12 @@ Options:
   --text-dump FILE    write the characters on the screen at the end
   --record-keys FILE  write the keys typed in the window as a key script that
                       --keys replays to the same picture
+  --record-frames FILE.gif
+                      write an animated GIF of the run: the screen every N-th
+                      key poll (--frame-every N, default 1; a frame per Life
+                      generation, the explorer wants about 2000), at every
+                      wait for a key and at the end
+  --frame-every N     key polls between frames of --record-frames
   --scale N           window scale factor, 1 to 8 (default: the largest that
                       fits the desktop, at most 2)
   --fullscreen        fill the desktop

@@ -214,6 +214,7 @@ KeyString poll_key() {
   check_faults_fast();
   State& s = state();
   ++s.polls;
+  if (s.frames) poll_frame();
   if (s.backend && (++s.poll_tick & 63) == 0) service_window();
   if (s.scripted && s.next_key < s.script.size()) {
     const ScriptKey& next = s.script[s.next_key];

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "display/frames.h"
 #include "display/state.h"
 
 namespace display {
@@ -98,6 +99,12 @@ void show_error_in_window(const std::string& line) {
 void numbered_screenshot() {
   State& s = state();
   if (s.screenshot && s.numbered_shots) write_screenshot(shot_path(*s.screenshot, ++s.shot_number));
+  if (s.frames) s.frames->add(s.pixels, wait_frame_cs);
+}
+
+void poll_frame() {
+  State& s = state();
+  if (s.polls % s.frame_every == 0) s.frames->add(s.pixels, frame_cs);
 }
 
 }  // namespace detail
@@ -138,12 +145,32 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (option == "--version") {
       if (!flag(options.version)) return std::nullopt;
     } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" || option == "--record-keys" ||
-               option == "--scale") {
+               option == "--scale" || option == "--record-frames" || option == "--frame-every") {
       const auto v = take_value();
       if (!v) return std::nullopt;
       if (option == "--keys") options.keys = *v;
       if (option == "--text-dump") options.text_dump = *v;
       if (option == "--record-keys") options.record_keys = *v;
+      if (option == "--record-frames") {
+        if (v->empty()) {
+          error = "option --record-frames needs a file name";
+          return std::nullopt;
+        }
+        options.record_frames = *v;
+      }
+      if (option == "--frame-every") {
+        long n = 0;
+        bool good = !v->empty() && v->size() <= 9;
+        for (const char c : *v) {
+          if (c < '0' || c > '9') good = false;
+          n = n * 10 + (c - '0');
+        }
+        if (!good || n < 1) {
+          error = "bad --frame-every \"" + *v + "\" (expected a number of key polls, 1 or more)";
+          return std::nullopt;
+        }
+        options.frame_every = n;
+      }
       if (option == "--screenshot") {
         if (v->empty() || !valid_shot_pattern(*v)) {
           error = "bad --screenshot file name \"" + *v + "\" (only one %d, or %%, may stand in it)";
@@ -182,8 +209,20 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     return outcome;
   }
 
+  std::unique_ptr<FrameRecorder> frames;
+  if (options->record_frames) {
+    frames = open_frame_recorder(*options->record_frames, error);
+    if (!frames) {
+      outcome.status = 2;
+      outcome.error = std::string(name) + ": " + error;
+      return outcome;
+    }
+  }
+
   reset_state();
   State& s = state();
+  s.frames = frames.get();
+  s.frame_every = options->frame_every;
   std::unique_ptr<Backend> window;
   if (!options->headless) {
     window = make_window_backend(name, *options, error);
@@ -213,6 +252,11 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   std::feclearexcept(FE_ALL_EXCEPT);
 
   if (s.screenshot) write_screenshot(s.numbered_shots ? shot_path(*s.screenshot, ++s.shot_number) : *s.screenshot);
+  if (frames) {
+    frames->add(s.pixels, last_frame_cs);
+    if (!frames->finish(error)) std::cerr << name << ": " << error << '\n';
+    s.frames = nullptr;
+  }
   outcome.text = text_dump();
   if (options->text_dump) {
     std::ofstream out(*options->text_dump, std::ios::binary);

@@ -22,7 +22,9 @@ struct Options {
   std::optional<std::string> screenshot;  // PNG path, may hold %d
   std::optional<std::string> text_dump;
   std::optional<std::string> record_keys;
-  int scale = 0;  // 0: the largest whole factor that fits, at most 2
+  std::optional<std::string> record_frames;  // animated GIF path
+  long frame_every = 1;                      // key polls between frames
+  int scale = 0;                             // 0: the largest whole factor that fits, at most 2
   bool fullscreen = false;
   bool help = false;
   bool version = false;

@@ -34,6 +34,8 @@ inline constexpr int cell_height = 16;
 // Empty polls in a row after which a program whose script has run out ends.
 inline constexpr long idle_poll_limit = 100000;
 
+class FrameRecorder;
+
 struct State {
   Pixels pixels{};
   bool text_mode = false;
@@ -69,6 +71,9 @@ struct State {
   unsigned poll_tick = 0;
   std::chrono::steady_clock::time_point last_pump{}, last_present{};
   std::optional<std::string> record_path;
+  // The animation, if one is made: a frame every frame_every polls.
+  FrameRecorder* frames = nullptr;
+  long frame_every = 1;
   std::string recorded;  // the key script of what the user typed
 };
 
@@ -127,8 +132,11 @@ inline void touched() {
 // The frame a window shows now (graphics pixels, or the rendered text screen).
 Frame current_frame(std::vector<std::uint8_t>& text_buffer);
 void present_now();
-// A numbered screenshot, when the pattern holds %d.
+// At a wait for a key: a numbered screenshot, when the pattern holds %d,
+// and a frame of the animation.
 void numbered_screenshot();
+// A frame of the animation every frame_every polls.
+void poll_frame();
 std::string shot_path(const std::string& pattern, int number);
 bool valid_shot_pattern(const std::string& pattern);
 std::string text_dump();
