@@ -4,7 +4,7 @@
 # Installs with apt-get when it can (root, or sudo without a password);
 # otherwise prints the exact apt-get line and fails.
 set -euo pipefail
-build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev)
+build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev)
 test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev bc dpkg-dev file)
 
 wanted=("${build_packages[@]}")
