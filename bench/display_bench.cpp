@@ -1,7 +1,8 @@
 // The cost of the display services a picture calls per point, headless.
 #include <benchmark/benchmark.h>
 
-#include "display/session.h"
+#include "display/console.h"
+#include "display/private/session.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/session.h"
+#include "display/private/session.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "display/arithmetic.h"
-#include "display/scan_codes.h"
+#include "display/key_string.h"
 #include "display/screen.h"
 
 namespace display {
@@ -27,22 +27,6 @@ void print_number(float value);
 void print_number(double value);
 // A picture such as "##.###^^^^": sign place, digits, point, digits, exponent.
 void print_formatted(std::string_view picture, double value);
-
-// What poll_key returns: empty, one character, or an extended key (a zero
-// character followed by the PC scan code).
-struct KeyString {
-  int length = 0;
-  unsigned char chars[2] = {0, 0};
-
-  bool empty() const { return length == 0; }
-  bool extended() const { return length == 2; }
-  int scan_code() const { return extended() ? chars[1] : 0; }
-  int code() const { return length == 1 ? chars[0] : 0; }
-  bool operator==(const KeyString&) const = default;
-
-  static KeyString ordinary(int code) { return {1, {static_cast<unsigned char>(code), 0}}; }
-  static KeyString scan(int code) { return {2, {0, static_cast<unsigned char>(code)}}; }
-};
 
 KeyString poll_key();
 // Waits for n key presses, without echo.

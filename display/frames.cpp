@@ -1,7 +1,7 @@
 // The animated GIF of --record-frames, written with giflib: the 16-colour
 // palette as the global colour table, and from the second frame on only the
 // rectangle that changed, drawn over the frame before it.
-#include "display/frames.h"
+#include "display/private/frames.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/backends/backend.h"
+#include "display/private/palette.h"
 
 namespace display::detail {
 

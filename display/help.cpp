@@ -2,7 +2,7 @@
 // text (tools/make_man.sh), so the two cannot tell different stories.
 #include <sstream>
 
-#include "display/session.h"
+#include "display/private/options.h"
 
 #ifndef FRACTAL_SCREENS_VERSION
 #define FRACTAL_SCREENS_VERSION "unknown"
@@ -31,7 +31,7 @@ std::string wrapped(std::string_view text, std::string_view indent, std::size_t 
 }  // namespace
 
 std::string usage_line(const char* name) {
-  return std::string("usage: ") + name + " [OPTION]...   (" + name + " --help tells more)\n";
+  return std::string("usage: ") + name + " [OPTION]...   (" + name + " --help tells more)";
 }
 
 std::string help_text(const About& about) {

@@ -1,5 +1,5 @@
 // Built when giflib is not found: --record-frames says so.
-#include "display/frames.h"
+#include "display/private/frames.h"
 
 namespace display::detail {
 

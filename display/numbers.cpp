@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "display/session.h"
+#include "display/private/numbers.h"
 
 namespace display {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/state.h"
+#include "display/private/state.h"
 
 namespace display {
 namespace detail {

@@ -1,7 +1,10 @@
+// Text on the screen: the cells, the cursor and the glyphs drawn for them.
 #include <cstring>
 
 #include "display/console.h"
-#include "display/state.h"
+#include "display/private/numbers.h"
+#include "display/private/state.h"
+#include "display/private/text.h"
 
 namespace display {
 namespace detail {
@@ -26,6 +29,16 @@ void scroll_up() {
   }
 }
 
+void draw_glyph(std::uint8_t* pixels, int row, int column, char c) {
+  const auto code = static_cast<unsigned char>(c);
+  const std::uint8_t* glyph = (code >= 32 && code <= 126) ? font[code - 32] : font[0];
+  std::uint8_t* top_left = pixels + ((row - 1) * cell_height) * screen_width + (column - 1) * cell_width;
+  for (int y = 0; y < cell_height; ++y) {
+    std::uint8_t* line = top_left + y * screen_width;
+    for (int x = 0; x < cell_width; ++x) line[x] = (glyph[y] & (0x80 >> x)) ? 15 : 0;
+  }
+}
+
 void next_row() {
   State& s = state();
   s.column = 1;
@@ -38,16 +51,6 @@ void next_row() {
 
 }  // namespace
 
-void draw_glyph(std::uint8_t* pixels, int row, int column, char c) {
-  const auto code = static_cast<unsigned char>(c);
-  const std::uint8_t* glyph = (code >= 32 && code <= 126) ? font[code - 32] : font[0];
-  std::uint8_t* top_left = pixels + ((row - 1) * cell_height) * screen_width + (column - 1) * cell_width;
-  for (int y = 0; y < cell_height; ++y) {
-    std::uint8_t* line = top_left + y * screen_width;
-    for (int x = 0; x < cell_width; ++x) line[x] = (glyph[y] & (0x80 >> x)) ? 15 : 0;
-  }
-}
-
 void put_char(char c) {
   State& s = state();
   *cell(s.row, s.column) = c;
@@ -55,8 +58,6 @@ void put_char(char c) {
   if (++s.column > text_columns) next_row();
 }
 
-// Moves the cursor one cell back (to the end of the row above from column 1)
-// and blanks that cell.
 void erase_char() {
   State& s = state();
   if (s.column > 1) {

@@ -45,6 +45,11 @@ expect 1 mandelbrot_centred --headless --keys '"0" Enter "0" Enter "1e200" Enter
 [[ $(cat "$out/stderr") == "run-time error: overflow" ]] || fail "overflow: stderr is \"$(cat "$out/stderr")\""
 [[ -s "$out/fault.png" ]] || fail "overflow: no screenshot"
 
+# A file that cannot be written: one line on stderr, before the run-time error.
+expect 1 mandelbrot_centred --headless --keys '"0" Enter "0" Enter "1e200" Enter' --screenshot "$out/none/f.png"
+[[ $(cat "$out/stderr") == "cannot write screenshot $out/none/f.png"$'\n'"run-time error: overflow" ]] ||
+  fail "unwritable screenshot: stderr is \"$(cat "$out/stderr")\""
+
 # A whole run to its end: the final wait ends the run when the script runs out.
 rm -f "$out/bands.png" "$out/bands.txt"
 expect 0 mandelbrot_bands --headless --keys "" --screenshot "$out/bands.png" --text-dump "$out/bands.txt"

@@ -5,7 +5,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "display/session.h"
+#include "display/console.h"
+#include "display/private/key_script.h"
+#include "display/private/options.h"
+#include "display/private/png.h"
+#include "display/private/session.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -346,3 +350,36 @@ TEST(Files, PngKeepsEveryColourNumber) {
 }
 
 }  // namespace
+
+// A file that cannot be written is one line of the outcome (and of stderr),
+// in the order the writes failed; the run itself goes on to its end.
+TEST(Files, WriteFailuresAreLinesOfTheOutcome) {
+  const std::string missing = testing_support::output_path("no-such-folder/x");
+  const auto o = run_headless(picture_then_waits, "x \"5\" Enter",
+                              {"--screenshot", missing + "-%d.png", "--text-dump", missing + ".txt"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.error, "");
+  const std::vector<std::string> expected = {
+      "cannot write screenshot " + missing + "-1.png", "cannot write screenshot " + missing + "-2.png",
+      "cannot write screenshot " + missing + "-3.png", "test: cannot write " + missing + ".txt"};
+  EXPECT_EQ(o.output_errors, expected);
+}
+
+// On /dev/full the PNG fits stdio's buffer: only the close finds the disk full.
+TEST(Files, PngWriteFailingAtTheCloseSaysSo) {
+  if (!std::ifstream("/dev/full").good()) GTEST_SKIP() << "no /dev/full";
+  display::Pixels pixels{};
+  std::string error;
+  EXPECT_FALSE(display::write_png("/dev/full", pixels, error));
+  EXPECT_EQ(error, "cannot write screenshot /dev/full");
+}
+
+TEST(Files, RunTimeErrorAndUsageHaveNoTrailingNewline) {
+  const auto fault = run_headless([] { display::to_int16(1e6L); }, "");
+  EXPECT_EQ(fault.error, "run-time error: overflow (16-bit integer)");
+  const auto usage = display::run_session(
+      {"--bogus"}, [] {}, "prog");
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_TRUE(usage.error.starts_with("prog: unknown option \"--bogus\"\nusage: prog")) << usage.error;
+  EXPECT_FALSE(usage.error.ends_with('\n'));
+}

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "display/session.h"
+#include "display/private/numbers.h"
 
 namespace {
 

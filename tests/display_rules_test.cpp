@@ -1,7 +1,8 @@
 // The arithmetic rules and the generator.
 #include <gtest/gtest.h>
 
-#include "display/session.h"
+#include "display/console.h"
+#include "display/private/session.h"
 #include "tests/program_run.h"
 
 namespace {

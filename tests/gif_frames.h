@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/session.h"
+#include "display/private/palette.h"
 
 struct ShownFrame {
   display::Pixels pixels{};

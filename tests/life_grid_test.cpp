@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "display/console.h"
 #include "programs/life_grid/life_grid.h"
 #include "tests/program_run.h"
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/console.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 #include "tests/program_run.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display/backends/backend.h"
-#include "display/session.h"
+#include "display/private/session.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/session.h"
+#include "display/private/session.h"
 
 namespace testing_support {
 

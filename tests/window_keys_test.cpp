@@ -9,7 +9,7 @@
 #include <string>
 
 #include "display/backends/key_mapping.h"
-#include "display/session.h"
+#include "display/private/key_script.h"
 
 namespace {
 

@@ -8,27 +8,40 @@
 #include <memory>
 #include <string>
 
-#include "display/console.h"
-#include "display/session.h"
+#include "display/key_string.h"
 
 namespace display {
 
-// The standard 16-colour palette as 0xRRGGBB, in colour-number order.
-inline constexpr std::uint32_t palette_rgb[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// What to show: the graphics screen, or the 640 x 400 text screen.
+// What to show: colour numbers, width x height (the 640 x 480 graphics
+// screen, or the 640 x 400 text screen).
 struct Frame {
-  const std::uint8_t* pixels;  // colour numbers, width x height
+  const std::uint8_t* pixels;
   int width;
   int height;
+};
+
+struct WindowOptions {
+  std::string title;
+  int scale = 0;  // 0: the largest whole factor that fits, at most 2
+  bool fullscreen = false;
+};
+
+// What the back end wants done now (take its events, show the screen), and
+// after how many more polls and drawing calls it wants to be asked again.
+struct ServiceDue {
+  bool pump = false;
+  bool present = false;
+  int ask_again_after = 1;
 };
 
 class Backend {
  public:
   virtual ~Backend() = default;
+  // Asked at the first key poll or drawing or printing call, then as often
+  // as it says: the back end decides itself how often its events are taken
+  // and the screen (when it changed since it was last presented) is shown,
+  // so that polling and drawing stay cheap and the window stays alive.
+  virtual ServiceDue due(bool screen_changed) = 0;
   // Takes pending events without blocking; appends typed keys in order.
   // Returns false once the window has been closed.
   virtual bool pump(std::deque<KeyString>& keys) = 0;
@@ -44,6 +57,6 @@ class Backend {
 bool window_available();
 // The window back end, or nullptr with a one-line reason (no display, no
 // window support in this build).
-std::unique_ptr<Backend> make_window_backend(const char* title, const Options& options, std::string& error);
+std::unique_ptr<Backend> make_window_backend(const WindowOptions& options, std::string& error);
 
 }  // namespace display

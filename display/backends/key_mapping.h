@@ -9,7 +9,7 @@
 #include <deque>
 #include <string_view>
 
-#include "display/console.h"
+#include "display/key_string.h"
 
 namespace display::key_mapping {
 

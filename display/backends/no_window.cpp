@@ -5,7 +5,7 @@ namespace display {
 
 bool window_available() { return false; }
 
-std::unique_ptr<Backend> make_window_backend(const char*, const Options&, std::string& error) {
+std::unique_ptr<Backend> make_window_backend(const WindowOptions&, std::string& error) {
   error = "this build has no window support; run with --headless";
   return nullptr;
 }

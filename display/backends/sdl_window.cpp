@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "display/backends/backend.h"
 #include "display/backends/key_mapping.h"
+#include "display/private/palette.h"
+#include "display/screen.h"
 
 namespace display {
 
@@ -91,7 +94,7 @@ class SdlWindow final : public Backend {
   }
 
   // Opens the window, or returns false with a one-line reason.
-  bool open(const char* title, const Options& options, std::string& error) {
+  bool open(const WindowOptions& options, std::string& error) {
     KeepFloatingPointState keep;
     const bool driver_asked_for = is_set("SDL_VIDEODRIVER");
     if (!driver_asked_for) {
@@ -134,8 +137,8 @@ class SdlWindow final : public Backend {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width * scale,
-                               screen_height * scale, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screen_width * scale, screen_height * scale, flags);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
       error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without one";
       return false;
@@ -144,6 +147,17 @@ class SdlWindow final : public Backend {
     SDL_StartTextInput();
     redraw();
     return true;
+  }
+
+  // The window is looked at about once a millisecond (the clock is read at
+  // every 64th call only), and redrawn at most every 16 ms, so that polling
+  // and drawing stay cheap.
+  ServiceDue due(bool screen_changed) override {
+    constexpr int calls_between_looks = 64;
+    const auto now = Clock::now();
+    if (now - last_pump_ < std::chrono::milliseconds(1)) return {false, false, calls_between_looks};
+    last_pump_ = now;
+    return {true, screen_changed && now - last_present_ >= std::chrono::milliseconds(16), calls_between_looks};
   }
 
   bool pump(std::deque<KeyString>& keys) override {
@@ -172,6 +186,31 @@ class SdlWindow final : public Backend {
   }
 
   void present(const Frame& frame) override {
+    show(frame);
+    last_present_ = Clock::now();
+  }
+
+  bool tone(int hz, int duration_ms, std::deque<KeyString>& keys) override {
+    KeepFloatingPointState keep;
+    const Uint64 start = SDL_GetTicks64();
+    queue_tone(hz, duration_ms);
+    // The pause is timed by the clock, sound or no sound (the queue itself
+    // runs dry about one buffer early), and the window lives meanwhile.
+    for (;;) {
+      const Uint64 elapsed = SDL_GetTicks64() - start;
+      if (elapsed >= static_cast<Uint64>(duration_ms)) return true;
+      if (!wait(keys, std::min<int>(16, duration_ms - static_cast<int>(elapsed)))) {
+        if (audio_ != 0) SDL_ClearQueuedAudio(audio_);
+        return false;
+      }
+    }
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Only the rows that changed since the last frame are drawn and sent.
+  void show(const Frame& frame) {
     KeepFloatingPointState keep;
     if (closed_) return;
     const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
@@ -208,23 +247,6 @@ class SdlWindow final : public Backend {
     if (SDL_IntersectRect(&band, &whole, &visible)) SDL_UpdateWindowSurfaceRects(window_, &visible, 1);
   }
 
-  bool tone(int hz, int duration_ms, std::deque<KeyString>& keys) override {
-    KeepFloatingPointState keep;
-    const Uint64 start = SDL_GetTicks64();
-    queue_tone(hz, duration_ms);
-    // The pause is timed by the clock, sound or no sound (the queue itself
-    // runs dry about one buffer early), and the window lives meanwhile.
-    for (;;) {
-      const Uint64 elapsed = SDL_GetTicks64() - start;
-      if (elapsed >= static_cast<Uint64>(duration_ms)) return true;
-      if (!wait(keys, std::min<int>(16, duration_ms - static_cast<int>(elapsed)))) {
-        if (audio_ != 0) SDL_ClearQueuedAudio(audio_);
-        return false;
-      }
-    }
-  }
-
- private:
   void take_events(std::deque<KeyString>& keys) {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, keys);
@@ -345,6 +367,7 @@ class SdlWindow final : public Backend {
     SDL_QueueAudio(audio_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof samples_[0]));
   }
 
+  Clock::time_point last_pump_{}, last_present_{};
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
   int surface_width_ = 0, surface_height_ = 0;
@@ -364,9 +387,9 @@ class SdlWindow final : public Backend {
 
 bool window_available() { return true; }
 
-std::unique_ptr<Backend> make_window_backend(const char* title, const Options& options, std::string& error) {
+std::unique_ptr<Backend> make_window_backend(const WindowOptions& options, std::string& error) {
   auto window = std::make_unique<SdlWindow>();
-  if (!window->open(title, options, error)) return nullptr;
+  if (!window->open(options, error)) return nullptr;
   return window;
 }
 

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "display/session.h"
+#include "display/private/png.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "display/session.h"
+#include "display/private/palette.h"
 
 namespace display::detail {
 

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cfenv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -14,7 +13,9 @@
 
 #include "display/backends/backend.h"
 #include "display/console.h"
-#include "display/session.h"
+#include "display/private/key_script.h"
+#include "display/private/palette.h"
+#include "display/private/window.h"
 
 namespace display::detail {
 
@@ -31,8 +32,6 @@ inline constexpr int graphics_rows = 30;
 inline constexpr int mode_text_rows = 25;
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 16;
-// Empty polls in a row after which a program whose script has run out ends.
-inline constexpr long idle_poll_limit = 100000;
 
 class FrameRecorder;
 
@@ -65,16 +64,17 @@ struct State {
   bool numbered_shots = false;
   int shot_number = 0;
 
-  // The window, if any.
+  // The window, if any, and whether the screen changed since it last showed it.
   Backend* backend = nullptr;
   bool dirty = false;
-  unsigned poll_tick = 0;
-  std::chrono::steady_clock::time_point last_pump{}, last_present{};
+  int calls_until_service = 1;  // polls and drawing calls until the back end is asked
   std::optional<std::string> record_path;
+  std::string recorded;  // the key script of what the user typed
   // The animation, if one is made: a frame every frame_every polls.
   FrameRecorder* frames = nullptr;
   long frame_every = 1;
-  std::string recorded;  // the key script of what the user typed
+
+  std::vector<std::string> output_errors;  // files that could not be written
 };
 
 extern State the_state;
@@ -117,28 +117,12 @@ inline bool nearest_int16(ext v, int& result) {
 
 int rows_in_mode();
 char* cell(int row, int column);
-// Pumps the window's events and shows the screen if it is due. Called every
-// 64th poll or drawing call, so a program that draws without polling keeps
-// its window alive too.
-void service_window();
 // After drawing or printing: the idle count starts again, the window is stale.
 inline void touched() {
   State& s = state();
   s.empty_polls = 0;
   s.dirty = true;
-  if (s.backend && (++s.poll_tick & 63) == 0) service_window();
+  if (s.backend && --s.calls_until_service == 0) service_window();
 }
-
-// The frame a window shows now (graphics pixels, or the rendered text screen).
-Frame current_frame(std::vector<std::uint8_t>& text_buffer);
-void present_now();
-// At a wait for a key: a numbered screenshot, when the pattern holds %d,
-// and a frame of the animation.
-void numbered_screenshot();
-// A frame of the animation every frame_every polls.
-void poll_frame();
-std::string shot_path(const std::string& pattern, int number);
-bool valid_shot_pattern(const std::string& pattern);
-std::string text_dump();
 
 }  // namespace display::detail

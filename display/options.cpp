@@ -1,0 +1,91 @@
+#include "display/private/options.h"
+
+#include "display/private/outputs.h"
+
+namespace display {
+
+using detail::valid_shot_pattern;
+
+std::string usage_text(const char* name) { return help_text(About{name, "", ""}); }
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> value;
+    if (const auto equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option = option.substr(0, equals);
+    }
+    auto take_value = [&]() -> std::optional<std::string> {
+      if (value) return value;
+      if (i + 1 < args.size()) return args[++i];
+      error = "option " + option + " needs a value";
+      return std::nullopt;
+    };
+    auto flag = [&](bool& target) {
+      if (value) {
+        error = "option " + option + " takes no value";
+        return false;
+      }
+      target = true;
+      return true;
+    };
+    if (option == "--headless") {
+      if (!flag(options.headless)) return std::nullopt;
+    } else if (option == "--fullscreen") {
+      if (!flag(options.fullscreen)) return std::nullopt;
+    } else if (option == "--help" || option == "-h") {
+      if (!flag(options.help)) return std::nullopt;
+    } else if (option == "--version") {
+      if (!flag(options.version)) return std::nullopt;
+    } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" || option == "--record-keys" ||
+               option == "--scale" || option == "--record-frames" || option == "--frame-every") {
+      const auto v = take_value();
+      if (!v) return std::nullopt;
+      if (option == "--keys") options.keys = *v;
+      if (option == "--text-dump") options.text_dump = *v;
+      if (option == "--record-keys") options.record_keys = *v;
+      if (option == "--record-frames") {
+        if (v->empty()) {
+          error = "option --record-frames needs a file name";
+          return std::nullopt;
+        }
+        options.record_frames = *v;
+      }
+      if (option == "--frame-every") {
+        long n = 0;
+        bool good = !v->empty() && v->size() <= 9;
+        for (const char c : *v) {
+          if (c < '0' || c > '9') good = false;
+          n = n * 10 + (c - '0');
+        }
+        if (!good || n < 1) {
+          error = "bad --frame-every \"" + *v + "\" (expected a number of key polls, 1 or more)";
+          return std::nullopt;
+        }
+        options.frame_every = n;
+      }
+      if (option == "--screenshot") {
+        if (v->empty() || !valid_shot_pattern(*v)) {
+          error = "bad --screenshot file name \"" + *v + "\" (only one %d, or %%, may stand in it)";
+          return std::nullopt;
+        }
+        options.screenshot = *v;
+      }
+      if (option == "--scale") {
+        if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '8') {
+          error = "bad --scale \"" + *v + "\" (expected 1 to 8)";
+          return std::nullopt;
+        }
+        options.scale = (*v)[0] - '0';
+      }
+    } else {
+      error = "unknown option \"" + args[i] + "\"";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+}  // namespace display

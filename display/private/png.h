@@ -1,0 +1,15 @@
+// The screen as a PNG file with a 16-entry palette in colour-number order
+// (pixel value = colour number).
+#pragma once
+
+#include <string>
+
+#include "display/private/palette.h"
+
+namespace display {
+
+// On failure each returns false with a one-line error.
+bool write_png(const std::string& path, const Pixels& pixels, std::string& error);
+bool read_png(const std::string& path, Pixels& pixels, std::string& error);
+
+}  // namespace display

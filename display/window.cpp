@@ -1,0 +1,48 @@
+#include "display/private/window.h"
+
+#include <algorithm>
+
+#include "display/private/state.h"
+#include "display/private/text.h"
+
+namespace display::detail {
+
+namespace {
+
+// The window's events: keys typed (kept in order), or the window closed.
+void pump_window() {
+  std::deque<KeyString> keys;
+  if (!state().backend->pump(keys)) throw ProgramEnd{};
+  take_typed(keys);
+}
+
+}  // namespace
+
+bool keyboard_counts() {
+  const State& s = state();
+  return !s.scripted || (s.backend && s.next_key >= s.script.size());
+}
+
+void take_typed(const std::deque<KeyString>& keys) {
+  if (keys.empty() || !keyboard_counts()) return;
+  State& s = state();
+  s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+}
+
+void service_window() {
+  State& s = state();
+  const ServiceDue due = s.backend->due(s.dirty);
+  s.calls_until_service = std::max(due.ask_again_after, 1);
+  if (due.pump) pump_window();
+  if (due.present && s.dirty) present_now();
+}
+
+void present_now() {
+  State& s = state();
+  if (!s.backend) return;
+  std::vector<std::uint8_t> text_buffer;
+  s.backend->present(current_frame(text_buffer));
+  s.dirty = false;
+}
+
+}  // namespace display::detail
