@@ -1,9 +1,9 @@
 // The arithmetic rules: extended-precision functions, the real to 16-bit
 // conversion, floor and mod on reals, and the run-time faults.
 //
-// Faults are detected through the floating-point status flags: they stay
+// Faults are detected through the sticky flags (display/faults.h): they stay
 // masked, and every display service (and the end of a program) looks at the
-// sticky overflow, division-by-zero and invalid flags. A fault stops the
+// overflow, division-by-zero and invalid flags. A fault stops the
 // program with "run-time error: ..." and exit status 1.
 #pragma once
 
@@ -19,8 +19,13 @@ void check_faults();
 // Nearest integer, ties to even; outside -32768..32767 (or NaN) it is a
 // run-time error.
 std::int16_t to_int16(ext value);
-// Toward minus infinity; the result stays real.
+// Toward minus infinity, toward zero, to nearest (ties to even); the result
+// stays real.
 ext floor_of(ext value);
+ext trunc_of(ext value);
+ext nearest_of(ext value);
+// x * 2^n.
+ext ldexp(ext x, int n);
 // a - b * trunc(a / b), with the sign of a; b = 0 is a division by zero.
 ext mod_of(ext a, ext b);
 

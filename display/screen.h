@@ -3,16 +3,16 @@
 // and an optional world window that maps real coordinates to pixels.
 #pragma once
 
-#include <cfloat>
 #include <cstdint>
 #include <functional>
 
+#include "display/numbers/ext.h"
+
 namespace display {
 
-// Extended precision: every formula is evaluated in this type and rounded
-// only where it is stored into a float, a double or a 16-bit integer.
-using ext = long double;
-static_assert(LDBL_MANT_DIG == 64, "ext must be the 80-bit extended format");
+// Extended precision (display/numbers/ext.h): every formula is evaluated in
+// `ext` and rounded only where it is stored into a float, a double or a
+// 16-bit integer.
 
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 480;

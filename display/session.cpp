@@ -96,7 +96,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
   s.record_path = options->record_keys;
 
-  std::feclearexcept(FE_ALL_EXCEPT);
+  faults::clear();
   try {
     program();
     check_faults();
@@ -106,7 +106,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     outcome.error = "run-time error: " + e.message;
     if (s.backend && !s.scripted) show_error_in_window(outcome.error);
   }
-  std::feclearexcept(FE_ALL_EXCEPT);
+  faults::clear();
 
   final_screenshot();
   if (frames) {

@@ -93,10 +93,10 @@ std::vector<int> visits_of(const Picture& picture) {
     orbit.step();
     const display::ext u = static_cast<display::ext>(orbit.x) * picture.scale;
     const display::ext v = static_cast<display::ext>(orbit.y) * picture.scale;
-    const display::ext column = std::nearbyint(u + 320);
-    const display::ext row = std::nearbyint(239 - v);
+    const display::ext column = display::nearest_of(u + 320);
+    const display::ext row = display::nearest_of(239 - v);
     if (n > 100 && column >= 0 && column < 640 && row >= 0 && row < 480)
-      ++visits[static_cast<int>(row) * display::screen_width + static_cast<int>(column)];
+      ++visits[display::to_int16(row) * display::screen_width + display::to_int16(column)];
   }
   return visits;
 }

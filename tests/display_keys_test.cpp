@@ -323,7 +323,7 @@ TEST(Files, ScreenshotAndDumpAfterARunTimeError) {
         display::set_graphics_mode();
         display::print_text("before");
         display::plot_point(639, 479, 14);
-        display::to_int16(1e6L);
+        display::to_int16(1e6);
         display::plot_point(0, 479, 14);
       },
       "", {"--screenshot", shot, "--text-dump", dump});

@@ -36,9 +36,9 @@ class ToInt16 : public ::testing::TestWithParam<Int16Case> {};
 TEST_P(ToInt16, RoundsToNearestEven) { EXPECT_EQ(display::to_int16(GetParam().value), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(Values, ToInt16,
-                         ::testing::Values(Int16Case{0.5L, 0}, Int16Case{1.5L, 2}, Int16Case{2.5L, 2},
-                                           Int16Case{-0.5L, 0}, Int16Case{-1.5L, -2}, Int16Case{2.4999L, 2},
-                                           Int16Case{32767.49L, 32767}, Int16Case{-32768.5L, -32768}));
+                         ::testing::Values(Int16Case{0.5, 0}, Int16Case{1.5, 2}, Int16Case{2.5, 2}, Int16Case{-0.5, 0},
+                                           Int16Case{-1.5, -2}, Int16Case{2.4999, 2}, Int16Case{32767.49, 32767},
+                                           Int16Case{-32768.5, -32768}));
 
 // Faults are reported by the running program: exit status 1 and the message.
 struct FaultCase {
@@ -62,18 +62,20 @@ volatile double big = 1e300;
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Faults,
     ::testing::Values(
-        FaultCase{"int16_high", [] { display::to_int16(32767.5L); }, "run-time error: overflow"},
+        FaultCase{"int16_high", [] { display::to_int16(32767.5); }, "run-time error: overflow"},
         FaultCase{"int16_low", [] { display::to_int16(-32769); }, "run-time error: overflow"},
         FaultCase{"mod_by_zero", [] { display::mod_of(3, 0); }, "run-time error: division by zero"},
-        FaultCase{"division", [] { volatile double q = 1 / zero; (void)q; display::clear_screen(); },
+        FaultCase{"division", [] { volatile double q = display::to_double(1 / static_cast<ext>(zero)); (void)q; display::clear_screen(); },
                   "run-time error: division by zero"},
         FaultCase{"log_of_negative",
                   [] { volatile ext l = display::ln(-1 - zero); (void)l; display::poll_key(); },
                   "run-time error: invalid operation"},
-        FaultCase{"double_overflow", [] { volatile double d = big * big; (void)d; display::plot_point(0, 0, 1); },
+        // The product fits the extended range; its store into a double does not.
+        FaultCase{"double_overflow",
+                  [] { volatile double d = display::to_double(static_cast<ext>(big) * big); (void)d; display::plot_point(0, 0, 1); },
                   "run-time error: overflow"},
         // A fault left in the flags when the program returns is still reported.
-        FaultCase{"at_the_end", [] { volatile float f = static_cast<float>(big); (void)f; },
+        FaultCase{"at_the_end", [] { volatile float f = display::to_float(big); (void)f; },
                   "run-time error: overflow"},
         FaultCase{"empty_window", [] { display::set_world_window(1, 0, 1, 5); }, "run-time error: invalid operation"},
         FaultCase{"flat_viewport", [] { display::set_viewport(10, 10, 20, 10, 15); }, "run-time error: invalid operation"},
@@ -84,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Rules, ModKeepsTheSignOfTheDividend) {
   EXPECT_EQ(display::mod_of(-1, 15), -1);
-  EXPECT_EQ(display::mod_of(7.5L, 2), 1.5L);  // operands are not made integral
-  EXPECT_EQ(display::mod_of(-7.5L, 2), -1.5L);
-  EXPECT_EQ(display::floor_of(-0.5L), -1);
+  EXPECT_EQ(display::mod_of(7.5, 2), 1.5);  // operands are not made integral
+  EXPECT_EQ(display::mod_of(-7.5, 2), -1.5);
+  EXPECT_EQ(display::floor_of(-0.5), -1);
 }
 
 }  // namespace

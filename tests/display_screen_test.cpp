@@ -118,10 +118,10 @@ TEST(Drawing, ColoursUseTheirLowFourBits) {
     display::set_graphics_mode();
     display::plot_point(1, 1, -1);
     display::plot_point(2, 1, 18);
-    display::plot_point(3, 1);        // the drawing colour
-    display::plot_point(1e6, 1, 4);   // beyond 16-bit range: not drawn
-    display::plot_point(0.5L, 4, 4);  // ties to even: column 0
-    display::plot_point(1.5L, 4, 5);  // column 2
+    display::plot_point(3, 1);       // the drawing colour
+    display::plot_point(1e6, 1, 4);  // beyond 16-bit range: not drawn
+    display::plot_point(0.5, 4, 4);  // ties to even: column 0
+    display::plot_point(1.5, 4, 5);  // column 2
   });
   EXPECT_EQ(o.pixel(1, 1), 15);
   EXPECT_EQ(o.pixel(2, 1), 2);

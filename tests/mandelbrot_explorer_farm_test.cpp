@@ -4,9 +4,9 @@
 // that computing it raises.
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cstdint>
 
+#include "display/faults.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 #include "programs/mandelbrot_explorer/point_farm.h"
 
@@ -16,7 +16,7 @@ using mandelbrot_explorer::Grid;
 using mandelbrot_explorer::PointFarm;
 using mandelbrot_explorer::View;
 
-constexpr int fault_flags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
+using display::faults::raised;
 
 View view_at(double XC, double YC, double D, std::int16_t MAX) {
   return {XC, YC, D, static_cast<double>(static_cast<display::ext>(D) * 7 / 8), MAX};
@@ -75,20 +75,20 @@ TEST_P(Farm, FaultsComeWithTheirPoint) {
   PointFarm farm(GetParam());
   farm.start_pass(grid, v);
   for (int index = 0; index < 40; ++index) {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    display::faults::clear();
     direct_colour(v, grid, index);
-    const int direct = std::fetestexcept(fault_flags);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    const display::faults::Flags direct = raised();
+    display::faults::clear();
     farm.colour_of(v, index);
-    EXPECT_EQ(std::fetestexcept(fault_flags), direct) << "point " << index;
+    EXPECT_EQ(raised(), direct) << "point " << index;
     if (index == 9) {
-      EXPECT_EQ(direct, 0);
+      EXPECT_EQ(direct, 0u);
     }
     if (index == 10) {
-      EXPECT_NE(direct & FE_OVERFLOW, 0);
+      EXPECT_NE(direct & display::faults::overflow, 0u);
     }
   }
-  std::feclearexcept(FE_ALL_EXCEPT);
+  display::faults::clear();
 }
 
 TEST_P(Farm, EndsInTheMiddleOfADeepPass) {

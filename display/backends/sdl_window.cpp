@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 
 #include "display/backends/backend.h"
 #include "display/backends/key_mapping.h"
+#include "display/faults.h"
 #include "display/private/palette.h"
 #include "display/screen.h"
 
@@ -39,19 +39,6 @@ static_assert(sc::right == SDL_SCANCODE_RIGHT && sc::left == SDL_SCANCODE_LEFT &
 static_assert(sc::keypad_enter == SDL_SCANCODE_KP_ENTER && sc::keypad_1 == SDL_SCANCODE_KP_1 &&
               sc::keypad_9 == SDL_SCANCODE_KP_9 && sc::keypad_0 == SDL_SCANCODE_KP_0 &&
               sc::keypad_period == SDL_SCANCODE_KP_PERIOD);
-
-// A program's arithmetic faults live in the floating-point flags until the
-// library looks at them; SDL's own arithmetic must neither raise nor clear one.
-class KeepFloatingPointState {
- public:
-  KeepFloatingPointState() { std::fegetenv(&saved_); }
-  ~KeepFloatingPointState() { std::fesetenv(&saved_); }
-  KeepFloatingPointState(const KeepFloatingPointState&) = delete;
-  KeepFloatingPointState& operator=(const KeepFloatingPointState&) = delete;
-
- private:
-  std::fenv_t saved_;
-};
 
 // The sound libraries below SDL write their complaints (no sound card, no
 // server) straight to file descriptor 2; a program without sound goes on
@@ -87,7 +74,7 @@ constexpr int audio_rate = 44100;
 class SdlWindow final : public Backend {
  public:
   ~SdlWindow() override {
-    KeepFloatingPointState keep;
+    faults::KeepState keep;
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -95,7 +82,7 @@ class SdlWindow final : public Backend {
 
   // Opens the window, or returns false with a one-line reason.
   bool open(const WindowOptions& options, std::string& error) {
-    KeepFloatingPointState keep;
+    faults::KeepState keep;
     const bool driver_asked_for = is_set("SDL_VIDEODRIVER");
     if (!driver_asked_for) {
       if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
@@ -161,7 +148,7 @@ class SdlWindow final : public Backend {
   }
 
   bool pump(std::deque<KeyString>& keys) override {
-    KeepFloatingPointState keep;
+    faults::KeepState keep;
     if (closed_) return false;
     SDL_PumpEvents();
     take_events(keys);
@@ -173,7 +160,7 @@ class SdlWindow final : public Backend {
   // a second connection, and one that reaches the server after the window is
   // gone (the program ended right after the key) is a fatal X error.
   bool wait(std::deque<KeyString>& keys, int timeout_ms) override {
-    KeepFloatingPointState keep;
+    faults::KeepState keep;
     const Uint64 until = SDL_GetTicks64() + timeout_ms;
     const std::size_t before = keys.size();
     while (!closed_) {
@@ -191,7 +178,7 @@ class SdlWindow final : public Backend {
   }
 
   bool tone(int hz, int duration_ms, std::deque<KeyString>& keys) override {
-    KeepFloatingPointState keep;
+    faults::KeepState keep;
     const Uint64 start = SDL_GetTicks64();
     queue_tone(hz, duration_ms);
     // The pause is timed by the clock, sound or no sound (the queue itself
@@ -211,7 +198,7 @@ class SdlWindow final : public Backend {
 
   // Only the rows that changed since the last frame are drawn and sent.
   void show(const Frame& frame) {
-    KeepFloatingPointState keep;
+    faults::KeepState keep;
     if (closed_) return;
     const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
     if (frame.width != shown_width_ || frame.height != shown_height_) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -13,6 +12,7 @@
 
 #include "display/backends/backend.h"
 #include "display/console.h"
+#include "display/faults.h"
 #include "display/private/key_script.h"
 #include "display/private/palette.h"
 #include "display/private/window.h"
@@ -81,34 +81,20 @@ extern State the_state;
 inline State& state() { return the_state; }
 void reset_state();
 
-// Whether an overflow, division by zero or invalid operation has raised its
-// sticky flag. Read straight from the x87 status word and the SSE control
-// register on x86-64: the library looks at every call, so it must be cheap.
-inline bool fault_flags_raised() {
-#if defined(__x86_64__)
-  unsigned short x87_status;
-  unsigned int sse_status;
-  asm volatile("fnstsw %0" : "=a"(x87_status));
-  asm volatile("stmxcsr %0" : "=m"(sse_status));
-  constexpr unsigned invalid = 0x01, divide_by_zero = 0x04, overflow = 0x08;
-  return ((x87_status | sse_status) & (invalid | divide_by_zero | overflow)) != 0;
-#else
-  return std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW) != 0;
-#endif
-}
+// Raises a pending fault; cheap when there is none.
 inline void check_faults_fast() {
-  if (fault_flags_raised()) check_faults();
+  if (faults::raised() != 0) check_faults();
 }
 
 // The nearest integer to v, ties to even, if it lies in 16-bit range.
 inline bool nearest_int16(ext v, int& result) {
-  if (!(v > -32769.0L && v < 32768.0L)) return false;  // also NaN
+  if (!(v > -32769 && v < 32768)) return false;  // also NaN
   long long n;
-#if defined(__x86_64__)
+#if DISPLAY_SOFTWARE_EXT
+  n = soft::to_integer(v);
+#else
   // fistp rounds by the control word: to nearest, ties to even.
   asm("fistpll %0" : "=m"(n) : "t"(v) : "st");
-#else
-  n = static_cast<long long>(std::rint(v));
 #endif
   if (n < -32768 || n > 32767) return false;
   result = static_cast<int>(n);

@@ -317,9 +317,9 @@ View view_of(const Explorer& x) { return {x.XC, x.YC, x.D, x.H, x.MAX}; }
 // The farm colours the points ahead; a key that changes MAX changes the
 // view asked for, and the points after it get the new limit.
 void pass(Explorer& x, PointFarm& farm, int p) {
-  const std::int16_t s = to_int16(std::ldexp(static_cast<ext>(1), 5 - p));
-  const std::int16_t columns = to_int16(16 * std::ldexp(static_cast<ext>(1), p));
-  const std::int16_t rows = to_int16(14 * std::ldexp(static_cast<ext>(1), p));
+  const std::int16_t s = to_int16(display::ldexp(static_cast<ext>(1), 5 - p));
+  const std::int16_t columns = to_int16(16 * display::ldexp(static_cast<ext>(1), p));
+  const std::int16_t rows = to_int16(14 * display::ldexp(static_cast<ext>(1), p));
   const Grid grid{s, columns, rows};
   farm.start_pass(grid, view_of(x));
   for (std::int16_t r = 0; r <= rows - 1; ++r) {

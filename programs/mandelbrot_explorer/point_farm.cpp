@@ -1,27 +1,27 @@
 #include "programs/mandelbrot_explorer/point_farm.h"
 
 #include <algorithm>
-#include <cfenv>
 
+#include "display/faults.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 
 namespace mandelbrot_explorer {
 
 namespace {
 
-// The flags by which the display recognises a run-time error.
-constexpr int fault_flags = FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW;
-static_assert(fault_flags < (1 << 16));
+static_assert(display::faults::all < (1 << 16));
 
 // How many points the drawing waits for when it has caught up with a worker.
 constexpr int points_per_wake = 16;
 
-std::uint64_t slot_value(std::uint32_t generation, int faults, int colour) {
+std::uint64_t slot_value(std::uint32_t generation, display::faults::Flags faults, int colour) {
   return (std::uint64_t{generation} << 32) | (static_cast<std::uint64_t>(faults) << 8) |
          static_cast<std::uint64_t>(colour);
 }
 std::uint32_t generation_of(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
-int faults_of(std::uint64_t slot) { return static_cast<int>((slot >> 8) & 0xffff); }
+display::faults::Flags faults_of(std::uint64_t slot) {
+  return static_cast<display::faults::Flags>((slot >> 8) & 0xffff);
+}
 int colour_in(std::uint64_t slot) { return static_cast<int>(slot & 0xff); }
 
 int colour_at(const View& view, const Grid& grid, int index) {
@@ -57,7 +57,7 @@ int PointFarm::colour_of(const View& view, int index) {
   if (generation_of(slot) != generation_) slot = wait_for(index);
   // Raised here, the faults are seen by the display service that draws the
   // point, as if the point had been computed on this thread.
-  if (faults_of(slot) != 0) std::feraiseexcept(faults_of(slot));
+  display::faults::raise(faults_of(slot));
   return colour_in(slot);
 }
 
@@ -81,8 +81,7 @@ void PointFarm::begin(const View& view, int from) {
     slots_ = std::make_unique<std::atomic<std::uint64_t>[]>(grid_.points());
     capacity_ = grid_.points();
   }
-  Job job{view, grid_, 0, {}};
-  std::fegetenv(&job.environment);
+  Job job{view, grid_, 0, display::faults::Modes::of_this_thread()};
   {
     std::lock_guard lock(mutex_);
     // After 2^32 jobs the generations come round again: old slots must not
@@ -145,8 +144,7 @@ void PointFarm::work() {
 // Takes a row's length of points at a time, the first stretch first, from
 // the point the job began with, until the pass is done or abandoned.
 void PointFarm::colour_points(const Job& job) {
-  std::fesetenv(&job.environment);
-  std::feclearexcept(fault_flags);
+  job.modes.apply();
   const int end = job.grid.points();
   const int row_length = job.grid.columns;
   for (;;) {
@@ -156,8 +154,8 @@ void PointFarm::colour_points(const Job& job) {
     for (int index = first; index < last; ++index) {
       if (live_.load(std::memory_order_relaxed) != job.generation) return;
       const int colour = colour_at(job.view, job.grid, index);
-      const int faults = std::fetestexcept(fault_flags);
-      if (faults != 0) std::feclearexcept(faults);
+      const display::faults::Flags faults = display::faults::raised();
+      if (faults != 0) display::faults::clear();
       slots_[index].store(slot_value(job.generation, faults, colour));
       if (waited_for_.load() == index) {
         { std::lock_guard lock(mutex_); }

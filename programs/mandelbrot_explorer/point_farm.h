@@ -14,7 +14,6 @@
 #pragma once
 
 #include <atomic>
-#include <cfenv>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "display/faults.h"
 #include "display/screen.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 
@@ -61,7 +61,7 @@ class PointFarm {
     View view;
     Grid grid;
     std::uint32_t generation = 0;
-    std::fenv_t environment{};  // the asking thread's rounding and precision
+    display::faults::Modes modes;  // the asking thread's rounding and precision
   };
   void begin(const View& view, int from);
   std::uint64_t wait_for(int index);

@@ -1,0 +1,89 @@
+// The sticky fault flags of a program's arithmetic: invalid operation,
+// division by zero and overflow. They stay masked (an operation that faults
+// gives its default result and raises its flag) until the display looks at
+// them.
+//
+// With the hardware extended type they are the x87's and SSE's status
+// flags; with the software type they are its own, one set per thread, so
+// that every fault a program can make comes through `ext`.
+#pragma once
+
+#include <cfenv>
+
+#include "display/numbers/ext.h"
+
+namespace display::faults {
+
+// Bits as in the x87 status word.
+using Flags = unsigned;
+inline constexpr Flags invalid = x87_flags::invalid;
+inline constexpr Flags divide_by_zero = x87_flags::divide_by_zero;
+inline constexpr Flags overflow = x87_flags::overflow;
+inline constexpr Flags all = invalid | divide_by_zero | overflow;
+
+#if DISPLAY_SOFTWARE_EXT
+
+// Which of the three flags are raised on this thread.
+inline Flags raised() { return soft::flags & all; }
+// Lowers every flag of this thread.
+inline void clear() { soft::flags = 0; }
+// Raises the given flags on this thread.
+inline void raise(Flags flags) { soft::flags |= flags & all; }
+
+#else
+
+inline Flags raised() {
+  // Straight from the x87 status word and the SSE status register: the
+  // display looks at every call, so this must be cheap.
+  unsigned short x87_status;
+  unsigned int sse_status;
+  asm volatile("fnstsw %0" : "=a"(x87_status));
+  asm volatile("stmxcsr %0" : "=m"(sse_status));
+  return (x87_status | sse_status) & all;
+}
+inline void clear() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline void raise(Flags flags) {
+  int e = 0;
+  if (flags & invalid) e |= FE_INVALID;
+  if (flags & divide_by_zero) e |= FE_DIVBYZERO;
+  if (flags & overflow) e |= FE_OVERFLOW;
+  if (e != 0) std::feraiseexcept(e);
+}
+
+#endif
+
+// The floating-point modes of a thread (rounding, the x87's precision), so
+// that another thread can compute exactly as this one does.
+class Modes {
+ public:
+  static Modes of_this_thread() {
+    Modes m;
+    std::fegetenv(&m.environment_);
+    return m;
+  }
+  // This thread takes the modes, with its flags lowered.
+  void apply() const {
+    std::fesetenv(&environment_);
+    clear();
+  }
+
+ private:
+  std::fenv_t environment_{};
+};
+
+// Keeps this thread's modes and flags as they are across foreign code (the
+// window system's libraries), whose own arithmetic must neither raise nor
+// lower a program's fault. The software type's flags are out of its reach
+// anyway.
+class KeepState {
+ public:
+  KeepState() { std::fegetenv(&environment_); }
+  ~KeepState() { std::fesetenv(&environment_); }
+  KeepState(const KeepState&) = delete;
+  KeepState& operator=(const KeepState&) = delete;
+
+ private:
+  std::fenv_t environment_;
+};
+
+}  // namespace display::faults
