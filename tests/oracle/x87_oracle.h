@@ -254,7 +254,7 @@ class Operands {
                   : static_cast<std::uint16_t>(16383 - 64 + random_() % 128);
         break;
     }
-    if (e == 0) m >>= 1 + random_() % 64;  // a denormal: no integer bit
+    if (e == 0) m >>= 1 + random_() % 63;  // a denormal: no integer bit
     if (e == 0x7fff && (random_() & 1)) m = 1ull << 63;
     if (op == Op::multiply && other && (r >> 20) % 4 == 0)  // products near the limits
       e = static_cast<std::uint16_t>((0x3fff * 2 - (other->sign_exponent & 0x7fff) + random_() % 16) % 0x7fff);
