@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "display/console.h"
 #include "programs/attractor_slides/attractor_slides.h"
 #include "tests/program_run.h"
 

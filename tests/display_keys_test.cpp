@@ -375,7 +375,7 @@ TEST(Files, PngWriteFailingAtTheCloseSaysSo) {
 }
 
 TEST(Files, RunTimeErrorAndUsageHaveNoTrailingNewline) {
-  const auto fault = run_headless([] { display::to_int16(1e6L); }, "");
+  const auto fault = run_headless([] { display::to_int16(1e6); }, "");
   EXPECT_EQ(fault.error, "run-time error: overflow (16-bit integer)");
   const auto usage = display::run_session(
       {"--bogus"}, [] {}, "prog");
