@@ -67,5 +67,17 @@ status=0
 [[ $status == 2 ]] || fail "run.sh with an unknown name: status $status, expected 2"
 grep -qx '  mandelbrot_explorer' "$out/stderr" || fail "run.sh with an unknown name: no list of programs"
 
+# The window back end is loaded only for a window: a headless run maps no
+# SDL library; a window asked for loads it (and here, without a display, says
+# so and ends with status 2).
+if [[ -e "$build/fractal-screens-window.so" ]]; then
+  LD_DEBUG=libs "$build/julia_bands" --headless --keys '1' >/dev/null 2>"$out/libs-headless" </dev/null || true
+  grep -q 'libSDL2' "$out/libs-headless" && fail "headless run loaded SDL"
+  (unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+   LD_DEBUG=libs "$build/julia_bands" >/dev/null 2>"$out/libs-window" </dev/null) && fail "window without a display: status 0"
+  grep -q 'libSDL2' "$out/libs-window" || fail "window asked for: SDL not loaded"
+  grep -q '^julia_bands: no display to open a window on' "$out/libs-window" || fail "window without a display: no message"
+fi
+
 ((failures == 0)) && echo "command line: all checks passed"
 exit $((failures > 0))
