@@ -67,6 +67,27 @@ status=0
 [[ $status == 2 ]] || fail "run.sh with an unknown name: status $status, expected 2"
 grep -qx '  mandelbrot_explorer' "$out/stderr" || fail "run.sh with an unknown name: no list of programs"
 
+# The explorer's worker threads: a bad count is refused like a bad option; any
+# count, and a process narrowed to one processor, draws the same picture.
+MANDELBROT_EXPLORER_WORKERS=some expect 2 mandelbrot_explorer --headless --keys 'Enter'
+grep -q '^mandelbrot_explorer: bad MANDELBROT_EXPLORER_WORKERS "some"' "$out/stderr" ||
+  fail "bad worker count: stderr is \"$(cat "$out/stderr")\""
+MANDELBROT_EXPLORER_WORKERS=-1 expect 2 mandelbrot_explorer --headless --keys 'Enter'
+whole='Enter Enter Enter Enter @305762 F10'
+expect 0 mandelbrot_explorer --headless --keys "$whole" --screenshot "$out/explorer-default.png"
+for workers in 0 3; do
+  MANDELBROT_EXPLORER_WORKERS=$workers expect 0 mandelbrot_explorer --headless --keys "$whole" \
+    --screenshot "$out/explorer-$workers.png"
+  cmp -s "$out/explorer-default.png" "$out/explorer-$workers.png" || fail "explorer with $workers workers: other picture"
+done
+if command -v taskset >/dev/null; then
+  status=0
+  taskset -c 0 "$build/mandelbrot_explorer" --headless --keys "$whole" --screenshot "$out/explorer-one-cpu.png" \
+    </dev/null >/dev/null 2>&1 || status=$?
+  [[ $status == 0 ]] && cmp -s "$out/explorer-default.png" "$out/explorer-one-cpu.png" ||
+    fail "explorer on one processor: status $status or other picture"
+fi
+
 # The window back end is loaded only for a window: a headless run maps no
 # SDL library; a window asked for loads it (and here, without a display, says
 # so and ends with status 2).

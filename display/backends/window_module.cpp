@@ -8,12 +8,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <cfenv>
 #include <string>
 #include <vector>
 
 #include "display/backends/backend.h"
 #include "display/backends/window_module.h"
+#include "display/faults.h"
 
 namespace display {
 
@@ -56,10 +56,11 @@ OpenWindow open_window_entry(std::string& error) {
     }
     // The libraries' start-up code must leave the program's rounding,
     // precision and fault flags as they were.
-    std::fenv_t environment;
-    std::fegetenv(&environment);
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    std::fesetenv(&environment);
+    void* module = nullptr;
+    {
+      faults::KeepState keep;
+      module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     if (!module) {
       const char* reason = dlerror();
       error = "cannot load the window back end (" + std::string(reason ? reason : path) +

@@ -1,3 +1,6 @@
+#include <iostream>
+#include <string>
+
 #include "display/screen.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 
@@ -13,4 +16,12 @@ const display::About about = {
 };
 }  // namespace
 
-int main(int argc, char** argv) { return display::run_program(argc, argv, about, mandelbrot_explorer::run); }
+int main(int argc, char** argv) {
+  // A bad worker count is refused as a bad option is, before the program starts.
+  std::string error;
+  if (!mandelbrot_explorer::workers_from_environment(error)) {
+    std::cerr << "mandelbrot_explorer: " << error << '\n';
+    return 2;
+  }
+  return display::run_program(argc, argv, about, mandelbrot_explorer::run);
+}

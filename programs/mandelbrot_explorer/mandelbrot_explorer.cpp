@@ -7,8 +7,15 @@
 // and across the top row shows the data and the keys.
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "display/console.h"
@@ -425,17 +432,50 @@ bool program_start(Explorer& x, PointFarm& farm) {
 
 }  // namespace
 
-void run_with_workers(int workers) {
-  PointFarm farm(workers);
+void run_with_workers(int workers, Kernel kernel) {
+  PointFarm farm(workers, kernel);
   Explorer x;
   while (program_start(x, farm)) forget_all_but_saved_colours(x);
 }
 
-// One worker for each core; on a single core the program's own thread
-// colours the points.
+// The affinity mask, which taskset, containers and CI quotas narrow, unlike
+// the machine's processor count.
+int usable_cores() {
+#ifdef __linux__
+  for (int size = CPU_SETSIZE; size <= 1 << 16; size *= 2) {
+    cpu_set_t* set = CPU_ALLOC(size);
+    if (!set) break;
+    const std::size_t bytes = CPU_ALLOC_SIZE(size);
+    CPU_ZERO_S(bytes, set);
+    const bool known = sched_getaffinity(0, bytes, set) == 0;
+    const int count = known ? CPU_COUNT_S(bytes, set) : 0;
+    CPU_FREE(set);
+    if (known) return std::max(count, 1);
+    if (errno != EINVAL) break;  // EINVAL: the mask is wider than this set
+  }
+#endif
+  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+}
+
+int default_workers(int cores) { return cores > 1 ? cores : 0; }
+
+std::optional<int> workers_from_environment(std::string& error) {
+  const char* value = std::getenv(workers_variable);
+  if (!value) return default_workers(usable_cores());
+  int workers = 0;
+  const char* end = value + std::strlen(value);
+  const auto [stop, failure] = std::from_chars(value, end, workers);
+  if (failure != std::errc() || stop != end || workers < 0 || workers > max_workers) {
+    error = std::string("bad ") + workers_variable + " \"" + value + "\" (expected a number of worker threads, 0 to " +
+            std::to_string(max_workers) + ")";
+    return std::nullopt;
+  }
+  return workers;
+}
+
 void run() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  run_with_workers(cores > 1 ? static_cast<int>(cores) : 0);
+  std::string error;
+  run_with_workers(workers_from_environment(error).value_or(default_workers(usable_cores())));
 }
 
 }  // namespace mandelbrot_explorer

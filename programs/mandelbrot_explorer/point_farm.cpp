@@ -9,19 +9,18 @@ namespace mandelbrot_explorer {
 
 namespace {
 
-static_assert(display::faults::all < (1 << 16));
+namespace faults = display::faults;
+static_assert(faults::all < (1 << 16));
 
 // How many points the drawing waits for when it has caught up with a worker.
 constexpr int points_per_wake = 16;
 
-std::uint64_t slot_value(std::uint32_t generation, display::faults::Flags faults, int colour) {
-  return (std::uint64_t{generation} << 32) | (static_cast<std::uint64_t>(faults) << 8) |
+std::uint64_t slot_value(std::uint32_t generation, faults::Flags flags, int colour) {
+  return (std::uint64_t{generation} << 32) | (static_cast<std::uint64_t>(flags) << 8) |
          static_cast<std::uint64_t>(colour);
 }
 std::uint32_t generation_of(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
-display::faults::Flags faults_of(std::uint64_t slot) {
-  return static_cast<display::faults::Flags>((slot >> 8) & 0xffff);
-}
+faults::Flags faults_of(std::uint64_t slot) { return static_cast<faults::Flags>((slot >> 8) & 0xffff); }
 int colour_in(std::uint64_t slot) { return static_cast<int>(slot & 0xff); }
 
 int colour_at(const View& view, const Grid& grid, int index) {
@@ -29,9 +28,71 @@ int colour_at(const View& view, const Grid& grid, int index) {
   return point_colour(view, grid.px(c), grid.py(r));
 }
 
+// Passes the lanes' colours on in the order of the points, each once all
+// points before it are done. A point finished while no fault flag is up
+// raised none; once one is up, the lanes stop and every point not passed on
+// yet is left to the one-by-one loop.
+template <class Deliver, class Wanted>
+class InOrder final : public PointSink {
+ public:
+  InOrder(int first, int last, std::vector<std::int16_t>& colours, Deliver& deliver, Wanted& wanted)
+      : first_(first), last_(last), next_(first), colours_(colours), deliver_(deliver), wanted_(wanted) {
+    colours_.assign(last - first, -1);
+  }
+
+  bool take(int index, int colour) override {
+    if (!wanted_()) {
+      ended_ = true;
+      return false;
+    }
+    if (faults::raised() != 0) return false;
+    colours_[index - first_] = static_cast<std::int16_t>(colour);
+    for (; next_ < last_ && colours_[next_ - first_] >= 0; ++next_) {
+      if (!deliver_(next_, 0, colours_[next_ - first_])) {
+        ended_ = true;
+        return false;
+      }
+    }
+    return true;
+  }
+  int next() const { return next_; }
+  bool ended() const { return ended_; }
+
+ private:
+  const int first_, last_;
+  int next_;  // the first point not passed on
+  bool ended_ = false;
+  std::vector<std::int16_t>& colours_;  // -1: not done yet
+  Deliver& deliver_;
+  Wanted& wanted_;
+};
+
+// Colours points first to last - 1 and hands them to deliver(index, flags,
+// colour) in order, until it returns false or wanted() does. No fault flag
+// may be up on entry; none is on return.
+template <class Deliver, class Wanted>
+void colour_stretch(Kernel kernel, const View& view, const Grid& grid, int first, int last,
+                    std::vector<std::int16_t>& scratch, Deliver&& deliver, Wanted&& wanted) {
+  int from = first;
+  if (kernel == Kernel::lanes) {
+    InOrder sink(first, last, scratch, deliver, wanted);
+    colour_in_lanes(view, grid, first, last, sink);
+    if (sink.ended()) return;
+    from = sink.next();
+    faults::clear();
+  }
+  for (int index = from; index < last; ++index) {
+    if (!wanted()) return;
+    const int colour = colour_at(view, grid, index);
+    const faults::Flags flags = faults::raised();
+    if (flags != 0) faults::clear();
+    if (!deliver(index, flags, colour)) return;
+  }
+}
+
 }  // namespace
 
-PointFarm::PointFarm(int workers) : workers_(std::max(workers, 0)) {}
+PointFarm::PointFarm(int workers, Kernel kernel) : workers_(std::max(workers, 0)), kernel_(kernel) {}
 
 PointFarm::~PointFarm() {
   {
@@ -47,18 +108,46 @@ PointFarm::~PointFarm() {
 void PointFarm::start_pass(const Grid& grid, const View& view) {
   stop();
   grid_ = grid;
+  ahead_.clear();
   if (workers_ > 0) begin(view, 0);
 }
 
 int PointFarm::colour_of(const View& view, int index) {
-  if (workers_ == 0) return colour_at(view, grid_, index);
-  if (!running_ || index < from_ || !same_view(view, view_)) begin(view, index);
-  std::uint64_t slot = slots_[index].load(std::memory_order_acquire);
-  if (generation_of(slot) != generation_) slot = wait_for(index);
+  std::uint64_t slot;
+  if (workers_ == 0) {
+    if (index < ahead_first_ || index - ahead_first_ >= static_cast<int>(ahead_.size()) ||
+        !same_view(view, ahead_view_)) {
+      colour_ahead(view, index);
+    }
+    slot = ahead_[index - ahead_first_];
+  } else {
+    if (!running_ || index < from_ || !same_view(view, view_)) begin(view, index);
+    slot = slots_[index].load(std::memory_order_acquire);
+    if (generation_of(slot) != generation_) slot = wait_for(index);
+  }
   // Raised here, the faults are seen by the display service that draws the
   // point, as if the point had been computed on this thread.
-  display::faults::raise(faults_of(slot));
+  faults::raise(faults_of(slot));
   return colour_in(slot);
+}
+
+// Without workers, the asking thread colours the rest of the row at once,
+// keeping its own fault flags as they were.
+void PointFarm::colour_ahead(const View& view, int index) {
+  const int end = std::min((index / grid_.columns + 1) * grid_.columns, grid_.points());
+  ahead_.assign(end - index, 0);
+  ahead_first_ = index;
+  ahead_view_ = view;
+  const faults::Flags pending = faults::raised();
+  faults::clear();
+  colour_stretch(
+      kernel_, view, grid_, index, end, scratch_,
+      [&](int i, faults::Flags flags, int colour) {
+        ahead_[i - index] = slot_value(1, flags, colour);
+        return true;
+      },
+      [] { return true; });
+  faults::raise(pending);
 }
 
 void PointFarm::stop() {
@@ -81,7 +170,7 @@ void PointFarm::begin(const View& view, int from) {
     slots_ = std::make_unique<std::atomic<std::uint64_t>[]>(grid_.points());
     capacity_ = grid_.points();
   }
-  Job job{view, grid_, 0, display::faults::Modes::of_this_thread()};
+  Job job{view, grid_, 0, faults::Modes::of_this_thread()};
   {
     std::lock_guard lock(mutex_);
     // After 2^32 jobs the generations come round again: old slots must not
@@ -147,21 +236,21 @@ void PointFarm::colour_points(const Job& job) {
   job.modes.apply();
   const int end = job.grid.points();
   const int row_length = job.grid.columns;
+  std::vector<std::int16_t> scratch;
+  const auto wanted = [&] { return live_.load(std::memory_order_relaxed) == job.generation; };
+  const auto deliver = [&](int index, faults::Flags flags, int colour) {
+    if (!wanted()) return false;
+    slots_[index].store(slot_value(job.generation, flags, colour));
+    if (waited_for_.load() == index) {
+      { std::lock_guard lock(mutex_); }
+      point_ready_.notify_one();
+    }
+    return true;
+  };
   for (;;) {
     const int first = next_point_.fetch_add(row_length, std::memory_order_relaxed);
-    if (first >= end) return;
-    const int last = std::min(first + row_length, end);
-    for (int index = first; index < last; ++index) {
-      if (live_.load(std::memory_order_relaxed) != job.generation) return;
-      const int colour = colour_at(job.view, job.grid, index);
-      const display::faults::Flags faults = display::faults::raised();
-      if (faults != 0) display::faults::clear();
-      slots_[index].store(slot_value(job.generation, faults, colour));
-      if (waited_for_.load() == index) {
-        { std::lock_guard lock(mutex_); }
-        point_ready_.notify_one();
-      }
-    }
+    if (first >= end || !wanted()) return;
+    colour_stretch(kernel_, job.view, job.grid, first, std::min(first + row_length, end), scratch, deliver, wanted);
   }
 }
 

@@ -8,6 +8,11 @@
 // another view (F3 and F4 change MAX in the middle of a pass), the colours
 // from that point on are computed again.
 //
+// Points are coloured a stretch at a time (the rest of a row of the grid),
+// several at once in lanes. The lanes share the floating-point status flags:
+// when a fault flag comes up, the points of the stretch not passed on yet are
+// coloured again one by one, each with its own faults.
+//
 // Workers never call the display. The overflow, division by zero or invalid
 // operation a point raised on a worker is raised again on the thread that
 // asks for its colour, so the display reports it when that point is drawn.
@@ -27,20 +32,15 @@
 
 namespace mandelbrot_explorer {
 
-// The points of one pass: rows by columns blocks of s by s pixels. Point
-// r * columns + c is the top-left pixel of block (r, c).
-struct Grid {
-  std::int16_t s = 0, columns = 0, rows = 0;
-  double px(int c) const { return static_cast<double>(static_cast<display::ext>(s) * c + 128); }
-  double py(int r) const { return static_cast<double>(static_cast<display::ext>(s) * r + 32); }
-  int points() const { return columns * rows; }
-};
+// How the farm colours points: one at a time with point_colour, or in lanes.
+enum class Kernel { single_point, lanes };
 
 class PointFarm {
  public:
-  // `workers` threads, started with the first pass. With 0 every colour is
-  // computed on the asking thread when it is asked for, and no thread runs.
-  explicit PointFarm(int workers);
+  // `workers` threads, started with the first pass. With 0 no thread runs:
+  // the asking thread colours the rest of the row when it asks for a colour
+  // it does not have yet, which only moves work ahead of the drawing.
+  explicit PointFarm(int workers, Kernel kernel = Kernel::lanes);
   ~PointFarm();
   PointFarm(const PointFarm&) = delete;
   PointFarm& operator=(const PointFarm&) = delete;
@@ -67,8 +67,10 @@ class PointFarm {
   std::uint64_t wait_for(int index);
   void work();
   void colour_points(const Job& job);
+  void colour_ahead(const View& view, int index);
 
   const int workers_;
+  const Kernel kernel_;
 
   // The asking thread's own.
   Grid grid_;
@@ -76,6 +78,13 @@ class PointFarm {
   bool running_ = false;          // work for view_ is under way
   std::uint32_t generation_ = 0;  // of that work
   int from_ = 0;                  // the point it began with
+
+  // Without workers: the slots of the points from ahead_first_ on, coloured
+  // under ahead_view_.
+  std::vector<std::uint64_t> ahead_;
+  View ahead_view_;
+  int ahead_first_ = 0;
+  std::vector<std::int16_t> scratch_;
 
   // Each slot holds the generation of the work that coloured it, the fault
   // flags its computation raised and the colour. Replaced only while no

@@ -1,0 +1,71 @@
+// How many worker threads the explorer starts: one for each processor the
+// process may run on, or what the environment variable says.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+
+namespace {
+
+using mandelbrot_explorer::workers_variable;
+
+#ifdef __linux__
+TEST(WorkerCount, FollowsTheAffinityMask) {
+  // Narrowed to one processor (as taskset -c does), the process has one
+  // usable core, and the program's own thread colours the points.
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  const int cpus = CPU_COUNT(&saved);
+  EXPECT_EQ(mandelbrot_explorer::usable_cores(), cpus);
+  int first = 0;
+  while (!CPU_ISSET(first, &saved)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(mandelbrot_explorer::usable_cores(), 1);
+  EXPECT_EQ(mandelbrot_explorer::default_workers(mandelbrot_explorer::usable_cores()), 0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+}
+#endif
+
+struct Setting {
+  const char* value;
+  std::optional<int> workers;
+};
+
+class WorkersVariable : public testing::TestWithParam<Setting> {
+ protected:
+  void TearDown() override { unsetenv(workers_variable); }
+};
+
+TEST_P(WorkersVariable, SetsTheCountOrIsRefused) {
+  setenv(workers_variable, GetParam().value, 1);
+  std::string error;
+  const std::optional<int> workers = mandelbrot_explorer::workers_from_environment(error);
+  EXPECT_EQ(workers, GetParam().workers);
+  if (!GetParam().workers) {
+    EXPECT_EQ(error, std::string("bad MANDELBROT_EXPLORER_WORKERS \"") + GetParam().value +
+                         "\" (expected a number of worker threads, 0 to 256)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WorkersVariable,
+                         testing::Values(Setting{"0", 0}, Setting{"1", 1}, Setting{"3", 3}, Setting{"256", 256},
+                                         Setting{"257", std::nullopt}, Setting{"-1", std::nullopt},
+                                         Setting{"", std::nullopt}, Setting{"4 ", std::nullopt},
+                                         Setting{"+4", std::nullopt}, Setting{"many", std::nullopt},
+                                         Setting{"99999999999", std::nullopt}));
+
+TEST(WorkersVariable, UnsetMeansOnePerUsableCore) {
+  unsetenv(workers_variable);
+  std::string error;
+  EXPECT_EQ(mandelbrot_explorer::workers_from_environment(error),
+            mandelbrot_explorer::default_workers(mandelbrot_explorer::usable_cores()));
+}
+
+}  // namespace
