@@ -18,6 +18,8 @@ namespace scan_code = display::scan_code;
 namespace char_code = display::char_code;
 using display::key_mapping::key_for_scancode;
 using display::key_mapping::keys_for_text;
+using display::key_mapping::window_key;
+using display::key_mapping::WindowKey;
 
 struct Press {
   const char* name;
@@ -122,3 +124,60 @@ TEST(RecordedKeys, ReadBackAsTheSameKey) {
 }
 
 }  // namespace
+
+// The window's own keys, by scancode with Ctrl and Alt.
+struct Reserved {
+  const char* name;
+  int scancode;
+  bool ctrl, alt;
+  WindowKey meaning;
+  friend void PrintTo(const Reserved& key, std::ostream* os) { *os << key.name; }
+};
+
+const Reserved reserved[] = {
+    {"Pause", 72, false, false, WindowKey::pause},
+    {"CtrlPause", 72, true, false, WindowKey::pause},
+    {"CtrlP", 19, true, false, WindowKey::pause},
+    {"CtrlMinus", 45, true, false, WindowKey::slower},
+    {"CtrlKeypadMinus", 86, true, false, WindowKey::slower},
+    {"CtrlEquals", 46, true, false, WindowKey::faster},
+    {"CtrlKeypadPlus", 87, true, false, WindowKey::faster},
+    {"Ctrl0", 39, true, false, WindowKey::full_speed},
+    {"CtrlKeypad0", 98, true, false, WindowKey::full_speed},
+    {"AltEnter", 40, false, true, WindowKey::fullscreen},
+    {"AltKeypadEnter", 88, false, true, WindowKey::fullscreen},
+    {"CtrlS", 22, true, false, WindowKey::save_screen},
+    {"CtrlH", 11, true, false, WindowKey::help},
+    // Not the window's: the same keys without their modifier, with AltGr
+    // (Ctrl and Alt) that types characters, and Ctrl with Enter.
+    {"Enter", 40, false, false, WindowKey::none},
+    {"CtrlEnter", 40, true, false, WindowKey::none},
+    {"LetterS", 22, false, false, WindowKey::none},
+    {"AltS", 22, false, true, WindowKey::none},
+    {"AltGrS", 22, true, true, WindowKey::none},
+    {"Minus", 45, false, false, WindowKey::none},
+    {"CtrlA", 4, true, false, WindowKey::none},
+    {"CtrlF1", 58, true, false, WindowKey::none},
+};
+
+class WindowOwnKey : public testing::TestWithParam<Reserved> {};
+
+TEST_P(WindowOwnKey, IsTakenByTheWindowOrLeftToTheProgram) {
+  const Reserved& key = GetParam();
+  EXPECT_EQ(window_key(key.scancode, key.ctrl, key.alt), key.meaning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WindowOwnKey, testing::ValuesIn(reserved),
+                         [](const testing::TestParamInfo<Reserved>& info) { return std::string(info.param.name); });
+
+// Without Ctrl or Alt only Pause is the window's, and Pause is no key a
+// program could receive before: the keys of the programs stay theirs.
+TEST(WindowOwnKey, TakesNoKeyOfAProgram) {
+  for (int scancode = 0; scancode < 512; ++scancode) {
+    const WindowKey plain = window_key(scancode, false, false);
+    EXPECT_EQ(plain, scancode == 72 ? WindowKey::pause : WindowKey::none) << scancode;
+    if (plain != WindowKey::none) {
+      EXPECT_TRUE(key_for_scancode(scancode, false).empty()) << scancode;
+    }
+  }
+}
