@@ -62,8 +62,11 @@ Options:
                       generation, the explorer wants about 2000), at every
                       wait for a key and at the end
   --frame-every N     key polls between frames of --record-frames
+  --pace N            start the window at N display calls a second (drawing,
+                      printing and key polls; full, the default: no limit)
   --scale N           window scale factor, 1 to 8 (default: the largest that
-                      fits the desktop, at most 2)
+                      fits the desktop, at most 2; a larger one than fits is
+                      cut down, with a note)
   --fullscreen        fill the desktop
   --version           print the version and exit
   --help              print this help and exit
@@ -80,6 +83,22 @@ Key scripts (--keys):
   picture; gate each key past the picture before it (50,001 polls each):
     attractor_slides --headless --keys '@50002 Space @100003 Space'
         --screenshot 'slide-%d.png'
+
+Window keys (the window takes them; the program never sees them):
+  Pause, Ctrl+P       pause (the program stops at its next drawing or key
+                      poll), go on
+  Ctrl+-, Ctrl+=      slower, faster: 1000, 3000, 10000, 30000, 100000,
+                      300000, 1000000 display calls a second, full speed (the
+                      pace is shown in the title; it changes when the program
+                      draws, never what)
+  Ctrl+0              full speed again (and go on)
+  Alt+Enter           fullscreen on or off
+  Ctrl+S              save what the window shows (the text screen too) as
+                      PROGRAM-NNN.png in the current directory
+  Ctrl+H              show or hide a list of these keys
+  A program that ends by itself after drawing (not at a wait for a key, and
+  not under --keys) keeps its last screen in the window until a key, a click
+  or the close button.
 
 Exit status:
   0  the program ended by itself, by a key, by a closed window, or because

@@ -22,6 +22,7 @@ KeyString wait_for_key() {
       const KeyString key = s.typed.front();
       s.typed.pop_front();
       if (!s.scripted) record_key(key, false);
+      s.drawn_since_key = false;
       return key;
     }
     std::deque<KeyString> keys;
@@ -48,6 +49,7 @@ KeyString poll_key() {
   const KeyString key = s.typed.front();
   s.typed.pop_front();
   if (!s.scripted) record_key(key, true);
+  s.drawn_since_key = false;
   return key;
 }
 

@@ -40,7 +40,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (option == "--version") {
       if (!flag(options.version)) return std::nullopt;
     } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" || option == "--record-keys" ||
-               option == "--scale" || option == "--record-frames" || option == "--frame-every") {
+               option == "--scale" || option == "--record-frames" || option == "--frame-every" || option == "--pace") {
       const auto v = take_value();
       if (!v) return std::nullopt;
       if (option == "--keys") options.keys = *v;
@@ -52,6 +52,21 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
           return std::nullopt;
         }
         options.record_frames = *v;
+      }
+      if (option == "--pace") {
+        long n = 0;
+        bool good = !v->empty() && v->size() <= 9;
+        for (const char c : *v) {
+          if (c < '0' || c > '9') good = false;
+          n = n * 10 + (c - '0');
+        }
+        if (*v == "full") {
+          n = 0;
+        } else if (!good || n < 1) {
+          error = "bad --pace \"" + *v + "\" (expected display calls a second, 1 or more, or full)";
+          return std::nullopt;
+        }
+        options.pace = n;
       }
       if (option == "--frame-every") {
         long n = 0;

@@ -18,6 +18,10 @@ const std::array<png_color, 16> palette = [] {
 }  // namespace
 
 bool write_png(const std::string& path, const Pixels& pixels, std::string& error) {
+  return write_png(path, pixels.data(), screen_width, screen_height, error);
+}
+
+bool write_png(const std::string& path, const std::uint8_t* pixels, int width, int height, std::string& error) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     error = "cannot write screenshot " + path;
@@ -32,12 +36,11 @@ bool write_png(const std::string& path, const Pixels& pixels, std::string& error
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, screen_width, screen_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), 16);
   png_write_info(png, info);
-  for (int row = 0; row < screen_height; ++row)
-    png_write_row(png, const_cast<png_bytep>(pixels.data() + row * screen_width));
+  for (int row = 0; row < height; ++row) png_write_row(png, const_cast<png_bytep>(pixels + row * width));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) {

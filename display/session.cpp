@@ -82,7 +82,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   s.frame_every = options->frame_every;
   std::unique_ptr<Backend> window;
   if (!options->headless) {
-    window = make_window_backend({name, options->scale, options->fullscreen}, error);
+    window = make_window_backend({name, options->scale, options->fullscreen, options->pace}, error);
     if (!window) {
       outcome.status = 2;
       outcome.error = std::string(name) + ": " + error;
@@ -100,6 +100,12 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   try {
     program();
     check_faults();
+    // Ended by itself in a window, with a screen the user has not had the
+    // chance to look at (a key script's run ends as headless).
+    if (s.backend && !s.scripted && s.drawn_since_key) {
+      present_now();
+      s.backend->hold_final_screen();
+    }
   } catch (const ProgramEnd&) {
   } catch (const RunTimeError& e) {
     outcome.status = 1;

@@ -1,6 +1,8 @@
 // Text on the screen: the cells, the cursor and the glyphs drawn for them.
+#include <algorithm>
 #include <cstring>
 
+#include "display/backends/backend.h"
 #include "display/console.h"
 #include "display/private/numbers.h"
 #include "display/private/state.h"
@@ -71,6 +73,35 @@ void erase_char() {
   *cell(s.row, s.column) = ' ';
   if (!s.text_mode) draw_glyph(s.pixels.data(), s.row, s.column, ' ');
 }
+
+}  // namespace detail
+
+void draw_text_box(std::uint8_t* pixels, int width, int height, const std::vector<std::string>& lines) {
+  using namespace detail;
+  constexpr int paper = 1, ink = 15, margin = 8;
+  std::size_t longest = 0;
+  for (const auto& line : lines) longest = std::max(longest, line.size());
+  const int box_width = static_cast<int>(longest) * cell_width + 2 * margin;
+  const int box_height = static_cast<int>(lines.size()) * cell_height + 2 * margin;
+  const int left = std::max(0, (width - box_width) / 2), top = std::max(0, (height - box_height) / 2);
+  for (int y = top; y < std::min(height, top + box_height); ++y)
+    for (int x = left; x < std::min(width, left + box_width); ++x) {
+      const bool edge = y == top || y == top + box_height - 1 || x == left || x == left + box_width - 1;
+      pixels[y * width + x] = edge ? ink : paper;
+    }
+  for (std::size_t row = 0; row < lines.size(); ++row)
+    for (std::size_t column = 0; column < lines[row].size(); ++column) {
+      const auto code = static_cast<unsigned char>(lines[row][column]);
+      const std::uint8_t* glyph = (code >= 32 && code <= 126) ? font[code - 32] : font[0];
+      const int x0 = left + margin + static_cast<int>(column) * cell_width;
+      const int y0 = top + margin + static_cast<int>(row) * cell_height;
+      for (int y = 0; y < cell_height && y0 + y < height; ++y)
+        for (int x = 0; x < cell_width && x0 + x < width; ++x)
+          if (glyph[y] & (0x80 >> x)) pixels[(y0 + y) * width + x0 + x] = ink;
+    }
+}
+
+namespace detail {
 
 Frame current_frame(std::vector<std::uint8_t>& text_buffer) {
   State& s = state();

@@ -31,7 +31,16 @@ void take_typed(const std::deque<KeyString>& keys) {
 
 void service_window() {
   State& s = state();
-  const ServiceDue due = s.backend->due(s.dirty);
+  ServiceDue due = s.backend->due(s.dirty);
+  // A slowed or paused window holds the program here, showing what it has
+  // drawn and taking keys meanwhile: pacing changes when it draws, never what.
+  while (due.hold_ms > 0) {
+    if (s.dirty) present_now();
+    std::deque<KeyString> keys;
+    if (!s.backend->wait(keys, due.hold_ms)) throw ProgramEnd{};
+    take_typed(keys);
+    due = s.backend->due(s.dirty);
+  }
   s.calls_until_service = std::max(due.ask_again_after, 1);
   if (due.pump) pump_window();
   if (due.present && s.dirty) present_now();

@@ -254,7 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--headless", "--keys", "F99"},
                       std::vector<std::string>{"--headless", "--screenshot", "a%s.png"},
                       std::vector<std::string>{"--headless", "--screenshot", "%d%d.png"},
-                      std::vector<std::string>{"--headless=1"}, std::vector<std::string>{"--scale", "0"}));
+                      std::vector<std::string>{"--headless=1"}, std::vector<std::string>{"--scale", "0"},
+                      std::vector<std::string>{"--pace", "0"}, std::vector<std::string>{"--pace", "fast"},
+                      std::vector<std::string>{"--pace", "-5"}, std::vector<std::string>{"--version=1"}));
 // clang-format on
 
 TEST(Options, EqualsFormAndAllOptions) {
@@ -267,6 +269,15 @@ TEST(Options, EqualsFormAndAllOptions) {
   EXPECT_EQ(*options->screenshot, "s.png");
   EXPECT_EQ(*options->text_dump, "t.txt");
   EXPECT_EQ(options->scale, 2);
+}
+
+// --pace: display calls a second, or full (no limit, the default).
+TEST(Options, Pace) {
+  std::string error;
+  EXPECT_EQ(display::parse_options({}, error)->pace, 0);
+  EXPECT_EQ(display::parse_options({"--pace", "3000"}, error)->pace, 3000);
+  EXPECT_EQ(display::parse_options({"--pace=1"}, error)->pace, 1);
+  EXPECT_EQ(display::parse_options({"--pace", "2000", "--pace", "full"}, error)->pace, 0);
 }
 
 std::string read_file(const std::string& path) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/key_string.h"
 
@@ -24,6 +25,7 @@ struct WindowOptions {
   std::string title;
   int scale = 0;  // 0: the largest whole factor that fits, at most 2
   bool fullscreen = false;
+  long pace = 0;  // display calls a second at the start; 0: full speed
 };
 
 // What the back end wants done now (take its events, show the screen), and
@@ -32,6 +34,9 @@ struct ServiceDue {
   bool pump = false;
   bool present = false;
   int ask_again_after = 1;
+  // A slowed or paused window holds the program this many milliseconds
+  // (showing the screen, taking events), then is asked again.
+  int hold_ms = 0;
 };
 
 class Backend {
@@ -51,7 +56,15 @@ class Backend {
   // Sounds the tone and returns after duration_ms, keeping the window alive.
   // Returns false if the window was closed meanwhile.
   virtual bool tone(int hz, int duration_ms, std::deque<KeyString>& keys) = 0;
+  // The program has ended by itself with a screen the user has not had a
+  // chance to look at: keeps it shown, the title saying so, until a key, a
+  // click or the window's close.
+  virtual void hold_final_screen() = 0;
 };
+
+// Draws lines of text in a framed box in the middle of a frame of colour
+// numbers: a window's own messages over the screen, never on the program's.
+void draw_text_box(std::uint8_t* pixels, int width, int height, const std::vector<std::string>& lines);
 
 // Whether this build has the window back end.
 bool window_available();

@@ -12,14 +12,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
 #include <vector>
 
 #include "display/backends/backend.h"
 #include "display/backends/key_mapping.h"
 #include "display/faults.h"
 #include "display/private/palette.h"
+#include "display/private/png.h"
 #include "display/screen.h"
 
 namespace display {
@@ -71,6 +75,26 @@ bool is_set(const char* variable) {
 
 constexpr int audio_rate = 44100;
 
+// The paces that the slower and faster keys step through, in display calls
+// a second; beyond the last comes full speed. Life makes some 1,500 calls a
+// generation and the slide shows two a step, so the middle of the range is
+// where they can be watched.
+constexpr long paces[] = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
+
+// The list of the window's own keys that Ctrl+H shows over the screen.
+const std::vector<std::string> help_lines = {
+    "The window's keys",
+    "",
+    "Pause, Ctrl+P    pause, go on",
+    "Ctrl+-, Ctrl+=   slower, faster",
+    "Ctrl+0           full speed",
+    "Alt+Enter        fullscreen on, off",
+    "Ctrl+S           save the screen as PNG",
+    "Ctrl+H           hide this list",
+};
+
+using key_mapping::WindowKey;
+
 class SdlWindow final : public Backend {
  public:
   ~SdlWindow() override {
@@ -114,14 +138,22 @@ class SdlWindow final : public Backend {
     // in software. (Wayland has no plain window pixels in SDL 2: GL it is.)
     if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
+    name_ = options.title;
+    pace_ = options.pace;
+    // By default the largest whole factor that fits the desktop, at most 2;
+    // a larger one asked for is cut down to what fits, with a note.
     int scale = options.scale;
+    SDL_Rect desktop;
+    const bool desktop_known = SDL_GetDisplayUsableBounds(0, &desktop) == 0;
+    const int fits = desktop_known ? std::max(1, std::min(desktop.w / screen_width, desktop.h / screen_height)) : 8;
     if (scale == 0) {
-      // The largest whole factor that fits the desktop, at most 2.
-      SDL_Rect desktop;
-      scale = 1;
-      if (SDL_GetDisplayUsableBounds(0, &desktop) == 0)
-        scale = std::clamp(std::min(desktop.w / screen_width, desktop.h / screen_height), 1, 2);
+      scale = std::min(fits, 2);
+    } else if (scale > fits && !options.fullscreen) {
+      std::cerr << name_ << ": --scale " << scale << " is too large for the desktop (" << desktop.w << " x "
+                << desktop.h << "): using " << fits << '\n';
+      scale = fits;
     }
+    fullscreen_ = options.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -132,6 +164,7 @@ class SdlWindow final : public Backend {
     }
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
     SDL_StartTextInput();
+    show_title();
     redraw();
     return true;
   }
@@ -141,7 +174,13 @@ class SdlWindow final : public Backend {
   // and drawing stay cheap.
   ServiceDue due(bool screen_changed) override {
     constexpr int calls_between_looks = 64;
+    calls_ += calls_asked_after_;
+    calls_asked_after_ = calls_between_looks;
     const auto now = Clock::now();
+    if (const int hold_ms = pace_hold_ms(now); hold_ms > 0) {
+      calls_asked_after_ = 0;  // asked again after the hold, with no call between
+      return {false, false, calls_between_looks, hold_ms};
+    }
     if (now - last_pump_ < std::chrono::milliseconds(1)) return {false, false, calls_between_looks};
     last_pump_ = now;
     return {true, screen_changed && now - last_present_ >= std::chrono::milliseconds(16), calls_between_looks};
@@ -153,6 +192,17 @@ class SdlWindow final : public Backend {
     SDL_PumpEvents();
     take_events(keys);
     return !closed_;
+  }
+
+  void hold_final_screen() override {
+    faults::KeepState keep;
+    ended_ = true;
+    paused_ = false;
+    show_title();
+    clicked_ = false;
+    std::deque<KeyString> keys;
+    while (keys.empty() && !clicked_ && wait(keys, 16)) {
+    }
   }
 
   // Sleeps in short steps rather than in SDL_WaitEventTimeout: while that
@@ -220,6 +270,10 @@ class SdlWindow final : public Backend {
     std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
                 frame.pixels + static_cast<std::size_t>(first) * frame.width,
                 static_cast<std::size_t>(last - first + 1) * frame.width);
+    if (help_) {
+      redraw();
+      return;
+    }
     // A resize replaces the window's pixels (and is met by a redraw when its
     // event comes); a frame that finds them replaced is drawn whole.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -238,6 +292,10 @@ class SdlWindow final : public Backend {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, keys);
     if (stale_) redraw();
+    if (!flash_.empty() && SDL_GetTicks64() >= flash_until_) {
+      flash_.clear();
+      show_title();
+    }
   }
 
   void handle(const SDL_Event& event, std::deque<KeyString>& keys) {
@@ -249,13 +307,143 @@ class SdlWindow final : public Backend {
           stale_ = true;
         break;
       case SDL_KEYDOWN: {
-        const KeyString key =
-            key_mapping::key_for_scancode(event.key.keysym.scancode, (event.key.keysym.mod & KMOD_NUM) != 0);
+        const auto& pressed = event.key.keysym;
+        const WindowKey own =
+            key_mapping::window_key(pressed.scancode, (pressed.mod & KMOD_CTRL) != 0, (pressed.mod & KMOD_ALT) != 0);
+        // A key of the window's own may type a character too (Ctrl+- types
+        // "-"): its text, which follows the press, is dropped with it.
+        swallow_text_ = own != WindowKey::none;
+        if (own != WindowKey::none) {
+          if (event.key.repeat == 0 || own == WindowKey::slower || own == WindowKey::faster) act(own);
+          break;
+        }
+        const KeyString key = key_mapping::key_for_scancode(pressed.scancode, (pressed.mod & KMOD_NUM) != 0);
         if (!key.empty()) keys.push_back(key);
         break;
       }
-      case SDL_TEXTINPUT: key_mapping::keys_for_text(event.text.text, keys); break;
+      case SDL_TEXTINPUT:
+        if (swallow_text_) {
+          swallow_text_ = false;
+          break;
+        }
+        key_mapping::keys_for_text(event.text.text, keys);
+        break;
+      case SDL_MOUSEBUTTONDOWN: clicked_ = true; break;
       default: break;
+    }
+  }
+
+  // How long the program must wait to keep the pace: the calls are due at
+  // the pace from where it was set, or from where the program last fell
+  // behind it (after a wait for a key, say), so that a slow stretch is not
+  // made up for by running at full speed. While paused, a short while.
+  int pace_hold_ms(Clock::time_point now) {
+    if (paused_) return 16;
+    if (pace_ == 0) return 0;
+    const auto due = pace_since_ + std::chrono::microseconds((calls_ - pace_since_calls_) * 1000000 / pace_);
+    if (pace_restart_ || now > due + std::chrono::milliseconds(100)) {
+      pace_restart_ = false;
+      pace_since_calls_ = calls_;
+      pace_since_ = now;
+      return 0;
+    }
+    if (now >= due) return 0;
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
+    return static_cast<int>(std::min<long long>(wait, 16));
+  }
+
+  void act(WindowKey key) {
+    switch (key) {
+      case WindowKey::pause:
+        paused_ = !paused_;
+        pace_restart_ = true;
+        break;
+      case WindowKey::slower: {
+        // The next pace below (from full speed, the fastest), or the slowest.
+        long slower = pace_ == 0 ? std::end(paces)[-1] : paces[0];
+        for (const long pace : paces)
+          if (pace_ != 0 && pace < pace_) slower = pace;
+        pace_ = slower;
+        pace_restart_ = true;
+        break;
+      }
+      case WindowKey::faster: {
+        // The next pace above; beyond the fastest, full speed.
+        long faster = 0;
+        for (const long pace : paces)
+          if (pace_ != 0 && pace > pace_ && faster == 0) faster = pace;
+        pace_ = faster;
+        pace_restart_ = true;
+        break;
+      }
+      case WindowKey::full_speed:
+        pace_ = 0;
+        paused_ = false;
+        break;
+      case WindowKey::fullscreen:
+        fullscreen_ = !fullscreen_;
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        stale_ = true;
+        break;
+      case WindowKey::save_screen: save_screen(); break;
+      case WindowKey::help:
+        help_ = !help_;
+        stale_ = true;
+        break;
+      case WindowKey::none: break;
+    }
+    show_title();
+  }
+
+  // What the window shows, without the list of keys, as PROGRAM-NNN.png in
+  // the current directory: the first number not taken.
+  void save_screen() {
+    if (shown_height_ == 0) return;
+    std::string path;
+    for (int number = 1; number <= 999 && path.empty(); ++number) {
+      char name[32];
+      std::snprintf(name, sizeof name, "-%03d.png", number);
+      const std::string candidate = name_ + name;
+      if (std::FILE* existing = std::fopen(candidate.c_str(), "rb")) {
+        std::fclose(existing);
+        continue;
+      }
+      path = candidate;
+    }
+    std::string error;
+    if (path.empty()) {
+      error = "cannot save the screen: " + name_ + "-001.png to -999.png are all taken";
+    } else if (write_png(path, shown_.data(), shown_width_, shown_height_, error)) {
+      std::cerr << name_ << ": saved the screen as " << path << '\n';
+      flash("saved " + path);
+      return;
+    }
+    std::cerr << name_ << ": " << error << '\n';
+    flash("not saved");
+  }
+
+  // A message in the title for two seconds.
+  void flash(const std::string& message) {
+    flash_ = message;
+    flash_until_ = SDL_GetTicks64() + 2000;
+  }
+
+  // The program's name, and what the window is doing: ended, paused or
+  // slowed (or a message for a moment).
+  void show_title() {
+    std::string title = name_;
+    if (!flash_.empty()) {
+      title += " - " + flash_;
+    } else if (ended_) {
+      title += " - ended: press a key or click, or close the window";
+    } else if (paused_) {
+      title += " - paused (Pause or Ctrl+P goes on)";
+    } else if (pace_ != 0) {
+      title += " - " + std::to_string(pace_) + " calls/s";
+    }
+    if (title != title_) {
+      title_ = title;
+      SDL_SetWindowTitle(window_, title_.c_str());
     }
   }
 
@@ -278,6 +466,10 @@ class SdlWindow final : public Backend {
       colours_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(palette_rgb[i] >> 16),
                                static_cast<Uint8>(palette_rgb[i] >> 8), static_cast<Uint8>(palette_rgb[i]));
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (help_) {
+      with_help_ = shown_;
+      draw_text_box(with_help_.data(), shown_width_, shown_height_, help_lines);
+    }
     if (shown_height_ > 0) draw_rows(0, shown_height_ - 1);
     SDL_UpdateWindowSurface(window_);
   }
@@ -294,7 +486,7 @@ class SdlWindow final : public Backend {
     for (int row = first; row <= last && visible > 0; ++row) {
       const int y = top_ + row * scale_;
       if (y >= surface_->h) break;
-      const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(row) * shown_width_;
+      const std::uint8_t* from = (help_ ? with_help_ : shown_).data() + static_cast<std::size_t>(row) * shown_width_;
       char* line = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
                    static_cast<std::size_t>(left_) * bytes_per_pixel;
       if (bytes_per_pixel == 4) {
@@ -362,6 +554,17 @@ class SdlWindow final : public Backend {
   std::uint32_t colours_[16] = {};   // the palette in the window's format
   std::vector<std::uint8_t> shown_;  // the frame on the window
   int shown_width_ = 0, shown_height_ = 0;
+  std::vector<std::uint8_t> with_help_;  // the frame with the list of keys over it
+  std::string name_, title_;
+  long pace_ = 0;  // display calls a second; 0: full speed
+  bool paused_ = false, pace_restart_ = true;
+  std::uint64_t calls_ = 0;  // display calls so far, as far as the window was asked
+  int calls_asked_after_ = 0;
+  std::uint64_t pace_since_calls_ = 0;
+  Clock::time_point pace_since_{};
+  bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false, swallow_text_ = false;
+  std::string flash_;
+  Uint64 flash_until_ = 0;
   std::vector<std::uint32_t> line_;
   bool closed_ = false;
   bool stale_ = false;

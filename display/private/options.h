@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::string> record_frames;  // animated GIF path
   long frame_every = 1;                      // key polls between frames
   int scale = 0;                             // 0: the largest whole factor that fits, at most 2
+  long pace = 0;                             // the window's starting display calls a second; 0: full
   bool fullscreen = false;
   bool help = false;
   bool version = false;

@@ -2,6 +2,7 @@
 // (pixel value = colour number).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "display/private/palette.h"
@@ -10,6 +11,8 @@ namespace display {
 
 // On failure each returns false with a one-line error.
 bool write_png(const std::string& path, const Pixels& pixels, std::string& error);
+// The same for a frame of any size (the window's 640 x 400 text screen).
+bool write_png(const std::string& path, const std::uint8_t* pixels, int width, int height, std::string& error);
 bool read_png(const std::string& path, Pixels& pixels, std::string& error);
 
 }  // namespace display

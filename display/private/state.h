@@ -68,6 +68,9 @@ struct State {
   Backend* backend = nullptr;
   bool dirty = false;
   int calls_until_service = 1;  // polls and drawing calls until the back end is asked
+  // Drawn or printed since the program last took a key: a window that ends
+  // then keeps its last screen up.
+  bool drawn_since_key = false;
   std::optional<std::string> record_path;
   std::string recorded;  // the key script of what the user typed
   // The animation, if one is made: a frame every frame_every polls.
@@ -108,6 +111,7 @@ inline void touched() {
   State& s = state();
   s.empty_polls = 0;
   s.dirty = true;
+  s.drawn_since_key = true;
   if (s.backend && --s.calls_until_service == 0) service_window();
 }
 

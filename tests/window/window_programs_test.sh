@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# The real programs in a window on a virtual X display, as a person uses
+# them, driven by xdotool: the final screen stays up, the pace keys change
+# when a picture is drawn and never what, Alt+Enter toggles fullscreen
+# without reaching the program, the save key writes what the window shows,
+# the help list leaves the program's screen alone, and a scale too large for
+# the desktop is cut down. Usage: window_programs_test.sh BUILD_DIR CLOSE_WINDOW OUTPUT_DIR
+# Exits 77 (skipped) when a tool is missing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+close_window=$2
+out=$3
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+for tool in Xvfb xdotool xwd compare; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed" >&2
+    exit 77
+  fi
+done
+
+mkdir -p "$out"
+rm -rf "${out:?}"/*
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+
+xvfb_pid=
+wm_pid=
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$out/display_number" ]] && break
+  sleep 0.1
+done
+[[ -s "$out/display_number" ]] || {
+  echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2
+  exit 1
+}
+export DISPLAY=":$(head -1 "$out/display_number")"
+
+# start NAME PROGRAM OPTION...: runs the program in a window, in the folder
+# $out/NAME (where its saved screens go).
+start() {
+  name=$1
+  program=$2
+  mkdir -p "$out/$name"
+  (cd "$out/$name" && exec "$build/$program" "${@:3}") >"$out/$name.out" 2>"$out/$name.err" </dev/null &
+  pid=$!
+  wid=
+  for ((i = 0; i < 200; i++)); do
+    wid=$(xdotool search --all --pid "$pid" --name "^$program" 2>/dev/null | head -1) || true
+    [[ -n "$wid" ]] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$name: no window (stderr: $(cat "$out/$name.err"))"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+  return 1
+}
+
+title() { xdotool getwindowname "$wid" 2>/dev/null || true; }
+
+# titled TEXT: waits until the window's title is TEXT.
+titled() {
+  for ((i = 0; i < 200; i++)); do
+    [[ $(title) == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "$name: title \"$(title)\", expected \"$1\""
+  return 1
+}
+
+# ended STATUS SECONDS: the program ends within SECONDS with STATUS.
+ended() {
+  for ((i = 0; i < $2 * 20; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$name: still running after $2 s"
+    kill "$pid"
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status == "$1" ]] || fail "$name: exit status $status, expected $1 (stderr: $(cat "$out/$name.err"))"
+}
+
+running() { kill -0 "$pid" 2>/dev/null || fail "$name: ended, expected it to go on ($*)"; }
+
+shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+same() {
+  local count
+  count=$(differing "$1" "$2")
+  [[ "$count" == 0 ]] || fail "$3: $count pixels differ ($1 against $2)"
+}
+# shows SHOT PICTURE [CROP]: waits until the window (or its part CROP,
+# WxH+X+Y) shows PICTURE.
+shows() {
+  local part=${3:+[$3]}
+  for ((i = 0; i < 200; i++)); do
+    shot "$1"
+    [[ $(differing "$out/$1.xwd$part" "$2") == 0 ]] && return 0
+    sleep 0.05
+  done
+  same "$out/$1.xwd$part" "$2" "$name: the window"
+  return 1
+}
+
+headless() { # NAME PROGRAM KEYS: the headless screenshot of the same keys
+  "$build/$2" --headless --keys "$3" --screenshot "$out/$1.png" >/dev/null 2>&1 || true
+}
+
+ended_title="- ended: press a key or click, or close the window"
+
+# 1. A program that ends by itself after drawing keeps its last screen up,
+# the title saying so, until a key (julia_bands), a click
+# (recurrence_orbits) or the close button (attractor_slides, at full speed
+# through its seven pictures); one that ends at a wait for a key ends at that
+# one key (mandelbrot_bands).
+headless julia julia_bands '"1" Enter'
+if start julia julia_bands --scale 1; then
+  xdotool type 1 && xdotool key Return
+  titled "julia_bands $ended_title" && shows julia "$out/julia.png"
+  sleep 0.3
+  running "julia_bands at its final screen"
+  xdotool key space
+  ended 0 3
+fi
+headless orbits recurrence_orbits 'Space Space'
+if start orbits recurrence_orbits --scale 1; then
+  xdotool key space && sleep 0.2 && xdotool key space
+  titled "recurrence_orbits $ended_title" && shows orbits "$out/orbits.png"
+  xdotool mousemove --window "$wid" 100 100 click 1
+  ended 0 3
+fi
+if start slides attractor_slides --scale 1; then
+  for ((k = 1; k < 7; k++)); do
+    sleep 0.6
+    xdotool key space
+  done
+  titled "attractor_slides $ended_title"
+  "$close_window" "$wid"
+  ended 0 3
+fi
+# With a key script the window ends as headless runs do, at once.
+if start julia-keys julia_bands --scale 1 --keys '"1" Enter'; then
+  ended 0 5
+fi
+headless bands mandelbrot_bands ''
+convert "$out/bands.png" -sample 200% "$out/bands-doubled.png"
+if start bands mandelbrot_bands --scale 1; then
+  shows bands "$out/bands.png"
+  [[ $(title) == mandelbrot_bands ]] || fail "bands: title \"$(title)\" at the final wait"
+  xdotool key space
+  ended 0 3
+fi
+
+# 2. Pace: life_grid from a slow start (shown in the title), slower, faster,
+# paused (the window stands still), full speed again: its final screen is
+# the headless one of the same keys.
+headless life life_grid 'Enter'
+if start life life_grid --scale 1 --pace 3000; then
+  titled "life_grid - 3000 calls/s"
+  xdotool key Return
+  sleep 0.5
+  xdotool key ctrl+minus && titled "life_grid - 1000 calls/s"
+  xdotool key ctrl+equal ctrl+equal && titled "life_grid - 10000 calls/s"
+  xdotool key ctrl+KP_Add && titled "life_grid - 30000 calls/s"
+  xdotool key Pause && titled "life_grid - paused (Pause or Ctrl+P goes on)"
+  shot paused-1
+  sleep 0.5
+  shot paused-2
+  same "$out/paused-1.xwd" "$out/paused-2.xwd" "life: paused, the window stood still"
+  [[ $(differing "$out/paused-1.xwd" "$out/life.png") != 0 ]] || fail "life: at 3000 calls/s, 999 generations in 1 s"
+  xdotool key ctrl+p && titled "life_grid - 30000 calls/s"
+  xdotool key ctrl+0 && titled "life_grid"
+  shows life "$out/life.png"
+  running "life_grid at its final wait"
+  xdotool key space
+  ended 0 3
+fi
+
+# 3. Alt+Enter toggles fullscreen (a window manager makes it so) and the
+# "any key" program goes on; again, and the window is as it was.
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >"$out/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+  if start fullscreen mandelbrot_bands --scale 1; then
+    shows fullscreen "$out/bands.png"
+    xdotool key alt+Return
+    for ((i = 0; i < 100; i++)); do
+      [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 1600x1200"* ]] && break
+      sleep 0.05
+    done
+    [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 1600x1200"* ]] ||
+      fail "fullscreen: not 1600 x 1200 after Alt+Enter: $(xdotool getwindowgeometry "$wid")"
+    running "mandelbrot_bands after Alt+Enter"
+    # Fullscreen shows the picture at scale 2 in the middle.
+    shows fullscreen-big "$out/bands-doubled.png" 1280x960+160+120
+    xdotool key alt+Return
+    for ((i = 0; i < 100; i++)); do
+      [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 640x480"* ]] && break
+      sleep 0.05
+    done
+    [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 640x480"* ]] ||
+      fail "fullscreen: not 640 x 480 after Alt+Enter again: $(xdotool getwindowgeometry "$wid")"
+    shows fullscreen "$out/bands.png"
+    running "mandelbrot_bands after Alt+Enter twice"
+    xdotool key space
+    ended 0 3
+  fi
+  kill "$wm_pid"
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid=
+else
+  echo "note: openbox is not installed, fullscreen not checked" >&2
+fi
+
+# 4. The save key writes what the window shows to a numbered PNG in the
+# current folder and names it on stderr: the explorer's picture, then after
+# F10 the 80 x 25 text screen. The help list shows over the screen and goes
+# again, and is in no saved picture.
+headless explorer mandelbrot_explorer 'Enter Enter Enter Enter'
+if start save mandelbrot_explorer --scale 1; then
+  xdotool key Return Return Return Return
+  shows save "$out/explorer.png"
+  xdotool key ctrl+h
+  for ((i = 0; i < 100; i++)); do
+    shot help
+    [[ $(differing "$out/help.xwd" "$out/explorer.png") != 0 ]] && break
+    sleep 0.05
+  done
+  [[ $(differing "$out/help.xwd" "$out/explorer.png") != 0 ]] || fail "save: Ctrl+H showed nothing"
+  xdotool key ctrl+s
+  titled "mandelbrot_explorer - saved mandelbrot_explorer-001.png"
+  xdotool key ctrl+h
+  shows save "$out/explorer.png"
+  same "$out/save/mandelbrot_explorer-001.png" "$out/explorer.png" "save: the saved picture"
+  xdotool key F10
+  sleep 0.5
+  shot text
+  xdotool key ctrl+s
+  for ((i = 0; i < 100; i++)); do
+    [[ -f $out/save/mandelbrot_explorer-002.png ]] && break
+    sleep 0.05
+  done
+  sleep 0.2
+  same "$out/save/mandelbrot_explorer-002.png" "$out/text.xwd[640x400+0+40]" "save: the saved text screen"
+  [[ $(identify -format '%wx%h' "$out/save/mandelbrot_explorer-002.png" 2>/dev/null) == 640x400 ]] ||
+    fail "save: the text screen is not saved as 640 x 400"
+  running "the explorer after F10 and the save key"
+  xdotool key space
+  ended 0 3
+  [[ $(cat "$out/save.err") == "mandelbrot_explorer: saved the screen as mandelbrot_explorer-001.png
+mandelbrot_explorer: saved the screen as mandelbrot_explorer-002.png" ]] || fail "save: stderr: $(cat "$out/save.err")"
+fi
+
+# 5. A scale too large for the 1600 x 1200 desktop is cut to what fits, with
+# a note on stderr.
+if start scale mandelbrot_bands --scale 3; then
+  [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 1280x960"* ]] ||
+    fail "scale: --scale 3 is not cut to 2: $(xdotool getwindowgeometry "$wid")"
+  "$close_window" "$wid"
+  ended 0 3
+  [[ $(cat "$out/scale.err") == "mandelbrot_bands: --scale 3 is too large for the desktop (1600 x 1200): using 2" ]] ||
+    fail "scale: stderr: $(cat "$out/scale.err")"
+fi
+
+((failures == 0)) || exit 1
+echo "window program tests passed"
