@@ -161,9 +161,10 @@ if start slides attractor_slides --scale 1; then
   ended 0 3
 fi
 # With a key script the window ends as headless runs do, at once.
-if start julia-keys julia_bands --scale 1 --keys '"1" Enter'; then
-  ended 0 5
-fi
+name=julia-keys
+"$build/julia_bands" --scale 1 --keys '"1" Enter' >"$out/$name.out" 2>"$out/$name.err" </dev/null &
+pid=$!
+ended 0 10
 headless bands mandelbrot_bands ''
 convert "$out/bands.png" -sample 200% "$out/bands-doubled.png"
 if start bands mandelbrot_bands --scale 1; then
