@@ -29,6 +29,12 @@ check_tree() {
   "$root$prefix/bin/life_grid" --headless --keys 'Enter' --screenshot "$root/life.png" ||
     fail "$root: life_grid ended with status $?"
   cmp -s "$root/life.png" "$out/built-life.png" || fail "$root: life_grid's picture differs from the built one's"
+  # The window back end, where the build makes one, is found from the
+  # installed program: without a display it says so, not that it is missing.
+  if [[ -f $build/fractal-screens-window.so ]]; then
+    env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/mandelbrot_bands" >/dev/null 2>"$root/window.err" </dev/null
+    grep -q 'no display' "$root/window.err" || fail "$root: the window back end: $(cat "$root/window.err")"
+  fi
 }
 
 "$build/life_grid" --headless --keys 'Enter' --screenshot "$out/built-life.png" || fail "built life_grid failed"
