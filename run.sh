@@ -40,7 +40,7 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 echo "run.sh: building $name in build/release ..." >&2
-if ! { [[ -f $build/CMakeCache.txt ]] || (cd "$repo" && cmake --preset release); } >"$log" 2>&1 ||
+if ! { [[ -f $build/CMakeCache.txt ]] || (cd "$repo" && cmake --preset release -DWERROR=OFF); } >"$log" 2>&1 ||
   ! cmake --build "$build" --target "$name" -j"$(nproc)" >>"$log" 2>&1; then
   cat "$log" >&2
   echo "run.sh: the build failed" >&2

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the release build, then the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, and with the
-# software extended type in place of the x87 (every picture the same).
+# software extended type in place of the x87 (every picture the same); the
+# tests that start threads under ThreadSanitizer; the window test with the SDL
+# back end under AddressSanitizer. Every build treats a warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -13,3 +15,16 @@ for preset in release sanitize soft; do
   cmake --build "build/$preset" -j"$jobs" >/dev/null
   ctest --preset "$preset" -j"$jobs"
 done
+# Only the targets these two need: the thread tests, and the window probe.
+echo "== tsan build (the tests that start threads)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j"$jobs" >/dev/null
+ctest --preset tsan
+echo "== sanitize-window build (the window test with SDL)"
+cmake --preset sanitize-window >/dev/null
+if cmake --build build/sanitize-window --target help | grep -q window_probe; then
+  cmake --build --preset sanitize-window -j"$jobs" >/dev/null
+  ctest --preset sanitize-window
+else
+  echo "no window back end in this build (SDL2 or Xlib missing): the window test is skipped"
+fi
