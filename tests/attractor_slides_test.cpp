@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <map>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,71 +87,94 @@ std::string keys_for_pictures(int k) {
   return keys;
 }
 
-// How often the drawn steps (101 to 50000) of a picture's orbit visit each
-// pixel: world (u, v) is pixel column u + 320, row 239 - v.
-std::vector<int> visits_of(const Picture& picture) {
-  std::vector<int> visits(display::screen_width * display::screen_height, 0);
-  Orbit orbit(picture);
-  for (int n = 0; n <= 50000; ++n) {
-    orbit.step();
-    const display::ext u = static_cast<display::ext>(orbit.x) * picture.scale;
-    const display::ext v = static_cast<display::ext>(orbit.y) * picture.scale;
-    const display::ext column = display::nearest_of(u + 320);
-    const display::ext row = display::nearest_of(239 - v);
-    if (n > 100 && column >= 0 && column < 640 && row >= 0 && row < 480)
-      ++visits[display::to_int16(row) * display::screen_width + display::to_int16(column)];
-  }
-  return visits;
-}
+// The stated pixels and colour counts of the complete pictures come from
+// evaluating the recurrence exactly as defined (every quantity a single, each
+// formula in extended precision from its singles, rounded when stored; world
+// (u, v) = (x scale, y scale) at pixel column u + 320, row 239 - v, rounded to
+// nearest, ties to even), once and apart from the program: that evaluation
+// gives the three start points the definition states for picture 1, and
+// counts how often the drawn steps 101 to 50000 visit each pixel. A pixel
+// visited v times shows 2, 10, 14, 15, 2, ... by (v - 1) mod 4; no step of any
+// picture leaves the screen.
+struct ShownPicture {
+  int k;
+  // Pixels of each colour outside the text of row 1 (the top 16 pixel rows
+  // of the first 30 cells): 2, 10, 14 and 15.
+  long green, light_green, yellow, white;
+  std::vector<testing_support::StatedPixel> pixels;
+};
+void PrintTo(const ShownPicture& p, std::ostream* os) { *os << "picture " << p.k; }
 
-class AttractorPicture : public testing::TestWithParam<int> {};
+class AttractorPicture : public testing::TestWithParam<ShownPicture> {};
 
-// Each picture runs whole from a clear screen, and a pixel visited v times
-// shows 2, 10, 14, 15, 2, 10, ... by (v - 1) mod 4: the fifth visit gives 2
-// again.
-TEST_P(AttractorPicture, RunsWholeAndShowsEachPixelByItsNumberOfVisits) {
-  const int k = GetParam();
-  const auto outcome = run_headless(attractor_slides::run, keys_for_pictures(k));
+TEST_P(AttractorPicture, RunsWholeAndShowsTheStatedPixels) {
+  const ShownPicture& p = GetParam();
+  const auto outcome = run_headless(attractor_slides::run, keys_for_pictures(p.k));
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.polls, k * steps_per_picture);
-  EXPECT_EQ(text_row(outcome, 1), k < 7 ? "druk op een toets voor vervolg" : "einde programma");
+  EXPECT_EQ(outcome.polls, p.k * steps_per_picture);
+  EXPECT_EQ(text_row(outcome, 1), p.k < 7 ? "druk op een toets voor vervolg" : "einde programma");
   // A wait at each prompt reached: after picture 7 the program ends without
   // a prompt or a wait, so the whole show waits 6 times.
-  EXPECT_EQ(outcome.waits, std::min(k, 6));
+  EXPECT_EQ(outcome.waits, std::min(p.k, 6));
+  testing_support::expect_stated_pixels(outcome, p.pixels);
 
-  const std::vector<int> visits = visits_of(show[k - 1]);
-  const int cycle[4] = {2, 10, 14, 15};
-  long wrong = 0, drawn = 0, five_times = 0;
-  for (int row = 0; row < display::screen_height; ++row) {
-    for (int column = 0; column < display::screen_width; ++column) {
-      if (under_text(column, row)) continue;
-      const int v = visits[row * display::screen_width + column];
-      const int expected = v == 0 ? 0 : cycle[(v - 1) % 4];
-      const int shown = outcome.pixel(column, row);
-      if (shown != expected && ++wrong <= 5)
-        ADD_FAILURE() << "picture " << k << ": pixel (" << column << ", " << row << ") visited " << v << " times shows "
-                      << shown << ", expected " << expected;
-      drawn += v > 0;
-      five_times += v == 5;
-    }
-  }
-  EXPECT_EQ(wrong, 0);
-  EXPECT_GT(drawn, 0);
-  EXPECT_GT(five_times, 0) << "some pixel should be visited exactly five times";
+  std::map<int, long> colours;
+  for (int row = 0; row < display::screen_height; ++row)
+    for (int column = 0; column < display::screen_width; ++column)
+      if (!under_text(column, row)) ++colours[outcome.pixel(column, row)];
+  colours.erase(0);
+  const std::map<int, long> expected = {{2, p.green}, {10, p.light_green}, {14, p.yellow}, {15, p.white}};
+  EXPECT_EQ(colours, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Show, AttractorPicture, testing::Range(1, 8),
-                         [](const auto& info) { return "Picture" + std::to_string(info.param); });
-
-TEST(AttractorSlides, FirstThreePointsOfPictureOneAreNotDrawn) {
-  // Steps 0 to 2 would land on these pixels; the replay finds no drawn step
-  // (101 to 50000) on them either, so they are black in the whole picture.
-  const auto outcome = run_headless(attractor_slides::run, keys_for_pictures(1));
-  const std::vector<int> visits = visits_of(show[0]);
-  for (const auto& [column, row] : {std::pair{337, 302}, {279, 188}, {435, 195}}) {
-    EXPECT_EQ(visits[row * display::screen_width + column], 0);
-    EXPECT_EQ(outcome.pixel(column, row), 0) << column << ", " << row;
-  }
-}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Show, AttractorPicture, testing::Values(
+    ShownPicture{1, 7690, 4650, 2434, 1297,
+                 {{"step 101, visited 5 times", 178, 187, 2},
+                  {"visited 5 times: the fifth visit gives 2 again", 512, 123, 2},
+                  {"visited 4 times", 493, 123, 15},
+                  {"visited 3 times", 494, 124, 14},
+                  {"visited twice", 495, 122, 10},
+                  {"step 0, (0.8658825, -3.1472914), is not drawn, nor is the pixel visited later", 337, 302, 0},
+                  {"step 1, (-2.0742726, 2.5315526), likewise", 279, 188, 0},
+                  {"step 2, (5.7517791, 2.1865718), likewise", 435, 195, 0}}},
+    ShownPicture{2, 9998, 7361, 3776, 2171,
+                 {{"step 101, visited once", 300, 270, 2},
+                  {"visited 5 times", 355, 99, 2},
+                  {"visited 4 times", 365, 98, 15},
+                  {"visited 3 times", 354, 90, 14},
+                  {"visited twice", 359, 88, 10}}},
+    ShownPicture{3, 27393, 7824, 1753, 304,
+                 {{"step 101, visited twice", 354, 347, 10},
+                  {"visited 5 times", 330, 155, 2},
+                  {"visited 4 times", 364, 76, 15},
+                  {"visited 3 times", 401, 54, 14},
+                  {"visited twice", 365, 54, 10}}},
+    ShownPicture{4, 17918, 9309, 3148, 748,
+                 {{"step 101, visited 3 times", 329, 299, 14},
+                  {"visited 5 times", 366, 92, 2},
+                  {"visited 4 times", 369, 84, 15},
+                  {"visited 3 times", 371, 86, 14},
+                  {"visited twice", 366, 82, 10}}},
+    ShownPicture{5, 31498, 7242, 1162, 102,
+                 {{"step 101, visited twice", 281, 188, 10},
+                  {"visited 5 times", 226, 160, 2},
+                  {"visited 4 times", 348, 82, 15},
+                  {"visited 3 times", 409, 33, 14},
+                  {"visited twice", 407, 18, 10}}},
+    ShownPicture{6, 29538, 7735, 1308, 196,
+                 {{"step 101, visited once", 440, 375, 2},
+                  {"visited 5 times", 386, 60, 2},
+                  {"visited 4 times", 300, 62, 15},
+                  {"visited 3 times", 341, 15, 14},
+                  {"visited twice", 350, 13, 10}}},
+    ShownPicture{7, 30158, 6310, 1214, 459,
+                 {{"step 101, visited twice", 252, 85, 10},
+                  {"visited 5 times", 359, 35, 2},
+                  {"visited 4 times", 361, 35, 15},
+                  {"visited 3 times", 361, 36, 14},
+                  {"visited twice", 352, 36, 10}}}),
+    [](const auto& info) { return "Picture" + std::to_string(info.param.k); });
+// clang-format on
 
 }  // namespace

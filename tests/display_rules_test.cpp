@@ -11,10 +11,12 @@ using display::ext;
 
 TEST(Random, SeedElevenGivesTheKnownStart) {
   display::seed_random(11);
-  // 11.0f is 0x41300000; 0x41300000 * 134775813 + 1 mod 2^32 = 0x05F00001,
-  // shifted right once and divided by 2^31: 0.023193359375.
+  // 11.0f is the bit pattern 0x41300000; its 20 low zero bits leave only
+  // 0x413 * (134775813 mod 2^12 = 0x405) = 0x10605F for the low 32 bits of the
+  // product: the state becomes 0x05F00001, and (state >> 1) / 2^31 = 760 / 2^15
+  // = 0.023193359375. (The Life grid's start pattern rests on these two.)
   EXPECT_EQ(display::next_random(), 0.023193359375);
-  EXPECT_NEAR(display::next_random(), 0.8973, 0.0001);
+  EXPECT_NEAR(display::next_random(), 0.8973, 5e-5);
 }
 
 TEST(Random, ValuesStayBelowOne) {

@@ -33,15 +33,6 @@ long newly_live(const std::vector<bool>& before, const std::vector<bool>& after)
   return n;
 }
 
-TEST(LifeGrid, GeneratorSeededWithElevenStartsAsStated) {
-  // 11.0 is the bit pattern 0x41300000; its 20 low zero bits leave only
-  // 0x413 * (134775813 mod 2^12 = 0x405) = 0x10605F for the low 32 bits of the
-  // product: the state becomes 0x05F00001, and (state >> 1) / 2^31 = 760 / 2^15.
-  display::seed_random(11);
-  EXPECT_EQ(display::next_random(), 0.023193359375);
-  EXPECT_NEAR(display::next_random(), 0.8973, 5e-5);
-}
-
 TEST(LifeGrid, StartPattern) {
   // The script is empty: the program ends at the wait under the message.
   const auto start = run_headless(life_grid::run, "");
@@ -50,8 +41,8 @@ TEST(LifeGrid, StartPattern) {
   EXPECT_EQ(count(live), 2103);
   // Squares one pixel apart never overlap: nine green pixels per live cell.
   EXPECT_EQ(testing_support::count_colour(start, 10), 9 * 2103);
-  // The first random number, 0.0232, is below Q = 0.2: cell (1, 1) is live;
-  // the second, 0.8973, is not: cell (1, 2) is dead.
+  // The first random number after seed 11, 0.0232 (Random.SeedElevenGivesTheKnownStart),
+  // is below Q = 0.2: cell (1, 1) is live; the second, 0.8973, is not: cell (1, 2) is dead.
   EXPECT_EQ(start.pixel(84, 415), 10);
   EXPECT_EQ(start.pixel(84, 411), 0);
   // The blue frame: columns 76 and 564, rows 56 and 422.

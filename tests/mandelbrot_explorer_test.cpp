@@ -212,19 +212,17 @@ TEST_F(DefaultView, OrdinaryKeyDuringAPassDoesNothing) {
 // ---------------------------------------------------------------------------
 // The dialogue.
 
-struct DialogueCase {
+// Keys, and the panel rows of the view they lead to: AC and BC, D (unless
+// empty), MAX.
+struct PanelCase {
   const char* name;
-  std::string answers;
+  std::string keys;
   std::string AC_row, D_row;
   int MAX;
 };
-void PrintTo(const DialogueCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PanelCase& c, std::ostream* out) { *out << c.name; }
 
-class Dialogue : public testing::TestWithParam<DialogueCase> {};
-
-TEST_P(Dialogue, PanelShowsTheTypedView) {
-  const DialogueCase& c = GetParam();
-  const Outcome o = explore(c.answers + "@2 F10");
+void expect_panel(const Outcome& o, const PanelCase& c) {
   ASSERT_EQ(o.status, 0) << o.error;
   EXPECT_EQ(screen_row(o, 1), c.AC_row);
   if (!c.D_row.empty()) {
@@ -233,22 +231,26 @@ TEST_P(Dialogue, PanelShowsTheTypedView) {
   EXPECT_EQ(screen_row(o, 5), max_row(c.MAX));
 }
 
+class Dialogue : public testing::TestWithParam<PanelCase> {};
+
+TEST_P(Dialogue, PanelShowsTheTypedView) { expect_panel(explore(GetParam().keys + "@2 F10"), GetParam()); }
+
 const std::string default_row1 = row_of({{1, "Current DATA"}, {20, "AC = -.75"}, {50, "BC =  0"}});
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, Dialogue,
     testing::Values(
         // Three empty answers: AC = -.75, BC = 0, D = 1.6 as a single.
-        DialogueCase{"Defaults", defaults, default_row1, "D =  1.600E+00", 50},
+        PanelCase{"Defaults", defaults, default_row1, "D =  1.600E+00", 50},
         // floor(50 x ln 2000) = floor(380.05).
-        DialogueCase{"TypedHalfWidth", typed("-0.75", "0", "0.001"), default_row1, "D =  1.000E-03", 380},
+        PanelCase{"TypedHalfWidth", typed("-0.75", "0", "0.001"), default_row1, "D =  1.000E-03", 380},
         // Taken as typed: floor(50 x ln 2) = 34 is raised to LF = 50.
-        DialogueCase{"ZeroCentre", typed("0", "0", "1"),
-                     row_of({{1, "Current DATA"}, {20, "AC =  0"}, {50, "BC =  0"}}), "D =  1.000E+00", 50},
+        PanelCase{"ZeroCentre", typed("0", "0", "1"), row_of({{1, "Current DATA"}, {20, "AC =  0"}, {50, "BC =  0"}}),
+                  "D =  1.000E+00", 50},
         // floor(50 x ln(2e50)) = floor(5791.1): no upper bound in the dialogue.
-        DialogueCase{"NoUpperBound", typed("-0.75", "0", "1e-50"), default_row1, "D =  1.000E-50", 5791},
+        PanelCase{"NoUpperBound", typed("-0.75", "0", "1e-50"), default_row1, "D =  1.000E-50", 5791},
         // floor(50 x ln(2 / 4.85e-285)) = floor(32767.55): the largest 16-bit MAX.
-        DialogueCase{"LargestLimit", typed("-0.75", "0", "4.85e-285"), default_row1, "", 32767}),
+        PanelCase{"LargestLimit", typed("-0.75", "0", "4.85e-285"), default_row1, "", 32767}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StartKeyCase {
@@ -508,24 +510,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, LimitAdjustment, testing::ValuesIn(limit_cases())
 // ---------------------------------------------------------------------------
 // F5, F6, the arrows and F7, read from the panel of the new view.
 
-struct ZoomCase {
-  const char* name;
-  std::string keys;
-  std::string AC_row, D_row;
-  int MAX;
-};
-void PrintTo(const ZoomCase& c, std::ostream* out) { *out << c.name; }
+class ShowDetail : public testing::TestWithParam<PanelCase> {};
 
-class ShowDetail : public testing::TestWithParam<ZoomCase> {};
-
-TEST_P(ShowDetail, NewView) {
-  const ZoomCase& c = GetParam();
-  const Outcome o = explore(c.keys + " @60 F10");
-  ASSERT_EQ(o.status, 0) << o.error;
-  EXPECT_EQ(screen_row(o, 1), c.AC_row);
-  EXPECT_EQ(screen_row(o, 3), c.D_row);
-  EXPECT_EQ(screen_row(o, 5), max_row(c.MAX));
-}
+TEST_P(ShowDetail, NewView) { expect_panel(explore(GetParam().keys + " @60 F10"), GetParam()); }
 
 std::string AC_row(const std::string& AC) { return row_of({{1, "Current DATA"}, {20, "AC = " + AC}, {50, "BC =  0"}}); }
 
@@ -535,30 +522,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Frame (136, 39)-(632, 473): D = 496 / 512 of 1.6000000238 = 1.5500000231;
         // LF 45 gives 11 and is raised to 205 (52.25): MAX 50.
-        ZoomCase{"F5", defaults + "F5 F7", default_row1, "D =  1.550E+00", 50},
+        PanelCase{"F5", defaults + "F5 F7", default_row1, "D =  1.550E+00", 50},
         // From LF = 205, F3 gives 225 and floor(225 x 0.2548922) = 57.
-        ZoomCase{"F5ThenF3", defaults + "F5 F7 F3", default_row1, "D =  1.550E+00", 57},
+        PanelCase{"F5ThenF3", defaults + "F5 F7 F3", default_row1, "D =  1.550E+00", 57},
         // Thirty-one F5 give the 16 x 14 frame; the thirty-second leaves it:
         // D = 1.6000000238 / 32 = 0.0500000007 and floor(45 x ln 39.99999) = 165.
-        ZoomCase{"SmallestFrame", defaults + times(32, "F5") + "F7", default_row1, "D =  5.000E-02", 165},
+        PanelCase{"SmallestFrame", defaults + times(32, "F5") + "F7", default_row1, "D =  5.000E-02", 165},
         // Eight pixels right: AC = 1.6000000238 x 8 / 256 - 0.75 = -0.6999999992549419.
-        ZoomCase{"Right", defaults + "Right F7", AC_row("-.699999999254942"), "D =  1.600E+00", 50},
+        PanelCase{"Right", defaults + "Right F7", AC_row("-.699999999254942"), "D =  1.600E+00", 50},
         // Seven rows up: centre row 249, BC = H x 7 / 224 = 0.0437500006519258 with
         // H = 1.4000000209: 15 digits times 10^-16 need the E form.
-        ZoomCase{"Up", defaults + "Up F7",
+        PanelCase{"Up", defaults + "Up F7",
                  row_of({{1, "Current DATA"}, {20, "AC = -.75"}, {50, "BC =  4.37500006519258E-2"}}),
                  "D =  1.600E+00", 50},
-        ZoomCase{"Down", defaults + "Down F7",
+        PanelCase{"Down", defaults + "Down F7",
                  row_of({{1, "Current DATA"}, {20, "AC = -.75"}, {50, "BC = -4.37500006519258E-2"}}),
                  "D =  1.600E+00", 50},
         // Forty Left: the frame (-192, 32)-(320, 480), off the picture, centre
         // column 64: AC = 1.6000000238 x (-320) / 256 - 0.75.
-        ZoomCase{"OffThePicture", defaults + times(40, "Left") + "F7", AC_row("-2.75000002980232"),
+        PanelCase{"OffThePicture", defaults + times(40, "Left") + "F7", AC_row("-2.75000002980232"),
                  "D =  1.600E+00", 50},
         // No frame: the same view again, LF unchanged at 50 (F3 then gives 50).
-        ZoomCase{"NoFrame", defaults + "F7 F3", default_row1, "D =  1.600E+00", 50},
+        PanelCase{"NoFrame", defaults + "F7 F3", default_row1, "D =  1.600E+00", 50},
         // F3 clears the frame flag: F7 only redraws the view.
-        ZoomCase{"AfterF3", defaults + "F5 F3 F7", default_row1, "D =  1.600E+00", 50}),
+        PanelCase{"AfterF3", defaults + "F5 F3 F7", default_row1, "D =  1.600E+00", 50}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -55,6 +55,20 @@ struct StatedPixel {
   int column, row, colour;
 };
 
+// The colour of a stated pixel that is any colour but 0: a band colour
+// whose band the reasoning does not fix.
+inline constexpr int not_black = -1;
+
+inline void expect_stated_pixels(const display::Outcome& outcome, const std::vector<StatedPixel>& pixels) {
+  for (const StatedPixel& p : pixels) {
+    if (p.colour == not_black) {
+      EXPECT_NE(outcome.pixel(p.column, p.row), 0) << p.why;
+    } else {
+      EXPECT_EQ(outcome.pixel(p.column, p.row), p.colour) << p.why;
+    }
+  }
+}
+
 // A rectangle of the screen, bounds included.
 struct Area {
   int first_column, last_column, first_row, last_row;
@@ -70,6 +84,21 @@ inline ::testing::AssertionResult fills_exactly(const display::Outcome& outcome,
       if ((outcome.pixel(column, row) != 0) != inside)
         return ::testing::AssertionFailure() << "column " << column << ", row " << row << " is "
                                              << (inside ? "0 inside" : "not 0 outside") << " the picture";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// Whether every pixel outside `area` is 0 (and, with `only` set, every
+// pixel inside it 0 or `only`); on failure, the first pixel that is not so.
+inline ::testing::AssertionResult drawn_only_within(const display::Outcome& outcome, Area area, int only = -1) {
+  for (int row = 0; row < display::screen_height; ++row)
+    for (int column = 0; column < display::screen_width; ++column) {
+      const int p = outcome.pixel(column, row);
+      if (p == 0) continue;
+      const bool inside =
+          column >= area.first_column && column <= area.last_column && row >= area.first_row && row <= area.last_row;
+      if (!inside || (only >= 0 && p != only))
+        return ::testing::AssertionFailure() << "column " << column << ", row " << row << " has colour " << p;
     }
   return ::testing::AssertionSuccess();
 }
