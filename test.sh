@@ -22,7 +22,7 @@ cmake --build --preset tsan -j"$jobs" >/dev/null
 ctest --preset tsan
 echo "== sanitize-window build (the window test with SDL)"
 cmake --preset sanitize-window >/dev/null
-if cmake --build build/sanitize-window --target help | grep -q window_probe; then
+if cmake --build build/sanitize-window --target help | grep window_probe >/dev/null; then
   cmake --build --preset sanitize-window -j"$jobs" >/dev/null
   ctest --preset sanitize-window
 else
