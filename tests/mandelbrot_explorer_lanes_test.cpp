@@ -4,10 +4,8 @@
 // and the way the run ends are the same.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 #include <string>
-#include <tuple>
 
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 #include "tests/program_run.h"
@@ -31,9 +29,10 @@ const Case cases[] = {
     // On the boundary at D = 1e-10, MAX = floor(50 ln 2e10) = 1185; most
     // points take hundreds of steps. Ended by F10 a third into pass 3.
     {"deep_view", typed_answers({"-0.743643887037151", "0.13182590420533", "1e-10"}) + " Enter @9000 F10"},
-    // Centre -0.5, D = 4: ln(2 / D) < 0, so MAX is LF = 50. Points from
-    // |c| = 4.5 to the set's border escape after every number of steps up to
-    // MAX and beyond: lanes finish in every phase of one another.
+    // Centre -0.5, D = 4: ln(2 / D) < 0, so MAX is LF = 50. From the far
+    // corners (|c| = 5.7, out after one step) to the set's border the points
+    // escape after every number of steps: lanes finish in every phase of one
+    // another.
     {"escapes_at_every_k", typed_answers({"-0.5", "0", "4"}) + " Enter @305762 F10"},
     // Near the neck at -0.75 + 0.1i, D = 0.01: MAX 264, raised to 291 by F3
     // in the middle of pass 3 and lowered twice by F4 in pass 4.
@@ -41,15 +40,9 @@ const Case cases[] = {
      typed_answers({"-0.75", "0.1", "0.01"}) + " Enter @8000 F3 @30000 F4 @30500 F4 @40000 F10"},
 };
 
-// The same run coloured point by point, with no worker: computed once.
-const Outcome& reference(const Case& c) {
-  static std::map<std::string, Outcome> outcomes;
-  auto found = outcomes.find(c.name);
-  if (found == outcomes.end()) {
-    const auto single = [] { mandelbrot_explorer::run_with_workers(0, Kernel::single_point); };
-    found = outcomes.emplace(c.name, testing_support::run_headless(single, c.keys)).first;
-  }
-  return found->second;
+// The same run coloured point by point, with no worker.
+Outcome point_by_point(const std::string& keys) {
+  return testing_support::run_headless([] { mandelbrot_explorer::run_with_workers(0, Kernel::single_point); }, keys);
 }
 
 // The explorer in lanes with this many workers.
@@ -57,30 +50,30 @@ display::Program in_lanes(int workers) {
   return [workers] { mandelbrot_explorer::run_with_workers(workers, Kernel::lanes); };
 }
 
-class Lanes : public testing::TestWithParam<std::tuple<int, int>> {};
+constexpr int worker_counts[] = {0, 1, 2, 3, 8};
+
+class Lanes : public testing::TestWithParam<Case> {};
 
 TEST_P(Lanes, SameRunAsPointByPoint) {
-  const Case& c = cases[std::get<0>(GetParam())];
-  const Outcome& expected = reference(c);
-  const Outcome actual = testing_support::run_headless(in_lanes(std::get<1>(GetParam())), c.keys);
-  EXPECT_EQ(actual.status, expected.status);
-  EXPECT_EQ(actual.error, expected.error);
-  EXPECT_EQ(actual.polls, expected.polls);
-  EXPECT_EQ(actual.text, expected.text);
-  int differing = 0;
-  for (std::size_t i = 0; i < actual.pixels.size(); ++i) differing += actual.pixels[i] != expected.pixels[i];
-  EXPECT_EQ(differing, 0);
+  const Outcome expected = point_by_point(GetParam().keys);
+  for (const int workers : worker_counts) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    const Outcome actual = testing_support::run_headless(in_lanes(workers), GetParam().keys);
+    EXPECT_EQ(actual.status, expected.status);
+    EXPECT_EQ(actual.error, expected.error);
+    EXPECT_EQ(actual.polls, expected.polls);
+    EXPECT_EQ(actual.text, expected.text);
+    int differing = 0;
+    for (std::size_t i = 0; i < actual.pixels.size(); ++i) differing += actual.pixels[i] != expected.pixels[i];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, Lanes, testing::Combine(testing::Range(0, 4), testing::Values(0, 1, 2, 3, 8)),
-                         [](const auto& info) {
-                           return std::string(cases[std::get<0>(info.param)].name) + "_" +
-                                  std::to_string(std::get<1>(info.param)) + "_workers";
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, Lanes, testing::ValuesIn(cases), [](const auto& info) { return info.param.name; });
 
 TEST(LanesCases, EscapesAtEveryKShowEveryColour) {
   // Colour k % 15 + 1 for every k below 25: all sixteen colours in the picture.
-  const Outcome& outcome = reference(cases[2]);
+  const Outcome outcome = point_by_point(cases[2].keys);
   std::set<int> colours(outcome.pixels.begin(), outcome.pixels.end());
   EXPECT_EQ(colours.size(), 16u);
 }
@@ -89,23 +82,20 @@ TEST(LanesCases, EscapesAtEveryKShowEveryColour) {
 // from block 10 on, |z|^2 after step 1 leaves the double range. The lanes
 // take blocks 0 to 7 at once and the next ones as these finish: the fault
 // comes up while other points are under way.
-class LaneFault : public testing::TestWithParam<int> {};
-
-TEST_P(LaneFault, StopsAtTheSamePointWithTheSameMessage) {
+TEST(LaneFault, StopsAtTheSamePointWithTheSameMessage) {
   const std::string keys = typed_answers({"1e77", "0", "5e76"}) + " Enter";
-  const auto single = [] { mandelbrot_explorer::run_with_workers(0, Kernel::single_point); };
-  const Outcome expected = testing_support::run_headless(single, keys);
+  const Outcome expected = point_by_point(keys);
   ASSERT_EQ(expected.status, 1);
   ASSERT_EQ(expected.error, "run-time error: overflow");
   ASSERT_EQ(expected.polls, 11);  // the start key and the first ten blocks
-  const Outcome actual = testing_support::run_headless(in_lanes(GetParam()), keys);
-  EXPECT_EQ(actual.status, 1);
-  EXPECT_EQ(actual.error, expected.error);
-  EXPECT_EQ(actual.polls, expected.polls);
-  EXPECT_EQ(actual.pixels, expected.pixels);
+  for (const int workers : worker_counts) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    const Outcome actual = testing_support::run_headless(in_lanes(workers), keys);
+    EXPECT_EQ(actual.status, 1);
+    EXPECT_EQ(actual.error, expected.error);
+    EXPECT_EQ(actual.polls, expected.polls);
+    EXPECT_EQ(actual.pixels, expected.pixels);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Workers, LaneFault, testing::Values(0, 1, 2, 3, 8),
-                         [](const auto& info) { return std::to_string(info.param) + "_workers"; });
 
 }  // namespace
