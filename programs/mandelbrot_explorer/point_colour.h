@@ -34,8 +34,9 @@ struct Grid {
 
 // How many points colour_in_lanes iterates together. One point's step is a
 // chain of dependent operations, each waiting for the one before; the
-// floating-point unit fills those waits with the other lanes' steps. Eight
-// measured fastest (about 4 times one point; 4 lanes gave 3.6 times).
+// floating-point unit fills those waits with the other lanes' steps. On a
+// deep view 6 and 8 lanes measured fastest, 4.2 to 4.5 times one point at a
+// time; 4 lanes gave 3.6 times, 10 less than 8.
 inline constexpr int lanes = 8;
 
 // Takes the colours of a run's points as colour_in_lanes finishes them, in
