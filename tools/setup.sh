@@ -5,7 +5,7 @@
 # otherwise prints the exact apt-get line and fails.
 set -euo pipefail
 build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev)
-test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc dpkg-dev file)
+test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc dpkg-dev file libmpfr-dev)
 
 wanted=("${build_packages[@]}")
 [[ "${1:-build}" == test ]] && wanted+=("${test_packages[@]}")

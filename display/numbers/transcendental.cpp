@@ -1,0 +1,853 @@
+// Every function reduces its argument exactly, evaluates a short series in
+// fixed point (N 64-bit words, two's complement, 3 integer bits: about
+// 64 N - 3 bits after the point) and rounds once. The first try uses N = 2;
+// the result carries an error bound of `error_ulps` units in its last place,
+// and when the rounding of the value minus the bound and plus the bound
+// differ, the argument is done again with N = 4.
+#include "display/numbers/transcendental.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <optional>
+
+namespace display::numbers {
+
+namespace {
+
+using u64 = std::uint64_t;
+using Words = u64[4];
+
+#include "display/numbers/transcendental_tables.inc"
+
+// The error bound of a first or second try, in units of the last place of
+// the fixed-point result: well above the few units the series, tables and
+// truncating products add up to.
+constexpr u64 error_ulps = 1 << 12;
+
+constexpr int exponent_bias = 16383;
+constexpr u64 top_bit = u64{1} << 63;
+constexpr Bits80 default_nan = {0xC000000000000000u, 0xFFFF};
+
+u64 multiply(u64 a, u64 b, u64& low) {
+#if defined(__SIZEOF_INT128__) && !defined(__EMSCRIPTEN__)
+  __extension__ using u128 = unsigned __int128;
+  const u128 p = static_cast<u128>(a) * b;
+  low = static_cast<u64>(p);
+  return static_cast<u64>(p >> 64);
+#else
+  // Where a 128-bit product is a library call: four 32-bit products.
+  const u64 a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
+  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const u64 middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+  low = (middle << 32) | (p00 & 0xFFFFFFFFu);
+  return p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
+}
+
+// ---- Multi-word integers, least significant word first.
+
+template <int L>
+struct Int {
+  u64 v[L];
+  u64& operator[](int i) { return v[i]; }
+  const u64& operator[](int i) const { return v[i]; }
+};
+
+template <int L>
+bool negative(const Int<L>& a) {
+  return a[L - 1] >> 63;
+}
+
+template <int L>
+Int<L> add(const Int<L>& a, const Int<L>& b) {
+  Int<L> r;
+  u64 carry = 0;
+#pragma GCC unroll 8
+  for (int i = 0; i < L; ++i) {
+    const u64 s = a[i] + b[i];
+    const u64 t = s + carry;
+    carry = (s < a[i]) | (t < s);
+    r[i] = t;
+  }
+  return r;
+}
+
+template <int L>
+Int<L> subtract(const Int<L>& a, const Int<L>& b) {
+  Int<L> r;
+  u64 borrow = 0;
+#pragma GCC unroll 8
+  for (int i = 0; i < L; ++i) {
+    const u64 d = a[i] - b[i];
+    const u64 t = d - borrow;
+    borrow = (a[i] < b[i]) | (d < borrow);
+    r[i] = t;
+  }
+  return r;
+}
+
+template <int L>
+Int<L> negate(const Int<L>& a) {
+  return subtract(Int<L>{}, a);
+}
+
+template <int L>
+bool is_zero(const Int<L>& a) {
+#pragma GCC unroll 8
+  for (int i = 0; i < L; ++i)
+    if (a[i]) return false;
+  return true;
+}
+
+// Shifts toward the low end, filling with the sign (arithmetic) or with zeros.
+template <int L>
+Int<L> shift_down(const Int<L>& a, int s, bool arithmetic = true) {
+  const u64 fill = arithmetic && negative(a) ? ~u64{0} : 0;
+  Int<L> r;
+  if (s >= 64 * L) {
+#pragma GCC unroll 8
+    for (int i = 0; i < L; ++i) r[i] = fill;
+    return r;
+  }
+  const int ws = s / 64, bs = s % 64;
+#pragma GCC unroll 8
+  for (int i = 0; i < L; ++i) {
+    const u64 lo = i + ws < L ? a[i + ws] : fill;
+    const u64 hi = i + ws + 1 < L ? a[i + ws + 1] : fill;
+    r[i] = bs ? (lo >> bs) | (hi << (64 - bs)) : lo;
+  }
+  return r;
+}
+
+template <int L>
+Int<L> shift_up(const Int<L>& a, int s) {
+  Int<L> r{};
+  if (s >= 64 * L) return r;
+  const int ws = s / 64, bs = s % 64;
+  for (int i = L - 1; i >= ws; --i) {
+    const u64 hi = a[i - ws];
+    const u64 lo = i - ws - 1 >= 0 ? a[i - ws - 1] : 0;
+    r[i] = bs ? (hi << bs) | (lo >> (64 - bs)) : hi;
+  }
+  return r;
+}
+
+// The unsigned product of an L-word and an M-word integer, all L + M words.
+template <int L, int M>
+Int<L + M> multiply_full(const Int<L>& a, const Int<M>& b) {
+  Int<L + M> p{};
+#pragma GCC unroll 8
+  for (int i = 0; i < L; ++i) {
+    u64 carry = 0;
+#pragma GCC unroll 8
+    for (int j = 0; j < M; ++j) {
+      u64 lo;
+      u64 hi = multiply(a[i], b[j], lo);
+      lo += carry;
+      hi += lo < carry;
+      p[i + j] += lo;
+      hi += p[i + j] < lo;
+      carry = hi;
+    }
+    p[i + M] = carry;
+  }
+  return p;
+}
+
+// Index of the highest set bit, -1 for zero.
+template <int L>
+int top_bit_index(const Int<L>& a) {
+#pragma GCC unroll 8
+  for (int i = L - 1; i >= 0; --i)
+    if (a[i]) return 64 * i + 63 - std::countl_zero(a[i]);
+  return -1;
+}
+
+template <int L>
+bool bit(const Int<L>& a, int i) {
+  return i >= 0 && i < 64 * L && ((a[i / 64] >> (i % 64)) & 1);
+}
+
+// The 64 bits from bit `low` up.
+template <int L>
+u64 bits_from(const Int<L>& a, int low) {
+  const int w = low / 64, b = low % 64;
+  const u64 lo = w < L ? a[w] >> b : 0;
+  const u64 hi = b && w + 1 < L ? a[w + 1] << (64 - b) : 0;
+  return lo | hi;
+}
+
+template <int L>
+bool any_below(const Int<L>& a, int n) {
+  for (int i = 0; i < L && 64 * i < n; ++i) {
+    const int bits = std::min(64, n - 64 * i);
+    const u64 mask = bits == 64 ? ~u64{0} : (u64{1} << bits) - 1;
+    if (a[i] & mask) return true;
+  }
+  return false;
+}
+
+// ---- Rounding to the extended format.
+
+Bits80 make_bits(bool sign, int exponent_field, u64 significand) {
+  return {significand, static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exponent_field)};
+}
+
+// M * 2^scale (M >= 0), rounded to nearest even.
+template <int L>
+Rounded round_magnitude(const Int<L>& M, int scale, bool sign) {
+  const int top = top_bit_index(M);
+  if (top < 0) return {make_bits(sign, 0, 0), 0};
+  // The last place kept: 64 bits, or down to the smallest denormal's place.
+  int q = std::max(top - 63, -16445 - scale);
+  u64 significand;
+  bool guard = false, sticky = false;
+  if (q <= 0) {
+    significand = M[0] << -q;
+  } else {
+    significand = bits_from(M, q);
+    guard = bit(M, q - 1);
+    sticky = any_below(M, q - 1);
+  }
+  if (guard && (sticky || (significand & 1))) {
+    if (++significand == 0) {
+      significand = top_bit;
+      ++q;
+    }
+  }
+  const bool inexact = guard || sticky;
+  Rounded r;
+  r.flags = inexact ? unsigned{flag_inexact} : 0;
+  if (inexact && top + scale < 1 - exponent_bias) r.flags |= flag_underflow;
+  const int field = (significand & top_bit) ? q + scale + 63 + exponent_bias : 0;
+  if (field >= 0x7FFF) return {make_bits(sign, 0x7FFF, top_bit), flag_overflow | flag_inexact};
+  r.value = make_bits(sign, field, significand);
+  return r;
+}
+
+// W * 2^scale for a signed W known to within `error` units: the rounded
+// value if every value in that interval rounds the same, otherwise nothing.
+// Rounding to nearest changes only where the interval holds a midpoint
+// between two neighbours of the result.
+template <int L>
+std::optional<Rounded> round_checked(const Int<L>& W, int scale, u64 error) {
+  const bool sign = negative(W);
+  const Int<L> magnitude = sign ? negate(W) : W;
+  const int top = top_bit_index(magnitude);
+  if (top < 0) return std::nullopt;
+  const int q = std::max(top - 63, -16445 - scale);  // the last place kept, as in round_magnitude
+  if (error != 0) {
+    if (q <= 1 || q > 64) {
+      // Few or many bits below the last place (rare): round both ends.
+      Int<L> e{};
+      e[0] = error;
+      const Int<L> low = subtract(magnitude, e);
+      if (negative(low) ||
+          !(round_magnitude(low, scale, sign).value == round_magnitude(add(magnitude, e), scale, sign).value))
+        return std::nullopt;
+    } else {
+      const u64 below = q == 64 ? magnitude[0] : magnitude[0] & ((u64{1} << q) - 1);
+      const u64 half = u64{1} << (q - 1);
+      if ((below > half ? below - half : half - below) <= error) return std::nullopt;
+    }
+  }
+  Rounded r = round_magnitude(magnitude, scale, sign);
+  r.flags |= flag_inexact;
+  return r;
+}
+
+// ---- Fixed point: value = W / 2^F, F = 64 N - 3.
+
+template <int N>
+struct Fx {
+  static constexpr int F = 64 * N - 3;
+  Int<N> w{};
+};
+
+template <int N>
+Fx<N> operator+(const Fx<N>& a, const Fx<N>& b) {
+  return {add(a.w, b.w)};
+}
+template <int N>
+Fx<N> operator-(const Fx<N>& a, const Fx<N>& b) {
+  return {subtract(a.w, b.w)};
+}
+template <int N>
+Fx<N> operator-(const Fx<N>& a) {
+  return {negate(a.w)};
+}
+template <int N>
+bool negative(const Fx<N>& a) {
+  return negative(a.w);
+}
+
+// The product, truncated toward zero; |a b| must stay below 4.
+template <int N>
+Fx<N> operator*(const Fx<N>& a, const Fx<N>& b) {
+  const bool sign = negative(a) != negative(b);
+  const Int<2 * N> p = multiply_full(negative(a) ? negate(a.w) : a.w, negative(b) ? negate(b.w) : b.w);
+  Fx<N> r;
+  for (int i = 0; i < N; ++i) r.w[i] = (p[i + N - 1] >> 61) | (p[i + N] << 3);
+  return sign ? -r : r;
+}
+
+#if defined(__SIZEOF_INT128__) && !defined(__EMSCRIPTEN__)
+// The first try's product, on 128-bit integers: the same bits as the general one.
+__extension__ using u128 = unsigned __int128;
+
+inline u128 to_u128(const Fx<2>& a) { return a.w[0] | static_cast<u128>(a.w[1]) << 64; }
+inline Fx<2> from_u128(u128 v) { return {{{static_cast<u64>(v), static_cast<u64>(v >> 64)}}}; }
+
+// The product of the magnitudes, bits 125 to 252, truncated as the general one.
+inline Fx<2> operator*(const Fx<2>& a, const Fx<2>& b) {
+  const bool a_negative = negative(a), b_negative = negative(b);
+  const u128 A = a_negative ? -to_u128(a) : to_u128(a), B = b_negative ? -to_u128(b) : to_u128(b);
+  const u64 a0 = static_cast<u64>(A), a1 = static_cast<u64>(A >> 64);
+  const u64 b0 = static_cast<u64>(B), b1 = static_cast<u64>(B >> 64);
+  const u128 p00 = static_cast<u128>(a0) * b0, p01 = static_cast<u128>(a0) * b1;
+  const u128 p10 = static_cast<u128>(a1) * b0, p11 = static_cast<u128>(a1) * b1;
+  const u128 s1 = (p00 >> 64) + static_cast<u64>(p01) + static_cast<u64>(p10);
+  const u128 high = p11 + (p01 >> 64) + (p10 >> 64) + (s1 >> 64);
+  const u128 r = (high << 3) | static_cast<u64>(s1) >> 61;
+  return from_u128(a_negative != b_negative ? -r : r);
+}
+
+inline Fx<2> operator+(const Fx<2>& a, const Fx<2>& b) { return from_u128(to_u128(a) + to_u128(b)); }
+inline Fx<2> operator-(const Fx<2>& a, const Fx<2>& b) { return from_u128(to_u128(a) - to_u128(b)); }
+inline Fx<2> operator-(const Fx<2>& a) { return from_u128(-to_u128(a)); }
+#endif
+
+template <int N>
+Fx<N> shift_down(const Fx<N>& a, int s) {
+  return {shift_down(a.w, s)};
+}
+
+// v * 2^shift, truncated.
+template <int N>
+Fx<N> from_u64(u64 v, int shift) {
+  Int<N> w{};
+  w[0] = v;
+  const int position = Fx<N>::F + shift;
+  return {position >= 0 ? shift_up(w, position) : shift_down(w, -position, false)};
+}
+
+template <int N>
+Fx<N> one() {
+  return from_u64<N>(1, 0);
+}
+
+// A table entry (at 2^-253 in four words), truncated to N words.
+template <int N>
+Fx<N> load(const Words& t) {
+  Fx<N> r;
+  for (int i = 0; i < N; ++i) r.w[i] = t[i + 4 - N];
+  return r;
+}
+
+// a / d for a >= 0 and a small divisor.
+template <int N>
+Fx<N> divide(const Fx<N>& a, std::uint32_t d) {
+  Fx<N> r;
+  u64 rest = 0;
+  for (int i = N - 1; i >= 0; --i) {
+    u64 current = (rest << 32) | (a.w[i] >> 32);
+    const u64 high = current / d;
+    rest = current % d;
+    current = (rest << 32) | (a.w[i] & 0xFFFFFFFFu);
+    r.w[i] = (high << 32) | (current / d);
+    rest = current % d;
+  }
+  return r;
+}
+
+// The top word of a fixed-point value: a signed 64-bit value at 2^-61.
+template <int N>
+std::int64_t top_word(const Fx<N>& a) {
+  return static_cast<std::int64_t>(a.w[N - 1]);
+}
+
+// a b at 2^-61, rounded toward minus infinity.
+std::int64_t multiply_short(std::int64_t a, std::int64_t b) {
+  u64 low;
+  u64 high = multiply(static_cast<u64>(a), static_cast<u64>(b), low);
+  high -= (a < 0 ? static_cast<u64>(b) : 0) + (b < 0 ? static_cast<u64>(a) : 0);
+  return static_cast<std::int64_t>((high << 3) | (low >> 61));
+}
+
+// c[0] + x (c[1] + x (c[2] + ...)). The terms from `short_from` on are
+// worth less than 2^-67 of the sum, so they are summed in one word.
+template <int N>
+Fx<N> horner(const Fx<N>* c, int count, const Fx<N>& x, int short_from) {
+  Fx<N> p;
+  int i = count - 1;
+  if (short_from < count - 1) {
+    const std::int64_t x_short = top_word(x);
+    std::int64_t q = top_word(c[i]);
+    for (--i; i >= short_from; --i) q = multiply_short(q, x_short) + top_word(c[i]);
+    p.w[N - 1] = static_cast<u64>(q);
+  } else {
+    p = c[i--];
+  }
+  for (; i >= 0; --i) p = p * x + c[i];
+  return p;
+}
+
+// The series' coefficients, enough terms that the first one left out is
+// below 2^-(64 N + 4) over the reduced argument's range.
+template <int N>
+struct Series {
+  static constexpr int sin_terms = N == 2 ? 6 : 11;    // u^i / (2i + 3)!, u <= 2^-16.6
+  static constexpr int cos_terms = N == 2 ? 6 : 11;    // u^i / (2i + 2)!
+  static constexpr int exp_terms = N == 2 ? 11 : 21;   // t^k / k!, |t| <= 2^-9.5
+  static constexpr int ln_terms = N == 2 ? 16 : 32;    // z^k / (k + 1), |z| <= 2^-8
+  static constexpr int atan_terms = N == 2 ? 10 : 19;  // w^i / (2i + 1), w <= 2^-14
+  // The first term summed in one word (on the first try only).
+  static constexpr int sin_short = N == 2 ? 4 : sin_terms;
+  static constexpr int cos_short = N == 2 ? 4 : cos_terms;
+  static constexpr int exp_short = N == 2 ? 8 : exp_terms;
+  static constexpr int ln_short = N == 2 ? 9 : ln_terms;
+  static constexpr int atan_short = N == 2 ? 5 : atan_terms;
+  Fx<N> sin_c[sin_terms], cos_c[cos_terms], exp_c[exp_terms], ln_c[ln_terms], atan_c[atan_terms];
+
+  Series() {
+    Fx<N> factorial[2 * sin_terms + 3];  // 1 / k!
+    factorial[0] = one<N>();
+    for (int k = 1; k < 2 * sin_terms + 3; ++k) factorial[k] = divide(factorial[k - 1], k);
+    static_assert(sin_terms == cos_terms && 2 * sin_terms + 3 > exp_terms);
+    for (int i = 0; i < sin_terms; ++i) {
+      sin_c[i] = i % 2 ? -factorial[2 * i + 3] : factorial[2 * i + 3];
+      cos_c[i] = i % 2 ? -factorial[2 * i + 2] : factorial[2 * i + 2];
+    }
+    for (int k = 0; k < exp_terms; ++k) exp_c[k] = factorial[k];
+    for (int k = 0; k < ln_terms; ++k) {
+      const Fx<N> c = divide(one<N>(), k + 1);
+      ln_c[k] = k % 2 ? -c : c;
+    }
+    for (int i = 0; i < atan_terms; ++i) {
+      const Fx<N> c = divide(one<N>(), 2 * i + 1);
+      atan_c[i] = i % 2 ? -c : c;
+    }
+  }
+};
+
+template <int N>
+const Series<N>& series() {
+  static const Series<N> s;
+  return s;
+}
+
+// 1 / d for 1 <= d <= 2: a double's quotient, then Newton's steps.
+template <int N>
+Fx<N> reciprocal(const Fx<N>& d) {
+  const double start = 0x1p61 / static_cast<double>(d.w[N - 1]);
+  Fx<N> y = from_u64<N>(static_cast<u64>(start * 0x1p63), -63);
+  for (int i = 0; i < (N == 2 ? 2 : 3); ++i) y = y + y * (one<N>() - d * y);
+  return y;
+}
+
+// ---- Arguments.
+
+struct Decoded {
+  enum Kind { zero, finite, infinite, nan, invalid } kind;
+  bool sign;
+  u64 m;  // finite: |x| = m 2^(e - 63), m's top bit set
+  int e;
+};
+
+Decoded decode(Bits80 x) {
+  const bool sign = x.sign_exponent >> 15;
+  const int field = x.sign_exponent & 0x7FFF;
+  const u64 m = x.significand;
+  if (field == 0x7FFF) {
+    if (!(m & top_bit)) return {Decoded::invalid, sign, m, 0};  // pseudo-infinity or pseudo-NaN
+    return {(m << 1) ? Decoded::nan : Decoded::infinite, sign, m, 0};
+  }
+  if (field == 0) {
+    if (m == 0) return {Decoded::zero, sign, 0, 0};
+    const int shift = std::countl_zero(m);  // denormal (or pseudo-denormal)
+    return {Decoded::finite, sign, m << shift, 1 - exponent_bias - shift};
+  }
+  if (!(m & top_bit)) return {Decoded::invalid, sign, m, 0};  // unnormal
+  return {Decoded::finite, sign, m, field - exponent_bias};
+}
+
+// A NaN operand comes back quiet; a signalling one raises invalid.
+Rounded quiet(Bits80 x) {
+  const bool signalling = !(x.significand & (u64{1} << 62));
+  x.significand |= u64{1} << 62;
+  return {x, signalling ? flag_invalid : 0u};
+}
+
+constexpr Rounded invalid_result = {default_nan, flag_invalid};
+
+Rounded exact(bool sign, int field, u64 significand) { return {make_bits(sign, field, significand), 0}; }
+
+template <int N>
+Int<N + 1> widen(const Fx<N>& a) {
+  Int<N + 1> r;
+  for (int i = 0; i < N; ++i) r[i] = a.w[i];
+  r[N] = negative(a) ? ~u64{0} : 0;
+  return r;
+}
+
+template <int N>
+std::optional<Rounded> round_fx(const Fx<N>& value, int shift, u64 error) {
+  return round_checked(value.w, -Fx<N>::F - shift, error);
+}
+
+// n ln2 2^-extra_shift at 2^-F in N + 1 words, from ln 2 to 64 (N + 1) bits.
+template <int N>
+Int<N + 1> multiple_of_ln2(long n, int extra_shift) {
+  Int<N + 1> ln2;
+  for (int i = 0; i <= N; ++i) ln2[i] = ln2_320[4 - N + i];
+  const Int<N + 2> p = multiply_full(ln2, Int<1>{static_cast<u64>(n < 0 ? -n : n)});
+  const Int<N + 2> scaled = shift_down(p, 64 * (N + 1) + extra_shift - Fx<N>::F, false);
+  Int<N + 1> r;
+  for (int i = 0; i <= N; ++i) r[i] = scaled[i];
+  return n < 0 ? negate(r) : r;
+}
+
+// ---- ln
+
+template <int N>
+std::optional<Rounded> ln_try(u64 m, int e, u64 error) {
+  const Series<N>& s = series<N>();
+  if ((e == 0 && m < top_bit + (top_bit >> 8)) || (e == -1 && m >= ~u64{0} - (u64{1} << 56) + 1)) {
+    // Within 2^-8 of 1: ln(1 + z) = z P(z), z = x - 1 exactly.
+    const u64 distance = e == 0 ? m - top_bit : -m;
+    const int shift = std::countl_zero(distance);
+    const Fx<N> z_abs = from_u64<N>(distance, e == 0 ? -63 : -64);
+    const Fx<N> z = e == 0 ? z_abs : -z_abs;
+    // |z| = Z 2^-z_shift with Z in [1/2, 1).
+    const int z_shift = shift - 1 - e;
+    const Fx<N> Z = from_u64<N>(distance << shift, -64);
+    const Fx<N> y = Z * horner(s.ln_c, s.ln_terms, z, s.ln_short);
+    return round_fx(e == 0 ? y : -y, z_shift, error);
+  }
+  // x = 2^e m', m' r_j = 1 + z with r_j a short reciprocal of m's leading bits.
+  const int j = (m >> 55) & 0xFF;
+  u64 low;
+  const u64 high = multiply(m, log_reciprocals[j], low);
+  Int<N> product{};
+  product[0] = low;
+  product[1] = high;
+  const Fx<N> z = Fx<N>{shift_up(product, Fx<N>::F - 79)} - one<N>();
+  const Fx<N> sum = load<N>(log_table[j]) + z * horner(s.ln_c, s.ln_terms, z, s.ln_short);
+  const Int<N + 1> total = add(widen(sum), multiple_of_ln2<N>(e, 0));
+  return round_checked(total, -Fx<N>::F, error);
+}
+
+// ---- exp
+
+template <int N>
+std::optional<Rounded> exp_try(bool sign, u64 m, int e, long n, u64 error) {
+  const Series<N>& s = series<N>();
+  // t = x - n ln2 / 256, at 2^-F in N + 1 words.
+  Int<N + 1> x{};
+  x[0] = m;
+  const int position = e - 63 + Fx<N>::F;
+  x = position >= 0 ? shift_up(x, position) : shift_down(x, -position, false);
+  if (sign) x = negate(x);
+  const Int<N + 1> t_wide = subtract(x, multiple_of_ln2<N>(n, 8));
+  Fx<N> t;
+  for (int i = 0; i < N; ++i) t.w[i] = t_wide[i];
+  const Fx<N> y = load<N>(exp2_table[n & 0xFF]) * horner(s.exp_c, s.exp_terms, t, s.exp_short);
+  return round_fx(y, -static_cast<int>(n >> 8), error);
+}
+
+// ---- sin and cos
+
+// |x| = q pi/2 + r with r = +-R 2^-z, R in [1/2, 2).
+template <int N>
+struct Reduction {
+  Fx<N> R;
+  int z = 0;
+  bool r_negative = false;
+  unsigned q = 0;
+};
+
+constexpr u64 pi_over_4_significand = 0xC90FDAA22168C234u;  // pi/4 2^64, truncated
+
+template <int N>
+bool reduce(u64 m, int e, Reduction<N>& out) {
+  if (e < -1 || (e == -1 && m <= pi_over_4_significand)) {
+    out.R = from_u64<N>(m, -64);
+    out.z = -(e + 1);
+    return true;
+  }
+  // Payne and Hanek: only the bits of 2/pi that reach the last two integer
+  // bits and the fraction of x 2/pi count. Bits first .. first + 64 W - 1.
+  constexpr int W = N + 4;
+  const int first = std::max(1, e - 64);
+  Int<W> B;
+  for (int i = 0; i < W; ++i) {
+    const int j = first + 64 * i - 1;  // bit j+1 of 2/pi is the word's top bit
+    const int w = j / 64, b = j % 64;
+    const u64 hi = two_over_pi_bits[w] << b;
+    const u64 lo = b ? two_over_pi_bits[w + 1] >> (64 - b) : 0;
+    B[W - 1 - i] = hi | lo;
+  }
+  const Int<W + 1> P = multiply_full(Int<1>{m}, B);
+  const int fraction_bits = 64 * W + first + 62 - e;
+  out.q = (bit(P, fraction_bits) ? 1 : 0) | (bit(P, fraction_bits + 1) ? 2 : 0);
+  Int<W + 1> f = shift_up(P, 64 * (W + 1) - fraction_bits);
+  out.r_negative = negative(f);
+  if (out.r_negative) {
+    f = negate(f);
+    ++out.q;
+  }
+  // The window's truncation leaves the lowest 130 bits of f unknown.
+  const int leading = 64 * (W + 1) - 1 - top_bit_index(f);
+  if (leading > 64 * (W + 1 - N) - 131) return false;
+  f = shift_up(f, leading);
+  Fx<N> fraction;
+  for (int i = 0; i < N; ++i) fraction.w[i] = f[W + 1 - N + i];
+  out.R = Fx<N>{shift_down(fraction.w, 3, false)} * load<N>(pi_over_2);
+  out.z = leading;
+  return true;
+}
+
+template <int N>
+struct SinCos {
+  Fx<N> sin, cos;
+  int sin_shift = 0, cos_shift = 0;
+};
+
+template <int N>
+std::optional<SinCos<N>> sincos_value(bool sign, u64 m, int e, u64 error) {
+  const Series<N>& s = series<N>();
+  Reduction<N> r;
+  // Without an error bound (the last try) a reduction short of bits goes on.
+  if (!reduce(m, e, r) && error != 0) return std::nullopt;
+  Fx<N> sin_r, cos_r;
+  int sin_shift = 0;
+  if (r.z >= 9) {
+    // |r| < 2^-8.35: sin r = r (1 - u S(u)), cos r = 1 - u C(u), u = r^2.
+    const Fx<N> u = shift_down(r.R * r.R, 2 * std::min(r.z, 64 * N));
+    sin_r = r.R - r.R * (u * horner(s.sin_c, s.sin_terms, u, s.sin_short));
+    sin_shift = r.z;
+    cos_r = one<N>() - u * horner(s.cos_c, s.cos_terms, u, s.cos_short);
+  } else {
+    // r = k/256 + t, |t| <= 2^-9, from the table of sin and cos at k/256.
+    const Fx<N> a = shift_down(r.R, r.z);
+    const Fx<N> half = from_u64<N>(1, -9);
+    const int k = std::min<u64>(shift_down(a + half, Fx<N>::F - 8).w[0], 201);
+    const Fx<N> t = a - from_u64<N>(k, -8);
+    const Fx<N> u = t * t;
+    const Fx<N> sin_t = t - t * (u * horner(s.sin_c, s.sin_terms, u, s.sin_short));
+    const Fx<N> cos_t = one<N>() - u * horner(s.cos_c, s.cos_terms, u, s.cos_short);
+    const Fx<N> sa = load<N>(sin_table[k]), ca = load<N>(cos_table[k]);
+    sin_r = sa * cos_t + ca * sin_t;
+    cos_r = ca * cos_t - sa * sin_t;
+  }
+  if (r.r_negative) sin_r = -sin_r;
+  SinCos<N> out;
+  switch (r.q & 3) {
+    case 0:
+      out = {sin_r, cos_r, sin_shift, 0};
+      break;
+    case 1:
+      out = {cos_r, -sin_r, 0, sin_shift};
+      break;
+    case 2:
+      out = {-sin_r, -cos_r, sin_shift, 0};
+      break;
+    default:
+      out = {-cos_r, sin_r, 0, sin_shift};
+      break;
+  }
+  if (sign) out.sin = -out.sin;
+  return out;
+}
+
+template <int N>
+std::optional<Rounded> sin_try(bool sign, u64 m, int e, u64 error) {
+  const auto v = sincos_value<N>(sign, m, e, error);
+  if (!v) return std::nullopt;
+  return round_fx(v->sin, v->sin_shift, error);
+}
+
+template <int N>
+std::optional<Rounded> cos_try(bool sign, u64 m, int e, u64 error) {
+  const auto v = sincos_value<N>(sign, m, e, error);
+  if (!v) return std::nullopt;
+  return round_fx(v->cos, v->cos_shift, error);
+}
+
+// ---- atan
+
+template <int N>
+std::optional<Rounded> atan_try(bool sign, u64 m, int e, u64 error) {
+  const Series<N>& s = series<N>();
+  // v = |x| or 1/|x|, whichever is at most 1: v = V 2^-z.
+  const bool above_one = e > 0 || (e == 0 && m != top_bit);
+  const Fx<N> V = above_one ? reciprocal(from_u64<N>(m, -63)) : from_u64<N>(m, -64);
+  const int z = above_one ? e : -(e + 1);
+  Fx<N> result;
+  int shift = 0;
+  if (z >= 8) {
+    // v < 2^-7: atan v = v A(v^2).
+    const Fx<N> w = shift_down(V * V, 2 * std::min(z, 64 * N));
+    const Fx<N> y = V * horner(s.atan_c, s.atan_terms, w, s.atan_short);
+    if (above_one) {
+      result = load<N>(pi_over_2) - shift_down(y, z);
+    } else {
+      result = y;
+      shift = z;
+    }
+  } else {
+    // atan v = atan c + atan u, c = k/64, u = (v - c) / (1 + v c), |u| <= 2^-7.
+    const Fx<N> v = z >= 0 ? shift_down(V, z) : V + V;
+    const Fx<N> half = from_u64<N>(1, -7);
+    const int k = std::min<u64>(shift_down(v + half, Fx<N>::F - 6).w[0], 64);
+    const Fx<N> c = from_u64<N>(k, -6);
+    const Fx<N> u = (v - c) * reciprocal(one<N>() + v * c);
+    const Fx<N> a = load<N>(atan_table[k]) + u * horner(s.atan_c, s.atan_terms, u * u, s.atan_short);
+    result = above_one ? load<N>(pi_over_2) - a : a;
+  }
+  return round_fx(sign ? -result : result, shift, error);
+}
+
+// The first try, the second, and if both are too close to call (never seen),
+// the second's value rounded as it stands.
+// A test build checks the second try on its own.
+#ifdef TRANSCENDENTAL_SECOND_TRY_ONLY
+constexpr bool first_try = false;
+#else
+constexpr bool first_try = true;
+#endif
+
+template <typename Try>
+Rounded first_second_last(Try attempt) {
+  if (first_try)
+    if (auto r = attempt.template operator()<2>(error_ulps)) return *r;
+  if (auto r = attempt.template operator()<4>(error_ulps)) return *r;
+  return *attempt.template operator()<4>(0);
+}
+
+}  // namespace
+
+Rounded ln(Bits80 x) {
+  const Decoded d = decode(x);
+  switch (d.kind) {
+    case Decoded::nan:
+      return quiet(x);
+    case Decoded::invalid:
+      return invalid_result;
+    case Decoded::zero:
+      return {make_bits(true, 0x7FFF, top_bit), flag_divide_by_zero};
+    case Decoded::infinite:
+      return d.sign ? invalid_result : exact(false, 0x7FFF, top_bit);
+    case Decoded::finite:
+      break;
+  }
+  if (d.sign) return invalid_result;
+  if (d.e == 0 && d.m == top_bit) return exact(false, 0, 0);
+  return first_second_last([&]<int N>(u64 error) { return ln_try<N>(d.m, d.e, error); });
+}
+
+Rounded exp(Bits80 x) {
+  const Decoded d = decode(x);
+  switch (d.kind) {
+    case Decoded::nan:
+      return quiet(x);
+    case Decoded::invalid:
+      return invalid_result;
+    case Decoded::zero:
+      return exact(false, exponent_bias, top_bit);
+    case Decoded::infinite:
+      return d.sign ? exact(false, 0, 0) : exact(false, 0x7FFF, top_bit);
+    case Decoded::finite:
+      break;
+  }
+  // |x| < 2^-70: exp x = 1 + x rounds to 1.
+  if (d.e < -70) return {make_bits(false, exponent_bias, top_bit), flag_inexact};
+  const double value = std::ldexp(static_cast<double>(d.m), d.e - 63) * (d.sign ? -1 : 1);
+  if (value > 11357) return {make_bits(false, 0x7FFF, top_bit), flag_overflow | flag_inexact};
+  if (value < -11400) return {make_bits(false, 0, 0), flag_underflow | flag_inexact};
+  // The nearest multiple of ln2 / 256, near enough: |x - n ln2/256| <= 2^-9.5.
+  const long n = std::lround(value * 369.32993328164019);  // 256 / ln 2
+  return first_second_last([&]<int N>(u64 error) { return exp_try<N>(d.sign, d.m, d.e, n, error); });
+}
+
+RoundedPair sincos(Bits80 x) {
+  const Decoded d = decode(x);
+  switch (d.kind) {
+    case Decoded::nan:
+      return {quiet(x), quiet(x)};
+    case Decoded::invalid:
+    case Decoded::infinite:
+      return {invalid_result, invalid_result};
+    case Decoded::zero:
+      return {exact(d.sign, 0, 0), exact(false, exponent_bias, top_bit)};
+    case Decoded::finite:
+      break;
+  }
+  const auto both = [&]<int N>(u64 error) -> std::optional<RoundedPair> {
+    const auto v = sincos_value<N>(d.sign, d.m, d.e, error);
+    if (!v) return std::nullopt;
+    const auto s = round_fx(v->sin, v->sin_shift, error);
+    const auto c = round_fx(v->cos, v->cos_shift, error);
+    if (!s || !c) return std::nullopt;
+    return RoundedPair{*s, *c};
+  };
+  if (first_try)
+    if (auto r = both.template operator()<2>(error_ulps)) return *r;
+  // One of the two was too close to call: each on its own, as sin and cos do.
+  return {sin(x), cos(x)};
+}
+
+Rounded sin(Bits80 x) {
+  const Decoded d = decode(x);
+  switch (d.kind) {
+    case Decoded::nan:
+      return quiet(x);
+    case Decoded::invalid:
+    case Decoded::infinite:
+      return invalid_result;
+    case Decoded::zero:
+      return exact(d.sign, 0, 0);
+    case Decoded::finite:
+      break;
+  }
+  return first_second_last([&]<int N>(u64 error) { return sin_try<N>(d.sign, d.m, d.e, error); });
+}
+
+Rounded cos(Bits80 x) {
+  const Decoded d = decode(x);
+  switch (d.kind) {
+    case Decoded::nan:
+      return quiet(x);
+    case Decoded::invalid:
+    case Decoded::infinite:
+      return invalid_result;
+    case Decoded::zero:
+      return exact(false, exponent_bias, top_bit);
+    case Decoded::finite:
+      break;
+  }
+  return first_second_last([&]<int N>(u64 error) { return cos_try<N>(d.sign, d.m, d.e, error); });
+}
+
+Rounded atan(Bits80 x) {
+  const Decoded d = decode(x);
+  switch (d.kind) {
+    case Decoded::nan:
+      return quiet(x);
+    case Decoded::invalid:
+      return invalid_result;
+    case Decoded::zero:
+      return exact(d.sign, 0, 0);
+    case Decoded::infinite: {
+      Rounded r = *round_checked(load<4>(pi_over_2).w, -Fx<4>::F, 0);
+      if (d.sign) r.value.sign_exponent |= 0x8000;
+      return r;
+    }
+    case Decoded::finite:
+      break;
+  }
+  return first_second_last([&]<int N>(u64 error) { return atan_try<N>(d.sign, d.m, d.e, error); });
+}
+
+}  // namespace display::numbers

@@ -1,0 +1,356 @@
+// ln, exp, sin, cos and atan against MPFR, which rounds correctly: at 64 bits
+// with the extended exponent range (emin -16444, emax 16384) and
+// mpfr_subnormalize it gives the extended format's correctly rounded value,
+// denormals included.
+//
+// The test command runs a short draw of random arguments per function;
+// `transcendental_oracle --arguments N` draws N per function (a long run by
+// hand; see the README).
+#include <mpfr.h>
+#include <cstdint>  // before mpfr.h: its uintmax_t functions
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "display/numbers/transcendental.h"
+
+namespace {
+
+using display::numbers::Bits80;
+using display::numbers::Rounded;
+namespace numbers = display::numbers;
+
+long random_arguments = 100000;  // per function and kind of argument
+
+constexpr unsigned fault_flags = numbers::flag_invalid | numbers::flag_divide_by_zero | numbers::flag_overflow;
+constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
+
+Bits80 make(bool sign, int field, std::uint64_t significand) {
+  return {significand, static_cast<std::uint16_t>((sign ? 0x8000 : 0) | field)};
+}
+
+bool is_nan(Bits80 x) { return (x.sign_exponent & 0x7FFF) == 0x7FFF && (x.significand << 1) != 0; }
+
+std::string text(Bits80 x) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%04x:%016llx", x.sign_exponent, static_cast<unsigned long long>(x.significand));
+  return buffer;
+}
+
+using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+using OurFunction = Rounded (*)(Bits80);
+
+struct Function {
+  const char* name;
+  OurFunction ours;
+  MpfrFunction mpfr;
+};
+
+const Function functions[] = {
+    {"ln", numbers::ln, mpfr_log},   {"exp", numbers::exp, mpfr_exp},    {"sin", numbers::sin, mpfr_sin},
+    {"cos", numbers::cos, mpfr_cos}, {"atan", numbers::atan, mpfr_atan},
+};
+
+const Function& function(const std::string& name) {
+  for (const Function& f : functions)
+    if (name == f.name) return f;
+  throw std::invalid_argument(name);
+}
+
+// MPFR at 64 bits in the extended exponent range.
+class Oracle {
+ public:
+  Oracle() {
+    mpfr_set_emin(-16444);
+    mpfr_set_emax(16384);
+    mpfr_init2(x_, 64);
+    mpfr_init2(y_, 64);
+  }
+  ~Oracle() {
+    mpfr_clear(x_);
+    mpfr_clear(y_);
+  }
+  Oracle(const Oracle&) = delete;
+  Oracle& operator=(const Oracle&) = delete;
+
+  // The correctly rounded value and the fault flags, for a non-NaN argument.
+  Rounded operator()(MpfrFunction f, Bits80 a) {
+    set(x_, a);
+    mpfr_clear_flags();
+    int t = f(y_, x_, MPFR_RNDN);
+    t = mpfr_check_range(y_, t, MPFR_RNDN);
+    mpfr_subnormalize(y_, t, MPFR_RNDN);
+    Rounded r;
+    r.value = get(y_);
+    if (mpfr_nanflag_p()) r.flags |= numbers::flag_invalid;
+    if (mpfr_divby0_p()) r.flags |= numbers::flag_divide_by_zero;
+    if (mpfr_overflow_p()) r.flags |= numbers::flag_overflow;
+    return r;
+  }
+
+  static void set(mpfr_ptr x, Bits80 a) {
+    const bool sign = a.sign_exponent >> 15;
+    const int field = a.sign_exponent & 0x7FFF;
+    if (field == 0x7FFF) {
+      if (a.significand << 1)
+        mpfr_set_nan(x);
+      else
+        mpfr_set_inf(x, sign ? -1 : 1);
+      return;
+    }
+    if (a.significand == 0) {
+      mpfr_set_zero(x, sign ? -1 : 1);
+      return;
+    }
+    mpfr_set_uj_2exp(x, a.significand, (field == 0 ? 1 : field) - 16383 - 63, MPFR_RNDN);
+    if (sign) mpfr_neg(x, x, MPFR_RNDN);
+  }
+
+  static Bits80 get(mpfr_srcptr y) {
+    const bool sign = mpfr_signbit(y);
+    if (mpfr_nan_p(y)) return make(true, 0x7FFF, 0xC000000000000000u);
+    if (mpfr_inf_p(y)) return make(sign, 0x7FFF, top_bit);
+    if (mpfr_zero_p(y)) return make(sign, 0, 0);
+    mpfr_t s;
+    mpfr_init2(s, 64);
+    const long e = mpfr_get_exp(y);  // y = 0.1... 2^e
+    mpfr_abs(s, y, MPFR_RNDN);
+    mpfr_mul_2si(s, s, 64 - e, MPFR_RNDN);
+    std::uint64_t significand = mpfr_get_uj(s, MPFR_RNDN);
+    mpfr_clear(s);
+    long field = e - 1 + 16383;
+    if (field <= 0) {
+      significand >>= 1 - field;
+      field = 0;
+    }
+    return make(sign, static_cast<int>(field), significand);
+  }
+
+ private:
+  mpfr_t x_, y_;
+};
+
+// Compares one argument; returns false (and says why) on a difference.
+bool agrees(Oracle& oracle, const Function& f, Bits80 a) {
+  const Rounded ours = f.ours(a);
+  const Rounded expected = oracle(f.mpfr, a);
+  const bool value_ok = is_nan(expected.value) ? is_nan(ours.value) : ours.value == expected.value;
+  const bool flags_ok = (ours.flags & fault_flags) == (expected.flags & fault_flags);
+  if (value_ok && flags_ok) return true;
+  ADD_FAILURE() << f.name << "(" << text(a) << ") = " << text(ours.value) << " flags " << ours.flags << ", MPFR "
+                << text(expected.value) << " flags " << expected.flags;
+  return false;
+}
+
+// Checks every argument, stopping after a few failures.
+void check_all(const Function& f, const std::vector<Bits80>& arguments) {
+  Oracle oracle;
+  int failures = 0;
+  for (Bits80 a : arguments)
+    if (!agrees(oracle, f, a) && ++failures == 10) return;
+}
+
+// The extended value nearest a given MPFR value (at any precision).
+Bits80 nearest(mpfr_srcptr v) {
+  mpfr_t r;
+  mpfr_init2(r, 64);
+  const int t = mpfr_set(r, v, MPFR_RNDN);
+  mpfr_subnormalize(r, t, MPFR_RNDN);
+  const Bits80 b = Oracle::get(r);
+  mpfr_clear(r);
+  return b;
+}
+
+// The neighbours of a finite non-zero value, `count` places up and down.
+void add_neighbours(std::vector<Bits80>& out, Bits80 a, int count) {
+  const std::uint16_t se = a.sign_exponent;
+  for (int d = -count; d <= count; ++d) {
+    Bits80 b = a;
+    const std::uint64_t s = b.significand + static_cast<std::uint64_t>(d);
+    // Stay within the binade (enough for these tables).
+    if (((s ^ a.significand) & top_bit) == 0) {
+      b.significand = s;
+      b.sign_exponent = se;
+      out.push_back(b);
+    }
+  }
+}
+
+std::uint64_t random_significand(std::mt19937_64& random) { return random() | top_bit; }
+
+// Random arguments for one function: all finite values by binade, and the
+// function's interesting range.
+std::vector<Bits80> random_values(const std::string& name, long count, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<Bits80> out;
+  out.reserve(count);
+  for (long i = 0; i < count; ++i) {
+    const bool sign = random() & 1;
+    int field;
+    switch (i % 4) {
+      case 0:  // any binade
+        field = static_cast<int>(random() % 0x7FFF);
+        break;
+      default:  // the useful range
+        if (name == "exp")
+          field = 16383 - 70 + static_cast<int>(random() % 84);  // 2^-70 .. 2^14
+        else if (name == "ln")
+          field = 16383 - 64 + static_cast<int>(random() % 128);
+        else
+          field = 16383 - 40 + static_cast<int>(random() % 110);  // 2^-40 .. 2^70
+    }
+    std::uint64_t s = random_significand(random);
+    if (field == 0) s >>= 1 + random() % 63;  // denormals
+    out.push_back(make(name == "ln" ? i % 16 == 0 && sign : sign, field, s));
+  }
+  return out;
+}
+
+class RandomArguments : public testing::TestWithParam<const char*> {};
+
+TEST_P(RandomArguments, AreCorrectlyRounded) {
+  const Function& f = function(GetParam());
+  check_all(f, random_values(f.name, random_arguments, std::hash<std::string>{}(f.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, RandomArguments, testing::Values("ln", "exp", "sin", "cos", "atan"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(SinCos, GivesTheBitsOfSinAndCos) {
+  std::vector<Bits80> arguments = random_values("sin", random_arguments, 7);
+  for (int k = 0; k < 200; ++k) arguments.push_back(make(false, 16383 + k, 0xC90FDAA22168C235u));  // near pi/2 2^k
+  arguments.push_back(make(false, 0, 0));
+  arguments.push_back(make(true, 0, 0));
+  arguments.push_back(make(false, 0, 1));
+  arguments.push_back(make(false, 0x7FFE, ~std::uint64_t{0}));
+  int failures = 0;
+  for (Bits80 a : arguments) {
+    const numbers::RoundedPair both = numbers::sincos(a);
+    if (both.sin == numbers::sin(a) && both.cos == numbers::cos(a)) continue;
+    ADD_FAILURE() << "sincos(" << text(a) << ") differs from sin, cos";
+    if (++failures == 10) break;
+  }
+}
+
+// Arguments within a few places of k pi/2: the reduction must keep the
+// bits that remain after the cancellation.
+TEST(HardCases, NearMultiplesOfHalfPi) {
+  std::vector<Bits80> arguments;
+  mpfr_t v;
+  mpfr_init2(v, 20000);
+  std::mt19937_64 random(11);
+  auto add_multiple = [&](double k_mantissa, long k_exponent) {
+    mpfr_const_pi(v, MPFR_RNDN);
+    mpfr_mul_d(v, v, k_mantissa / 2, MPFR_RNDN);
+    mpfr_mul_2si(v, v, k_exponent, MPFR_RNDN);
+    add_neighbours(arguments, nearest(v), 3);
+  };
+  for (int k = 1; k <= 2000; ++k) add_multiple(k, 0);
+  for (long e = 1; e < 16380; e += 3) add_multiple(static_cast<double>(random() >> 11), e - 53);
+  mpfr_clear(v);
+  for (const char* name : {"sin", "cos"}) check_all(function(name), arguments);
+}
+
+TEST(HardCases, LnNearOne) {
+  std::vector<Bits80> arguments;
+  add_neighbours(arguments, make(false, 16383, top_bit), 3000);
+  add_neighbours(arguments, make(false, 16382, ~std::uint64_t{0}), 3000);
+  for (int k = 1; k < 64; ++k) {
+    add_neighbours(arguments, make(false, 16383, top_bit | (top_bit >> k)), 3);       // 1 + 2^-k
+    add_neighbours(arguments, make(false, 16382, ~std::uint64_t{0} << (64 - k)), 3);  // 1 - 2^-k
+  }
+  check_all(function("ln"), arguments);
+}
+
+TEST(HardCases, ExpThresholds) {
+  // exp overflows above ln(largest finite) and reaches the denormals below
+  // ln(2^-16382), the smallest denormal at ln(2^-16445) and zero below ln(2^-16446).
+  std::vector<Bits80> arguments;
+  mpfr_t v;
+  mpfr_init2(v, 200);
+  auto add_log = [&](long power_of_two, double factor, int count) {
+    mpfr_set_d(v, factor, MPFR_RNDN);
+    mpfr_mul_2si(v, v, power_of_two, MPFR_RNDN);
+    mpfr_log(v, v, MPFR_RNDN);
+    add_neighbours(arguments, nearest(v), count);
+  };
+  add_log(16384, 1.0 - 0x1p-53, 2000);  // ln of about the largest finite
+  add_log(16384, 1.0, 2000);
+  add_log(-16382, 1.0, 2000);
+  add_log(-16445, 1.0, 2000);
+  add_log(-16446, 1.0, 2000);
+  add_log(-16446, 1.5, 200);
+  mpfr_clear(v);
+  // The cut-offs of the code: 11357 and -11400.
+  for (double d : {11357.0, -11400.0, 11356.5, -11399.5}) {
+    mpfr_t w;
+    mpfr_init2(w, 64);
+    mpfr_set_d(w, d, MPFR_RNDN);
+    add_neighbours(arguments, Oracle::get(w), 50);
+    mpfr_clear(w);
+  }
+  check_all(function("exp"), arguments);
+}
+
+// Tiny and huge arguments, denormals, the extremes of the format, zeros and
+// infinities, for every function.
+TEST(HardCases, ExtremesOfTheFormat) {
+  std::vector<Bits80> arguments;
+  std::mt19937_64 random(5);
+  for (int field = 0; field < 0x7FFF; field += 7)
+    for (bool sign : {false, true}) {
+      arguments.push_back(make(sign, field, field ? top_bit : 1));
+      arguments.push_back(make(sign, field, field ? ~std::uint64_t{0} : top_bit - 1));
+      arguments.push_back(make(sign, field, field ? random_significand(random) : random() >> 1));
+    }
+  for (int k = 0; k < 64; ++k) arguments.push_back(make(false, 0, std::uint64_t{1} << k));
+  for (bool sign : {false, true}) {
+    arguments.push_back(make(sign, 0, 0));
+    arguments.push_back(make(sign, 0x7FFF, top_bit));
+    arguments.push_back(make(sign, 0x7FFE, ~std::uint64_t{0}));
+  }
+  for (const Function& f : functions) check_all(f, arguments);
+}
+
+TEST(Special, NaNsAndInvalidEncodings) {
+  const Bits80 quiet_nan = make(false, 0x7FFF, 0xC000000000001234u);
+  const Bits80 signalling_nan = make(true, 0x7FFF, 0x8000000000001234u);
+  const Bits80 unnormal = make(false, 16383, 0x4000000000000000u);
+  const Bits80 pseudo_infinity = make(false, 0x7FFF, 0);
+  for (const Function& f : functions) {
+    EXPECT_EQ(f.ours(quiet_nan), (Rounded{quiet_nan, 0})) << f.name;
+    EXPECT_EQ(f.ours(signalling_nan), (Rounded{make(true, 0x7FFF, 0xC000000000001234u), numbers::flag_invalid}))
+        << f.name;
+    EXPECT_TRUE(is_nan(f.ours(unnormal).value) && f.ours(unnormal).flags == numbers::flag_invalid) << f.name;
+    EXPECT_TRUE(is_nan(f.ours(pseudo_infinity).value) && f.ours(pseudo_infinity).flags == numbers::flag_invalid)
+        << f.name;
+  }
+}
+
+TEST(Special, ExactResultsRaiseNothing) {
+  const Bits80 one = make(false, 16383, top_bit), zero = make(false, 0, 0), minus_zero = make(true, 0, 0);
+  EXPECT_EQ(numbers::ln(one), (Rounded{zero, 0}));
+  EXPECT_EQ(numbers::exp(zero), (Rounded{one, 0}));
+  EXPECT_EQ(numbers::exp(minus_zero), (Rounded{one, 0}));
+  EXPECT_EQ(numbers::exp(make(true, 0x7FFF, top_bit)), (Rounded{zero, 0}));
+  EXPECT_EQ(numbers::sin(minus_zero), (Rounded{minus_zero, 0}));
+  EXPECT_EQ(numbers::cos(minus_zero), (Rounded{one, 0}));
+  EXPECT_EQ(numbers::atan(minus_zero), (Rounded{minus_zero, 0}));
+  // Overflow and division by zero carry their flags.
+  EXPECT_EQ(numbers::ln(minus_zero), (Rounded{make(true, 0x7FFF, top_bit), numbers::flag_divide_by_zero}));
+  EXPECT_EQ(numbers::exp(make(false, 16383 + 14, top_bit)).flags & fault_flags, numbers::flag_overflow);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--arguments") random_arguments = std::stol(argv[i + 1]);
+  return RUN_ALL_TESTS();
+}
