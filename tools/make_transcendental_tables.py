@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes display/numbers/transcendental_tables.inc: the constants and tables of
-display/numbers/transcendental.cpp, computed with mpmath at 700 bits.
+display/numbers/transcendental.cpp, computed with mpmath (Debian python3-mpmath): the tables at 700 bits, 2/pi to
+18,560 bits.
 
 Usage: tools/make_transcendental_tables.py > display/numbers/transcendental_tables.inc
+       clang-format -i display/numbers/transcendental_tables.inc
 Fixed-point values are integers round(v * 2^253) in four 64-bit words, least
 significant word first; the bits of 2/pi are stored most significant first."""
 from mpmath import mp, mpf, pi, log, sin, cos, atan, floor, nint
