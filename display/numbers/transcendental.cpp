@@ -644,18 +644,10 @@ std::optional<SinCos<N>> sincos_value(bool sign, u64 m, int e, u64 error) {
   if (r.r_negative) sin_r = -sin_r;
   SinCos<N> out;
   switch (r.q & 3) {
-    case 0:
-      out = {sin_r, cos_r, sin_shift, 0};
-      break;
-    case 1:
-      out = {cos_r, -sin_r, 0, sin_shift};
-      break;
-    case 2:
-      out = {-sin_r, -cos_r, sin_shift, 0};
-      break;
-    default:
-      out = {-cos_r, sin_r, 0, sin_shift};
-      break;
+    case 0: out = {sin_r, cos_r, sin_shift, 0}; break;
+    case 1: out = {cos_r, -sin_r, 0, sin_shift}; break;
+    case 2: out = {-sin_r, -cos_r, sin_shift, 0}; break;
+    default: out = {-cos_r, sin_r, 0, sin_shift}; break;
   }
   if (sign) out.sin = -out.sin;
   return out;
@@ -731,16 +723,11 @@ Rounded first_second_last(Try attempt) {
 Rounded ln(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
-    case Decoded::nan:
-      return quiet(x);
-    case Decoded::invalid:
-      return invalid_result;
-    case Decoded::zero:
-      return {make_bits(true, 0x7FFF, top_bit), flag_divide_by_zero};
-    case Decoded::infinite:
-      return d.sign ? invalid_result : exact(false, 0x7FFF, top_bit);
-    case Decoded::finite:
-      break;
+    case Decoded::nan: return quiet(x);
+    case Decoded::invalid: return invalid_result;
+    case Decoded::zero: return {make_bits(true, 0x7FFF, top_bit), flag_divide_by_zero};
+    case Decoded::infinite: return d.sign ? invalid_result : exact(false, 0x7FFF, top_bit);
+    case Decoded::finite: break;
   }
   if (d.sign) return invalid_result;
   if (d.e == 0 && d.m == top_bit) return exact(false, 0, 0);
@@ -750,16 +737,11 @@ Rounded ln(Bits80 x) {
 Rounded exp(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
-    case Decoded::nan:
-      return quiet(x);
-    case Decoded::invalid:
-      return invalid_result;
-    case Decoded::zero:
-      return exact(false, exponent_bias, top_bit);
-    case Decoded::infinite:
-      return d.sign ? exact(false, 0, 0) : exact(false, 0x7FFF, top_bit);
-    case Decoded::finite:
-      break;
+    case Decoded::nan: return quiet(x);
+    case Decoded::invalid: return invalid_result;
+    case Decoded::zero: return exact(false, exponent_bias, top_bit);
+    case Decoded::infinite: return d.sign ? exact(false, 0, 0) : exact(false, 0x7FFF, top_bit);
+    case Decoded::finite: break;
   }
   // |x| < 2^-70: exp x = 1 + x rounds to 1.
   if (d.e < -70) return {make_bits(false, exponent_bias, top_bit), flag_inexact};
@@ -774,15 +756,11 @@ Rounded exp(Bits80 x) {
 RoundedPair sincos(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
-    case Decoded::nan:
-      return {quiet(x), quiet(x)};
+    case Decoded::nan: return {quiet(x), quiet(x)};
     case Decoded::invalid:
-    case Decoded::infinite:
-      return {invalid_result, invalid_result};
-    case Decoded::zero:
-      return {exact(d.sign, 0, 0), exact(false, exponent_bias, top_bit)};
-    case Decoded::finite:
-      break;
+    case Decoded::infinite: return {invalid_result, invalid_result};
+    case Decoded::zero: return {exact(d.sign, 0, 0), exact(false, exponent_bias, top_bit)};
+    case Decoded::finite: break;
   }
   const auto both = [&]<int N>(u64 error) -> std::optional<RoundedPair> {
     const auto v = sincos_value<N>(d.sign, d.m, d.e, error);
@@ -801,15 +779,11 @@ RoundedPair sincos(Bits80 x) {
 Rounded sin(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
-    case Decoded::nan:
-      return quiet(x);
+    case Decoded::nan: return quiet(x);
     case Decoded::invalid:
-    case Decoded::infinite:
-      return invalid_result;
-    case Decoded::zero:
-      return exact(d.sign, 0, 0);
-    case Decoded::finite:
-      break;
+    case Decoded::infinite: return invalid_result;
+    case Decoded::zero: return exact(d.sign, 0, 0);
+    case Decoded::finite: break;
   }
   return first_second_last([&]<int N>(u64 error) { return sin_try<N>(d.sign, d.m, d.e, error); });
 }
@@ -817,15 +791,11 @@ Rounded sin(Bits80 x) {
 Rounded cos(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
-    case Decoded::nan:
-      return quiet(x);
+    case Decoded::nan: return quiet(x);
     case Decoded::invalid:
-    case Decoded::infinite:
-      return invalid_result;
-    case Decoded::zero:
-      return exact(false, exponent_bias, top_bit);
-    case Decoded::finite:
-      break;
+    case Decoded::infinite: return invalid_result;
+    case Decoded::zero: return exact(false, exponent_bias, top_bit);
+    case Decoded::finite: break;
   }
   return first_second_last([&]<int N>(u64 error) { return cos_try<N>(d.sign, d.m, d.e, error); });
 }
@@ -833,19 +803,15 @@ Rounded cos(Bits80 x) {
 Rounded atan(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
-    case Decoded::nan:
-      return quiet(x);
-    case Decoded::invalid:
-      return invalid_result;
-    case Decoded::zero:
-      return exact(d.sign, 0, 0);
+    case Decoded::nan: return quiet(x);
+    case Decoded::invalid: return invalid_result;
+    case Decoded::zero: return exact(d.sign, 0, 0);
     case Decoded::infinite: {
       Rounded r = *round_checked(load<4>(pi_over_2).w, -Fx<4>::F, 0);
       if (d.sign) r.value.sign_exponent |= 0x8000;
       return r;
     }
-    case Decoded::finite:
-      break;
+    case Decoded::finite: break;
   }
   return first_second_last([&]<int N>(u64 error) { return atan_try<N>(d.sign, d.m, d.e, error); });
 }
