@@ -6,10 +6,10 @@
 // The test command runs a short draw of random arguments per function;
 // `transcendental_oracle --arguments N` draws N per function (a long run by
 // hand; see the README).
-#define MPFR_USE_INTMAX_T  // mpfr_set_uj_2exp and mpfr_get_uj
+#include <cstdint>  // first: mpfr.h declares its intmax_t functions after it
+
 #include <mpfr.h>
 
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <random>

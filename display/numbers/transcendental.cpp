@@ -236,21 +236,30 @@ std::optional<Rounded> round_checked(const Int<L>& W, int scale, u64 error) {
   const Int<L> magnitude = sign ? negate(W) : W;
   const int top = top_bit_index(magnitude);
   if (top < 0) return std::nullopt;
-  const int q = std::max(top - 63, -16445 - scale);  // the last place kept, as in round_magnitude
-  if (error != 0) {
-    if (q <= 1 || q > 64) {
-      // Few or many bits below the last place (rare): round both ends.
-      Int<L> e{};
-      e[0] = error;
-      const Int<L> low = subtract(magnitude, e);
-      if (negative(low) ||
-          !(round_magnitude(low, scale, sign).value == round_magnitude(add(magnitude, e), scale, sign).value))
-        return std::nullopt;
-    } else {
-      const u64 below = q == 64 ? magnitude[0] : magnitude[0] & ((u64{1} << q) - 1);
-      const u64 half = u64{1} << (q - 1);
-      if ((below > half ? below - half : half - below) <= error) return std::nullopt;
+  int q = top - 63;  // the last place kept, as in round_magnitude
+  if (q >= 2 && q <= 64 && q >= -16445 - scale) {
+    // A normal result with all the bits below its last place in the lowest
+    // word: the usual case, rounded here.
+    const u64 below = q == 64 ? magnitude[0] : magnitude[0] & ((u64{1} << q) - 1);
+    const u64 half = u64{1} << (q - 1);
+    if (error != 0 && (below > half ? below - half : half - below) <= error) return std::nullopt;
+    u64 significand = bits_from(magnitude, q);
+    if (below > half || (below == half && (significand & 1))) {
+      if (++significand == 0) {
+        significand = top_bit;
+        ++q;
+      }
     }
+    const int field = q + scale + 63 + exponent_bias;
+    if (field < 0x7FFF) return Rounded{make_bits(sign, field, significand), flag_inexact};
+  }
+  if (error != 0) {
+    Int<L> e{};
+    e[0] = error;
+    const Int<L> low = subtract(magnitude, e);
+    if (negative(low) ||
+        !(round_magnitude(low, scale, sign).value == round_magnitude(add(magnitude, e), scale, sign).value))
+      return std::nullopt;
   }
   Rounded r = round_magnitude(magnitude, scale, sign);
   r.flags |= flag_inexact;
