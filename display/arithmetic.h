@@ -29,11 +29,21 @@ ext ldexp(ext x, int n);
 // a - b * trunc(a / b), with the sign of a; b = 0 is a division by zero.
 ext mod_of(ext a, ext b);
 
+// ln, exp, sin, cos and atan are correctly rounded (to nearest, ties to
+// even): the same bits on every machine, with either extended type. Their
+// faults are the x87's: ln(0) divides by zero; ln of a negative number and
+// sin or cos of an infinity are invalid; exp overflows above about 11356.52.
 ext ln(ext x);
 ext exp(ext x);
 ext sin(ext x);
 ext cos(ext x);
 ext atan(ext x);
+// sin x and cos x from one argument reduction: the values of the two calls.
+struct SinCos {
+  ext sin;
+  ext cos;
+};
+SinCos sincos(ext x);
 ext sqrt(ext x);
 ext abs(ext x);
 

@@ -19,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "display/numbers/transcendental.h"
+#ifndef TRANSCENDENTAL_SECOND_TRY_ONLY
+#include "display/arithmetic.h"
+#endif
 
 namespace {
 
-using display::numbers::Bits80;
+using display::Bits80;
 using display::numbers::Rounded;
 namespace numbers = display::numbers;
 
@@ -346,6 +349,64 @@ TEST(Special, ExactResultsRaiseNothing) {
   EXPECT_EQ(numbers::ln(minus_zero), (Rounded{make(true, 0x7FFF, top_bit), numbers::flag_divide_by_zero}));
   EXPECT_EQ(numbers::exp(make(false, 16383 + 14, top_bit)).flags & fault_flags, numbers::flag_overflow);
 }
+
+#ifndef TRANSCENDENTAL_SECOND_TRY_ONLY
+Bits80 bits(display::ext v) { return display::bits_of(v); }
+
+// The arguments sine_map_plane's picture takes sin, cos and exp of: its
+// orbits, by the program's formulas (its loop, recording the arguments).
+TEST(ProgramArguments, SineMapPlanePicture) {
+  using display::ext;
+  std::vector<Bits80> xs, ys;
+  using display::to_double;
+  const double P = to_double(static_cast<ext>(4) * display::atan(1));
+  const double W = P, H = to_double(static_cast<ext>(P) * static_cast<double>(0.75f)), N = 240;
+  const double M = to_double(display::floor_of((static_cast<ext>(H) * N) / W));
+  for (double I = 0; I <= N; ++I) {
+    for (double J = 0; J <= M; ++J) {
+      const double cx = to_double((static_cast<ext>(I) * W) / N), cy = to_double((static_cast<ext>(J) * H) / M);
+      double x = to_double(static_cast<ext>(P) / 2), y = 0;
+      for (double n = 1; n <= 64 && !(display::abs(y) > 12); ++n) {
+        xs.push_back(bits(x));
+        ys.push_back(bits(y));
+        const double e = to_double(display::exp(y));
+        const double ei = to_double(1 / static_cast<ext>(e));
+        const double ch = to_double((static_cast<ext>(ei) + e) / 2);
+        const double sh = to_double((static_cast<ext>(e) - ei) / 2);
+        const display::SinCos sc = display::sincos(x);
+        const double sn = to_double(sc.sin), cs = to_double(sc.cos);
+        const double xn = to_double(((static_cast<ext>(sn) * P) * ch) + cx);
+        const double yn = to_double(((static_cast<ext>(cs) * P) * sh) + cy);
+        const double D = to_double(display::abs(static_cast<ext>(y) - yn) + display::abs(static_cast<ext>(x) - xn));
+        if (D < static_cast<double>(0.001f)) break;
+        x = xn;
+        y = yn;
+      }
+    }
+  }
+  EXPECT_GT(xs.size(), 250000u);  // 277,374 steps on x86
+  check_all(function("sin"), xs);
+  check_all(function("cos"), xs);
+  check_all(function("exp"), ys);
+  check_all(function("atan"), {bits(1)});
+  int failures = 0;
+  for (Bits80 x : xs) {
+    const numbers::RoundedPair both = numbers::sincos(x);
+    if (both.sin == numbers::sin(x) && both.cos == numbers::cos(x)) continue;
+    ADD_FAILURE() << "sincos(" << text(x) << ") differs from sin, cos";
+    if (++failures == 10) break;
+  }
+}
+
+// The explorer's iteration limit takes ln(2 / D) of the half-width D.
+TEST(ProgramArguments, ExplorerLimits) {
+  using display::ext;
+  std::vector<Bits80> arguments;
+  for (double D : {2.0, 1.5, 1.25, 0.05, 0.01, 1e-10, 2e-11, 4.85e-285, 4.8e-285, 5e76})
+    arguments.push_back(bits(2 / static_cast<ext>(D)));
+  check_all(function("ln"), arguments);
+}
+#endif
 
 }  // namespace
 

@@ -218,7 +218,7 @@ Rounded round_magnitude(const Int<L>& M, int scale, bool sign) {
   }
   const bool inexact = guard || sticky;
   Rounded r;
-  r.flags = inexact ? unsigned{flag_inexact} : 0;
+  r.flags = inexact ? flag_inexact : 0;
   if (inexact && top + scale < 1 - exponent_bias) r.flags |= flag_underflow;
   const int field = (significand & top_bit) ? q + scale + 63 + exponent_bias : 0;
   if (field >= 0x7FFF) return {make_bits(sign, 0x7FFF, top_bit), flag_overflow | flag_inexact};

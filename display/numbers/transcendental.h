@@ -9,26 +9,17 @@
 // computed again to about 250 bits.
 #pragma once
 
-#include <cstdint>
+#include "display/numbers/bits.h"
 
 namespace display::numbers {
 
-// The x87's memory layout of an extended value: the significand with its
-// explicit integer bit, then the sign and the 15-bit biased exponent.
-struct Bits80 {
-  std::uint64_t significand = 0;
-  std::uint16_t sign_exponent = 0;
-  bool operator==(const Bits80&) const = default;
-};
-
-// The floating-point exceptions an evaluation raised, as a bit set.
-enum Flag : unsigned {
-  flag_invalid = 1,
-  flag_divide_by_zero = 2,
-  flag_overflow = 4,
-  flag_underflow = 8,
-  flag_inexact = 16,
-};
+// The floating-point exceptions an evaluation raised: bits as in the x87
+// status word.
+inline constexpr unsigned flag_invalid = x87_flags::invalid;
+inline constexpr unsigned flag_divide_by_zero = x87_flags::divide_by_zero;
+inline constexpr unsigned flag_overflow = x87_flags::overflow;
+inline constexpr unsigned flag_underflow = x87_flags::underflow;
+inline constexpr unsigned flag_inexact = x87_flags::inexact;
 
 struct Rounded {
   Bits80 value;

@@ -25,8 +25,9 @@ double colour_index(double cx, double cy, double P) {
     const double ei = display::to_double(1 / static_cast<ext>(e));
     const double ch = display::to_double((static_cast<ext>(ei) + e) / 2);  // cosh y
     const double sh = display::to_double((static_cast<ext>(e) - ei) / 2);  // sinh y
-    const double sn = display::to_double(display::sin(x));
-    const double cs = display::to_double(display::cos(x));
+    const display::SinCos sc = display::sincos(x);                         // one argument reduction for both
+    const double sn = display::to_double(sc.sin);
+    const double cs = display::to_double(sc.cos);
     // z -> P sin(z) + c with z = x + iy.
     const double xn = display::to_double(((static_cast<ext>(sn) * P) * ch) + cx);
     const double yn = display::to_double(((static_cast<ext>(cs) * P) * sh) + cy);
