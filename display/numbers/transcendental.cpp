@@ -754,9 +754,15 @@ Rounded exp(Bits80 x) {
   }
   // |x| < 2^-70: exp x = 1 + x rounds to 1.
   if (d.e < -70) return {make_bits(false, exponent_bias, top_bit), flag_inexact};
+  // Beyond 11357 exp overflows; below -11400 it rounds to 0. (Beyond 2^14
+  // these are decided on the exponent, so that the double below raises no
+  // flag of its own.)
+  const Rounded overflow = {make_bits(false, 0x7FFF, top_bit), flag_overflow | flag_inexact};
+  const Rounded underflow = {make_bits(false, 0, 0), flag_underflow | flag_inexact};
+  if (d.e >= 14) return d.sign ? underflow : overflow;
   const double value = std::ldexp(static_cast<double>(d.m), d.e - 63) * (d.sign ? -1 : 1);
-  if (value > 11357) return {make_bits(false, 0x7FFF, top_bit), flag_overflow | flag_inexact};
-  if (value < -11400) return {make_bits(false, 0, 0), flag_underflow | flag_inexact};
+  if (value > 11357) return overflow;
+  if (value < -11400) return underflow;
   // The nearest multiple of ln2 / 256, near enough: |x - n ln2/256| <= 2^-9.5.
   const long n = std::lround(value * 369.32993328164019);  // 256 / ln 2
   return first_second_last([&]<int N>(u64 error) { return exp_try<N>(d.sign, d.m, d.e, n, error); });
