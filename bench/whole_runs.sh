@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Times whole headless runs of the programs, start to end.
+# Times whole headless runs of the programs, start to end, and gives each as
+# a ratio to the simplest picture, mandelbrot_bands' (timed first), which
+# carries over to another machine better than the seconds do.
 # Each file bench/runs/<program>.txt lists runs, one a line: a label, a tab,
 # and the key script. Usage: bench/whole_runs.sh [build-dir] [repeats]
 set -euo pipefail
@@ -7,8 +9,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/release}
 repeats=${2:-3}
 failed=0
-printf '%-24s %-28s %10s\n' program run "best s"
-for list in "$here"/runs/*.txt; do
+reference=
+printf '%-24s %-28s %10s %8s\n' program run "best s" "x bands"
+for list in "$here"/runs/mandelbrot_bands.txt "$here"/runs/*.txt; do
+  [[ -n $reference && $list == */mandelbrot_bands.txt ]] && continue
   program=$(basename "$list" .txt)
   while IFS=$'\t' read -r label keys; do
     [[ -z "$label" || "$label" == \#* ]] && continue
@@ -24,7 +28,9 @@ for list in "$here"/runs/*.txt; do
       fi
       [[ -z "$best" || $elapsed -lt $best ]] && best=$elapsed
     done
-    printf '%-24s %-28s %10.3f\n' "$program" "$label" "$(echo "$best / 1000000000" | bc -l)"
+    [[ -z $reference ]] && reference=$best
+    printf '%-24s %-28s %10.3f %8.1f\n' "$program" "$label" "$(echo "$best / 1000000000" | bc -l)" \
+      "$(echo "$best / $reference" | bc -l)"
   done <"$list"
 done
 exit "$failed"
