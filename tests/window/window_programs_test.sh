@@ -178,7 +178,7 @@ fi
 # paused (the window stands still), full speed again: its final screen is
 # the headless one of the same keys.
 headless life life_grid 'Enter'
-if start life life_grid --scale 1 --pace 3000; then
+if start life life_grid --scale 1 --pace 3000 --screenshot "$out/life-paced.png"; then
   titled "life_grid - 3000 calls/s"
   xdotool key Return
   sleep 0.5
@@ -197,6 +197,7 @@ if start life life_grid --scale 1 --pace 3000; then
   running "life_grid at its final wait"
   xdotool key space
   ended 0 3
+  same "$out/life-paced.png" "$out/life.png" "life: the paced run's own screenshot against headless"
 fi
 
 # 3. Alt+Enter toggles fullscreen (a window manager makes it so) and the
