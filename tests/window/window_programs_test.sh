@@ -200,6 +200,27 @@ if start life life_grid --scale 1 --pace 3000 --screenshot "$out/life-paced.png"
   same "$out/life-paced.png" "$out/life.png" "life: the paced run's own screenshot against headless"
 fi
 
+# The explorer stays usable when slowed: a key pressed while it draws at
+# 10000 calls a second acts at the poll that takes it, and the keys recorded
+# replay headless to the picture the window shows.
+if start explorer-paced mandelbrot_explorer --scale 1 --pace 10000 --record-keys "$out/explorer-paced.rec"; then
+  xdotool key Return Return Return Return
+  titled "mandelbrot_explorer - 10000 calls/s"
+  sleep 0.5
+  xdotool key F2
+  sleep 0.3
+  xdotool key ctrl+0 && titled mandelbrot_explorer
+  # At full speed the rest of the picture takes a fraction of a second.
+  sleep 1.5
+  shot explorer-paced
+  "$close_window" "$wid"
+  ended 0 3
+  grep -q '@[0-9]* F2' "$out/explorer-paced.rec" || fail "explorer-paced: F2 not taken at a poll: $(cat "$out/explorer-paced.rec")"
+  "$build/mandelbrot_explorer" --headless --keys "$(cat "$out/explorer-paced.rec")" \
+    --screenshot "$out/explorer-paced.png" >/dev/null 2>&1 || true
+  same "$out/explorer-paced.xwd" "$out/explorer-paced.png" "explorer-paced: the window against the headless replay"
+fi
+
 # 3. Alt+Enter toggles fullscreen (a window manager makes it so) and the
 # "any key" program goes on; again, and the window is as it was.
 if command -v openbox >/dev/null; then
