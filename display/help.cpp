@@ -49,13 +49,14 @@ Options:
                       from --keys only
   --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
   --screenshot FILE   write the screen as a 640 x 480 PNG when the program
-                      ends, however it ends; with %d in FILE (shot-%02d.png)
-                      also one at every wait for a key or a typed number. In
+                      ends, however it ends; with %d, %Nd or %0Nd in FILE (N
+                      up to 9, e.g. shot-%02d.png) also one at every wait for
+                      a key or a typed number; %% stands for %. In
                       the 80 x 25 text mode this is the graphics screen last
                       shown (the window's save key saves what the window shows)
   --text-dump FILE    write the characters on the screen at the end
-  --record-keys FILE  write the keys typed in the window as a key script that
-                      --keys replays to the same picture
+  --record-keys FILE  write every key taken (script and keyboard), as it comes,
+                      as a key script that --keys replays to the same pictures
   --record-frames FILE.gif
                       write an animated GIF of the run: the screen every N-th
                       key poll (--frame-every N, default 1; a frame per Life
@@ -75,8 +76,9 @@ Key scripts (--keys):
   Tokens separated by blanks: F1 to F12, Up, Down, Left, Right, Home, End,
   PgUp, PgDn, Ins, Del, Enter, Esc, Backspace, Tab, Space, "typed text" (\"
   and \\ escape), a lone printable character such as x, and @N, which holds
-  the keys after it back until the program's N-th key poll (a wait for a key
-  takes the next key at once). Key names are case-sensitive. When the script
+  the keys after it back until the program's N-th key poll (N up to
+  999999999999; a wait for a key takes the next key at once). Key names are
+  case-sensitive. When the script
   runs out the program ends at its next wait for a key (or after 100,000 empty
   polls with nothing drawn); in a window the keyboard takes over.
   A slide show polls once per step, so ungated keys would end its first
@@ -104,7 +106,12 @@ Exit status:
   0  the program ended by itself, by a key, by a closed window, or because
      the key script ran out
   1  a run-time error (a line "run-time error: ..." on stderr)
-  2  a bad option or key script
+  2  a bad option or key script, or an output file that cannot be created
+     (checked before the program starts)
+  3  a file could not be written ("cannot write ...: REASON" on stderr)
+  128+N  signal N (SIGINT 130, SIGTERM 143, SIGHUP 129) ended the run; the
+     files were written
+Files are written whole under a temporary name and renamed into place.
 )";
   return text;
 }

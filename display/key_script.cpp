@@ -2,6 +2,8 @@
 // and the end of a run whose script has run out.
 #include "display/private/key_script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "display/private/state.h"
@@ -43,6 +45,95 @@ const std::map<std::string_view, KeyString>& named_keys() {
       {"Space", KeyString::ordinary(cc::space)},
   };
   return keys;
+}
+
+// At most this many characters of a bad token are shown; bytes that are no
+// printable ASCII (escape sequences, half characters) are shown as \xNN.
+constexpr std::size_t shown_characters = 40;
+
+// The token in double quotes, as the writer would see it; a long one cut
+// short, with its length after it.
+std::string quoted(std::string_view token) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown = "\"";
+  for (std::size_t i = 0; i < token.size() && i < shown_characters; ++i) {
+    const auto c = static_cast<unsigned char>(token[i]);
+    if (c == '"' || c == '\\') {
+      shown += '\\';
+      shown += static_cast<char>(c);
+    } else if (c >= 32 && c < 127) {
+      shown += static_cast<char>(c);
+    } else {
+      shown += "\\x";
+      shown += hex[c >> 4];
+      shown += hex[c & 15];
+    }
+  }
+  if (token.size() <= shown_characters) return shown + "\"";
+  return shown + "...\" (" + std::to_string(token.size()) + " characters)";
+}
+
+// The N of @N: 1 to largest_gate, digits only (leading zeros allowed); 0 if
+// it is none of these. Read digit by digit with the bound checked first, so
+// no length of digits can overflow.
+long read_gate(std::string_view digits) {
+  if (digits.empty()) return 0;
+  long n = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    const int digit = c - '0';
+    if (n > (largest_gate - digit) / 10) return 0;
+    n = n * 10 + digit;
+  }
+  return n;
+}
+
+// Edits (insertions, deletions, substitutions) that turn a into b, ignoring
+// case; small words only.
+std::size_t edit_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const bool same =
+          std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// What the writer of an unknown token may have meant: the one key name
+// nearest to it (the same in another case, or one or two letters off), or
+// else, for a token of printable characters, the same as typed text.
+std::string hint_for(std::string_view token) {
+  std::string_view nearest;
+  std::size_t best = token.size() <= 3 ? 1 : 2;  // the most edits still taken as a slip
+  bool unique = false;
+  if (token.size() <= 12) {
+    for (const auto& [name, key] : named_keys()) {
+      const std::size_t d = edit_distance(token, name);
+      if (d < best || (d == best && nearest.empty())) {
+        nearest = name;
+        best = d;
+        unique = true;
+      } else if (d == best) {
+        unique = false;
+      }
+    }
+  }
+  const std::string rules = " (key names are case-sensitive; text is typed in double quotes, as in \"abc\")";
+  if (!nearest.empty() && unique) return "; did you mean " + std::string(nearest) + "?" + rules;
+  const auto printable = [](char c) { return c > 32 && c < 127 && c != '"' && c != '\\'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const bool function_key = token.size() > 1 && token[0] == 'F' && std::all_of(token.begin() + 1, token.end(), digit);
+  if (std::all_of(token.begin(), token.end(), printable) && token.size() <= shown_characters && !function_key)
+    return "; did you mean " + quoted(token) + "?" + rules;
+  return rules;
 }
 
 }  // namespace
@@ -88,18 +179,12 @@ std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, 
     const std::string_view token = script.substr(i, j - i);
     i = j;
     if (token[0] == '@') {
-      const std::string_view digits = token.substr(1);
-      long n = 0;
-      bool good = !digits.empty() && digits.size() <= 12;
-      for (char c : digits) {
-        if (c < '0' || c > '9') good = false;
-        n = n * 10 + (c - '0');
-      }
-      if (!good || n < 1) {
-        error = "bad poll gate \"" + std::string(token) + "\" in key script (expected @N, N >= 1)";
+      gate = read_gate(token.substr(1));
+      if (gate == 0) {
+        error = "bad poll gate " + quoted(token) + " in key script (expected @N, N from 1 to " +
+                std::to_string(largest_gate) + ")";
         return std::nullopt;
       }
-      gate = n;
       continue;
     }
     if (const auto named = named_keys().find(token); named != named_keys().end()) {
@@ -111,7 +196,7 @@ std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, 
       keys.push_back({KeyString::ordinary(c), gate});
       continue;
     }
-    error = "unknown key \"" + std::string(token) + "\" in key script";
+    error = "unknown key " + quoted(token) + " in key script" + hint_for(token);
     return std::nullopt;
   }
   return keys;

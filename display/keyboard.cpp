@@ -13,20 +13,26 @@ namespace {
 // The next key for a blocking wait: from the script at once, or from the
 // window, waiting without spinning. A script that has run out ends the
 // program, as a closed window does; in a window the keyboard takes over.
+// The key is recorded behind the gate of the next poll: in a replay no poll
+// before this wait may take it, and the wait takes it at once.
 KeyString wait_for_key() {
-  if (const auto key = script_wait()) return *key;
   State& s = state();
+  if (const auto key = script_wait()) {
+    record_key(*key, s.polls + 1);
+    return *key;
+  }
   present_now();
   for (;;) {
     if (!s.typed.empty()) {
       const KeyString key = s.typed.front();
       s.typed.pop_front();
-      if (!s.scripted) record_key(key, false);
+      record_key(key, s.polls + 1);
       s.drawn_since_key = false;
       return key;
     }
     std::deque<KeyString> keys;
     if (!s.backend->wait(keys, 16)) throw ProgramEnd{};
+    check_signal();
     s.typed.insert(s.typed.end(), keys.begin(), keys.end());
     if (s.dirty) present_now();
   }
@@ -44,11 +50,14 @@ KeyString poll_key() {
   ++s.polls;
   if (s.frames) poll_frame();
   if (s.backend && --s.calls_until_service == 0) service_window();
-  if (const auto key = script_poll()) return *key;
+  if (const auto key = script_poll()) {
+    if (!key->empty() && s.record_file >= 0) record_key(*key, s.polls);
+    return *key;
+  }
   if (s.typed.empty()) return {};
   const KeyString key = s.typed.front();
   s.typed.pop_front();
-  if (!s.scripted) record_key(key, true);
+  record_key(key, s.polls);
   s.drawn_since_key = false;
   return key;
 }

@@ -1,5 +1,8 @@
 #include "display/private/options.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "display/private/outputs.h"
 
 namespace display {
@@ -7,6 +10,22 @@ namespace display {
 using detail::valid_shot_pattern;
 
 std::string usage_text(const char* name) { return help_text(About{name, "", ""}); }
+
+namespace {
+
+// Every option the parser below takes (keep the two in step).
+const char* const option_names[] = {"--headless",    "--keys",          "--screenshot",  "--text-dump",
+                                    "--record-keys", "--record-frames", "--frame-every", "--pace",
+                                    "--scale",       "--fullscreen",    "--help",        "-h",
+                                    "--version"};
+
+// One of the options above, on its own or with =VALUE.
+bool is_option(const std::string& arg) {
+  const std::string name = arg.substr(0, arg.starts_with("--") ? arg.find('=') : std::string::npos);
+  return std::find(std::begin(option_names), std::end(option_names), name) != std::end(option_names);
+}
+
+}  // namespace
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
   Options options;
@@ -17,10 +36,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
     }
+    // A value that is itself one of the options means the value was left
+    // out (no key script begins with "-" followed by more, no sane file
+    // name is an option's name).
     auto take_value = [&]() -> std::optional<std::string> {
       if (value) return value;
-      if (i + 1 < args.size()) return args[++i];
-      error = "option " + option + " needs a value";
+      const std::string needs = "option " + option + (option == "--keys" ? " needs a key script" : " needs a value");
+      if (i + 1 < args.size() && !is_option(args[i + 1])) return args[++i];
+      error = i + 1 < args.size() ? needs + " (found the option " + args[i + 1] + " instead)" : needs;
       return std::nullopt;
     };
     auto flag = [&](bool& target) {
@@ -44,6 +67,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       const auto v = take_value();
       if (!v) return std::nullopt;
       if (option == "--keys") options.keys = *v;
+      if ((option == "--text-dump" || option == "--record-keys" || option == "--screenshot") && v->empty()) {
+        error = "option " + option + " needs a file name";
+        return std::nullopt;
+      }
       if (option == "--text-dump") options.text_dump = *v;
       if (option == "--record-keys") options.record_keys = *v;
       if (option == "--record-frames") {
@@ -82,8 +109,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         options.frame_every = n;
       }
       if (option == "--screenshot") {
-        if (v->empty() || !valid_shot_pattern(*v)) {
-          error = "bad --screenshot file name \"" + *v + "\" (only one %d, or %%, may stand in it)";
+        if (!valid_shot_pattern(*v)) {
+          error = "bad --screenshot file name \"" + *v +
+                  "\" (% may only stand in it as %%, or once as %d, %Nd or %0Nd" +
+                  " for the picture's number, N at most " + std::to_string(detail::widest_number) + ")";
           return std::nullopt;
         }
         options.screenshot = *v;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "display/private/outputs.h"
+
 namespace display {
 
 namespace {
@@ -17,25 +19,24 @@ const std::array<png_color, 16> palette = [] {
 }();
 }  // namespace
 
-bool write_png(const std::string& path, const Pixels& pixels, std::string& error) {
-  return write_png(path, pixels.data(), screen_width, screen_height, error);
-}
+namespace {
 
-bool write_png(const std::string& path, const std::uint8_t* pixels, int width, int height, std::string& error) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    error = "cannot write screenshot " + path;
-    return false;
-  }
+void append_bytes(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void no_flush(png_structp) {}
+
+}  // namespace
+
+bool encode_png(const std::uint8_t* pixels, int width, int height, std::string& bytes) {
+  bytes.clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = "cannot write screenshot " + path;
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &bytes, append_bytes, no_flush);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette.data(), 16);
@@ -43,11 +44,19 @@ bool write_png(const std::string& path, const std::uint8_t* pixels, int width, i
   for (int row = 0; row < height; ++row) png_write_row(png, const_cast<png_bytep>(pixels + row * width));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
-    error = "cannot write screenshot " + path;
-    return false;
-  }
   return true;
+}
+
+bool write_png(const std::string& path, const Pixels& pixels, std::string& error) {
+  return write_png(path, pixels.data(), screen_width, screen_height, error);
+}
+
+bool write_png(const std::string& path, const std::uint8_t* pixels, int width, int height, std::string& error) {
+  std::string bytes, reason;
+  if (!encode_png(pixels, width, height, bytes)) reason = "the picture could not be encoded";
+  if (reason.empty() && detail::write_whole_file(path, bytes, reason)) return true;
+  error = "cannot write screenshot " + path + ": " + reason;
+  return false;
 }
 
 bool read_png(const std::string& path, Pixels& pixels, std::string& error) {

@@ -8,6 +8,7 @@
 #include "display/private/frames.h"
 #include "display/private/options.h"
 #include "display/private/outputs.h"
+#include "display/private/signals.h"
 #include "display/private/state.h"
 #include "display/private/text.h"
 
@@ -33,8 +34,7 @@ void show_error_in_window(const std::string& line) {
     print_text(shown);
     present_now();
     std::deque<KeyString> keys;
-    while (keys.empty() && s.backend->wait(keys, 16)) {
-    }
+    while (keys.empty() && s.backend->wait(keys, 16)) check_signal();
   } catch (const ProgramEnd&) {
   }
   s.pixels = pixels;
@@ -66,6 +66,15 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     return outcome;
   }
 
+  if (!check_outputs(*options, name, error)) {
+    outcome.status = 2;
+    outcome.error = error;
+    return outcome;
+  }
+
+  reset_state();
+  State& s = state();
+  s.name = name;
   std::unique_ptr<FrameRecorder> frames;
   if (options->record_frames) {
     frames = open_frame_recorder(*options->record_frames, error);
@@ -75,26 +84,26 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
       return outcome;
     }
   }
-
-  reset_state();
-  State& s = state();
   s.frames = frames.get();
   s.frame_every = options->frame_every;
+  // From here on a signal ends the program as a closed window does.
+  catch_signals();
   std::unique_ptr<Backend> window;
   if (!options->headless) {
     window = make_window_backend({name, options->scale, options->fullscreen, options->pace}, error);
-    if (!window) {
-      outcome.status = 2;
-      outcome.error = std::string(name) + ": " + error;
-      return outcome;
-    }
-    s.backend = window.get();
+    if (!window) error = std::string(name) + ": " + error;
   }
+  if ((!options->headless && !window) || (options->record_keys && !open_recording(*options->record_keys, error))) {
+    release_signals();
+    outcome.status = 2;
+    outcome.error = error;
+    return outcome;
+  }
+  s.backend = window.get();
   s.scripted = options->headless || options->keys.has_value();
   if (script) s.script = std::move(*script);
   s.screenshot = options->screenshot;
   s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
-  s.record_path = options->record_keys;
 
   faults::clear();
   try {
@@ -104,15 +113,18 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     // chance to look at (a key script's run ends as headless).
     if (s.backend && !s.scripted && s.drawn_since_key) {
       present_now();
-      s.backend->hold_final_screen();
+      s.backend->hold_final_screen([] { return signal_received != 0; });
     }
   } catch (const ProgramEnd&) {
   } catch (const RunTimeError& e) {
     outcome.status = 1;
     outcome.error = "run-time error: " + e.message;
-    if (s.backend && !s.scripted) show_error_in_window(outcome.error);
+    if (s.backend) show_error_in_window(outcome.error);
   }
   faults::clear();
+  // A window whose display went away ends the run as a closed one does.
+  if (window && !window->lost().empty())
+    outcome.error += (outcome.error.empty() ? "" : "\n") + std::string(name) + ": " + window->lost();
 
   final_screenshot();
   if (frames) {
@@ -121,9 +133,17 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     s.frames = nullptr;
   }
   outcome.text = text_dump();
-  if (options->text_dump) write_text_dump(*options->text_dump, outcome.text, name);
-  if (s.record_path) write_recording(*s.record_path, name);
+  if (options->text_dump) write_text_dump(*options->text_dump, outcome.text);
+  close_recording();
+  release_signals();
   outcome.output_errors = std::move(s.output_errors);
+  // A file not written makes the run fail, a run-time error or not; a
+  // signal's status tells a shell that the run was broken off.
+  if (!outcome.output_errors.empty()) outcome.status = 3;
+  if (signal_received != 0) {
+    outcome.signal = signal_received;
+    outcome.status = 128 + signal_received;
+  }
   outcome.pixels = s.pixels;
   outcome.text_mode = s.text_mode;
   outcome.polls = s.polls;
@@ -147,6 +167,10 @@ int run_program(int argc, char** argv, const char* name, const Program& program)
   const Outcome outcome = run_session(args, program, name);
   for (const std::string& line : outcome.output_errors) std::cerr << line << '\n';
   if (!outcome.error.empty()) std::cerr << outcome.error << '\n';
+  if (outcome.signal != 0) {
+    std::cerr.flush();
+    end_process_by(outcome.signal);
+  }
   return outcome.status;
 }
 

@@ -38,6 +38,7 @@ void service_window() {
     if (s.dirty) present_now();
     std::deque<KeyString> keys;
     if (!s.backend->wait(keys, due.hold_ms)) throw ProgramEnd{};
+    check_signal();
     take_typed(keys);
     due = s.backend->due(s.dirty);
   }

@@ -45,9 +45,10 @@ expect 1 mandelbrot_centred --headless --keys '"0" Enter "0" Enter "1e200" Enter
 [[ $(cat "$out/stderr") == "run-time error: overflow" ]] || fail "overflow: stderr is \"$(cat "$out/stderr")\""
 [[ -s "$out/fault.png" ]] || fail "overflow: no screenshot"
 
-# A file that cannot be written: one line on stderr, before the run-time error.
-expect 1 mandelbrot_centred --headless --keys '"0" Enter "0" Enter "1e200" Enter' --screenshot "$out/none/f.png"
-[[ $(cat "$out/stderr") == "cannot write screenshot $out/none/f.png"$'\n'"run-time error: overflow" ]] ||
+# A file that cannot be written: one line on stderr, before the run-time
+# error; the status says a file is missing.
+expect 3 mandelbrot_centred --headless --keys '"0" Enter "0" Enter "1e200" Enter' --screenshot /dev/full
+[[ $(cat "$out/stderr") == "mandelbrot_centred: cannot write screenshot /dev/full: No space left on device"$'\n'"run-time error: overflow" ]] ||
   fail "unwritable screenshot: stderr is \"$(cat "$out/stderr")\""
 
 # A whole run to its end: the final wait ends the run when the script runs out.
@@ -99,6 +100,89 @@ if [[ -e "$build/fractal-screens-window.so" ]]; then
   grep -q 'libSDL2' "$out/libs-window" || fail "window asked for: SDL not loaded"
   grep -q '^julia_bands: no display to open a window on' "$out/libs-window" || fail "window without a display: no message"
 fi
+
+# Output files. A path that cannot be created is found before the program
+# starts (status 2); a write that fails is reported with the system's reason
+# (status 3) and leaves no part of a file under the final name.
+expect 2 mandelbrot_bands --headless --keys "" --screenshot "$out/no-such-folder/x.png"
+[[ $(cat "$out/stderr") == "mandelbrot_bands: cannot write screenshot $out/no-such-folder/x.png: No such file or directory" ]] ||
+  fail "missing folder: stderr is \"$(cat "$out/stderr")\""
+expect 3 mandelbrot_bands --headless --keys "" --text-dump /dev/full
+[[ $(cat "$out/stderr") == "mandelbrot_bands: cannot write text dump /dev/full: No space left on device" ]] ||
+  fail "/dev/full: stderr is \"$(cat "$out/stderr")\""
+# A disk that fills up: a tmpfs of 20 KB holds the small older picture (one
+# 4 KB page) but not the new one (24 KB): the older one stays as it was.
+full="$out/full"
+mkdir -p "$full"
+if mount -t tmpfs -o size=20k tmpfs "$full" 2>/dev/null; then
+  expect 0 mandelbrot_bands --headless --keys x --screenshot "$full/shot.png"
+  cp "$full/shot.png" "$out/older.png"
+  expect 3 sine_map_plane --headless --keys "" --screenshot "$full/shot.png"
+  [[ $(cat "$out/stderr") == "sine_map_plane: cannot write screenshot $full/shot.png: No space left on device" ]] ||
+    fail "full disk: stderr is \"$(cat "$out/stderr")\""
+  cmp -s "$full/shot.png" "$out/older.png" || fail "full disk: the older screenshot was not kept"
+  [[ $(ls -A "$full") == shot.png ]] || fail "full disk: files left behind: $(ls -A "$full")"
+  umount "$full"
+else
+  echo "SKIP: no tmpfs could be mounted for the full-disk case" >&2
+fi
+
+# Signals end a run as a closed window does: the files are written and the
+# status is 128 + N. The explorer is held after its picture by a gate it
+# reaches only after about an hour of polls. (A shell starts a background
+# job with SIGINT ignored, and a program leaves an ignored signal ignored:
+# env gives the programs here the default handling back.)
+held='Enter Enter Enter @3 s @999999999999 F10'
+signal_number() { kill -l "$1"; }
+for signal in INT TERM HUP; do
+  rm -f "$out/signal".*
+  env --default-signal "$build/mandelbrot_explorer" --headless --keys "$held" --screenshot "$out/signal.png" \
+    --text-dump "$out/signal.txt" --record-keys "$out/signal.rec" </dev/null 2>"$out/stderr" &
+  pid=$!
+  sleep 0.5
+  kill -s "$signal" $pid
+  status=0
+  wait $pid || status=$?
+  [[ $status == $((128 + $(signal_number "$signal"))) ]] || fail "SIG$signal: exit status $status"
+  [[ -s "$out/signal.png" && $(wc -l <"$out/signal.txt") == 30 ]] || fail "SIG$signal: files not written"
+  [[ $(cat "$out/signal.rec") == "Enter Enter Enter @3 s" ]] || fail "SIG$signal: recording is \"$(cat "$out/signal.rec")\""
+done
+# A second signal while the files are written ends at once: the text dump
+# goes to a pipe that no one reads, so its writing never ends by itself.
+rm -f "$out/pipe"
+mkfifo "$out/pipe"
+env --default-signal "$build/mandelbrot_explorer" --headless --keys "$held" --screenshot "$out/signal.png" \
+  --text-dump "$out/pipe" </dev/null 2>"$out/stderr" &
+pid=$!
+sleep 0.5
+kill -INT $pid
+sleep 0.5
+kill -0 $pid 2>/dev/null || fail "second signal: the program ended before writing the text dump"
+kill -TERM $pid
+for ((i = 0; i < 20; i++)); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 $pid 2>/dev/null; then
+  fail "second signal: the program is still running"
+  kill -KILL $pid
+fi
+status=0
+wait $pid || status=$?
+((status == 128 + 2 || status == 128 + 15)) || fail "second signal: exit status $status"
+rm -f "$out/pipe"
+
+# Key scripts: a gate beyond its bound, a long unknown token with control
+# bytes, and --keys with no script after it.
+expect 2 life_grid --headless --keys '@99999999999999999999'
+grep -q 'N from 1 to 999999999999' "$out/stderr" || fail "long gate: $(head -1 "$out/stderr")"
+expect 2 life_grid --headless --keys "$(printf '\033[31m%0100d' 0)"
+line=$(head -1 "$out/stderr")
+((${#line} < 200)) || fail "unknown token: a line of ${#line} characters"
+[[ $line != *$'\033'* && $line == *'\x1b[31m'* ]] || fail "unknown token: control bytes not escaped: $line"
+expect 2 life_grid --keys --headless
+[[ $(head -1 "$out/stderr") == "life_grid: option --keys needs a key script"* ]] ||
+  fail "--keys --headless: $(head -1 "$out/stderr")"
 
 ((failures == 0)) && echo "command line: all checks passed"
 exit $((failures > 0))

@@ -2,6 +2,7 @@
 // the platform options and the files a run writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -363,26 +364,36 @@ TEST(Files, PngKeepsEveryColourNumber) {
 }  // namespace
 
 // A file that cannot be written is one line of the outcome (and of stderr),
-// in the order the writes failed; the run itself goes on to its end.
+// in the order the writes failed; the run itself goes on to its end, and
+// ends with status 3. (The folder goes away once the run has started: one
+// missing at the start stops the run before it begins.)
 TEST(Files, WriteFailuresAreLinesOfTheOutcome) {
-  const std::string missing = testing_support::output_path("no-such-folder/x");
-  const auto o = run_headless(picture_then_waits, "x \"5\" Enter",
-                              {"--screenshot", missing + "-%d.png", "--text-dump", missing + ".txt"});
-  EXPECT_EQ(o.status, 0);
+  const std::string folder = testing_support::output_path("going");
+  std::filesystem::create_directories(folder);
+  const std::string gone = folder + "/x";
+  const auto o = run_headless(
+      [&] {
+        std::filesystem::remove_all(folder);
+        picture_then_waits();
+      },
+      "x \"5\" Enter", {"--screenshot", gone + "-%d.png", "--text-dump", gone + ".txt"});
+  EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.error, "");
-  const std::vector<std::string> expected = {
-      "cannot write screenshot " + missing + "-1.png", "cannot write screenshot " + missing + "-2.png",
-      "cannot write screenshot " + missing + "-3.png", "test: cannot write " + missing + ".txt"};
+  const std::string reason = ": No such file or directory";
+  const std::vector<std::string> expected = {"test: cannot write screenshot " + gone + "-1.png" + reason,
+                                             "test: cannot write screenshot " + gone + "-2.png" + reason,
+                                             "test: cannot write screenshot " + gone + "-3.png" + reason,
+                                             "test: cannot write text dump " + gone + ".txt" + reason};
   EXPECT_EQ(o.output_errors, expected);
 }
 
-// On /dev/full the PNG fits stdio's buffer: only the close finds the disk full.
-TEST(Files, PngWriteFailingAtTheCloseSaysSo) {
+// On /dev/full the write itself finds the disk full, and says so.
+TEST(Files, PngWriteFailingSaysWhy) {
   if (!std::ifstream("/dev/full").good()) GTEST_SKIP() << "no /dev/full";
   display::Pixels pixels{};
   std::string error;
   EXPECT_FALSE(display::write_png("/dev/full", pixels, error));
-  EXPECT_EQ(error, "cannot write screenshot /dev/full");
+  EXPECT_EQ(error, "cannot write screenshot /dev/full: No space left on device");
 }
 
 TEST(Files, RunTimeErrorAndUsageHaveNoTrailingNewline) {

@@ -68,7 +68,7 @@ TEST(RecordFrames, BadOptionsAreRefused) {
   const auto outcome =
       testing_support::run_headless(mandelbrot_bands::run, "", {"--record-frames", "/no/such/folder/x.gif"});
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_NE(outcome.error.find("cannot write /no/such/folder/x.gif"), std::string::npos) << outcome.error;
+  EXPECT_NE(outcome.error.find("cannot write animation /no/such/folder/x.gif"), std::string::npos) << outcome.error;
 }
 
 }  // namespace

@@ -59,7 +59,11 @@ class Backend {
   // The program has ended by itself with a screen the user has not had a
   // chance to look at: keeps it shown, the title saying so, until a key, a
   // click or the window's close.
-  virtual void hold_final_screen() = 0;
+  // `stop` says when to give up early (the run was asked to end by a signal).
+  virtual void hold_final_screen(bool (*stop)()) = 0;
+  // Why the window went away when no one closed it (the connection to the
+  // display was lost), or empty.
+  virtual std::string lost() const { return {}; }
 };
 
 // Draws lines of text in a framed box in the middle of a frame of colour

@@ -9,14 +9,19 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(HAVE_X11)
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "display/backends/backend.h"
@@ -75,6 +80,20 @@ bool is_set(const char* variable) {
 
 constexpr int audio_rate = 44100;
 
+// When the X server goes away, Xlib calls its I/O error handler from deep
+// within some SDL call, and ends the process when the handler returns. Ours
+// jumps back instead to the back end's entry that made the call (only plain
+// C frames lie in between), which then reports the window as gone; SDL and
+// Xlib are not called again.
+std::jmp_buf* lost_display_return = nullptr;
+
+#if defined(HAVE_X11)
+int on_lost_display(::Display*) {
+  if (lost_display_return) std::longjmp(*lost_display_return, 1);
+  return 0;  // Xlib ends the process
+}
+#endif
+
 // The paces that the slower and faster keys step through, in display calls
 // a second; beyond the last comes full speed. Life makes some 1,500 calls a
 // generation and the slide shows two a step, so the middle of the range is
@@ -99,6 +118,10 @@ class SdlWindow final : public Backend {
  public:
   ~SdlWindow() override {
     faults::KeepState keep;
+    if (!lost_.empty()) return;  // nothing of SDL may be touched again
+#if defined(HAVE_X11)
+    if (previous_io_error_handler_) XSetIOErrorHandler(previous_io_error_handler_);
+#endif
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
@@ -122,6 +145,9 @@ class SdlWindow final : public Backend {
     }
     // A desktop program, not a game: leave the compositor alone.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Ctrl+C and the like are the library's to handle (the run ends with its
+    // files written), not a close of the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       const char* display = std::getenv("DISPLAY");
       error = std::string("cannot open a window on the display") + (display ? std::string(" ") + display : "") + " (" +
@@ -166,20 +192,45 @@ class SdlWindow final : public Backend {
     SDL_StartTextInput();
     show_title();
     redraw();
+#if defined(HAVE_X11)
+    if (driver == "x11") previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
+#endif
     return true;
   }
 
   // The window is looked at about once a millisecond (the clock is read at
   // every 64th call only), and redrawn at most every 16 ms, so that polling
   // and drawing stay cheap.
+  //
+  // A program that only polls (waiting for a key in a loop of its own)
+  // would keep a core busy: once a few thousand calls over a tenth of a
+  // second have drawn nothing and met no key or window event, each poll
+  // sleeps about a millisecond and looks at the window, until the screen
+  // changes or an event comes. Only the time between polls changes: every
+  // pixel, every poll and every key stays as it is.
   ServiceDue due(bool screen_changed) override {
     constexpr int calls_between_looks = 64;
+    constexpr long quiet_calls_before_idle = 4096;
+    constexpr auto quiet_time_before_idle = std::chrono::milliseconds(100);
     calls_ += calls_asked_after_;
-    calls_asked_after_ = calls_between_looks;
     const auto now = Clock::now();
+    if (screen_changed || events_met_) {
+      events_met_ = false;
+      quiet_calls_ = 0;
+      quiet_since_ = now;
+    } else {
+      quiet_calls_ += calls_asked_after_;
+    }
+    calls_asked_after_ = calls_between_looks;
     if (const int hold_ms = pace_hold_ms(now); hold_ms > 0) {
       calls_asked_after_ = 0;  // asked again after the hold, with no call between
       return {false, false, calls_between_looks, hold_ms};
+    }
+    if (quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      last_pump_ = Clock::now();
+      calls_asked_after_ = 1;
+      return {true, false, 1};
     }
     if (now - last_pump_ < std::chrono::milliseconds(1)) return {false, false, calls_between_looks};
     last_pump_ = now;
@@ -189,19 +240,21 @@ class SdlWindow final : public Backend {
   bool pump(std::deque<KeyString>& keys) override {
     faults::KeepState keep;
     if (closed_) return false;
-    SDL_PumpEvents();
-    take_events(keys);
+    guarded([&] {
+      SDL_PumpEvents();
+      take_events(keys);
+    });
     return !closed_;
   }
 
-  void hold_final_screen() override {
+  void hold_final_screen(bool (*stop)()) override {
     faults::KeepState keep;
     ended_ = true;
     paused_ = false;
-    show_title();
+    guarded([&] { show_title(); });
     clicked_ = false;
     std::deque<KeyString> keys;
-    while (keys.empty() && !clicked_ && wait(keys, 16)) {
+    while (keys.empty() && !clicked_ && !stop() && wait(keys, 16)) {
     }
   }
 
@@ -214,18 +267,22 @@ class SdlWindow final : public Backend {
     const Uint64 until = SDL_GetTicks64() + timeout_ms;
     const std::size_t before = keys.size();
     while (!closed_) {
-      SDL_PumpEvents();
-      take_events(keys);
-      if (keys.size() > before || SDL_GetTicks64() >= until) break;
+      guarded([&] {
+        SDL_PumpEvents();
+        take_events(keys);
+      });
+      if (closed_ || keys.size() > before || SDL_GetTicks64() >= until) break;
       SDL_Delay(5);
     }
     return !closed_;
   }
 
   void present(const Frame& frame) override {
-    show(frame);
+    guarded([&] { show(frame); });
     last_present_ = Clock::now();
   }
+
+  std::string lost() const override { return lost_; }
 
   bool tone(int hz, int duration_ms, std::deque<KeyString>& keys) override {
     faults::KeepState keep;
@@ -245,6 +302,26 @@ class SdlWindow final : public Backend {
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  // Runs SDL calls so that a lost display comes back here, and the window
+  // counts as gone from then on. The jump skips whatever `work` had made
+  // on its way (a file name being saved, at most): the run is ending.
+  template <typename Work>
+  void guarded(Work&& work) {
+    std::jmp_buf here;
+    std::jmp_buf* const outer = lost_display_return;
+    if (setjmp(here) != 0) {
+      lost_display_return = outer;
+      closed_ = true;
+      const char* display = std::getenv("DISPLAY");
+      lost_ = std::string("lost the connection to the display") + (display ? std::string(" ") + display : "") +
+              "; the window is gone";
+      return;
+    }
+    lost_display_return = &here;
+    work();
+    lost_display_return = outer;
+  }
 
   // Only the rows that changed since the last frame are drawn and sent.
   void show(const Frame& frame) {
@@ -302,11 +379,13 @@ class SdlWindow final : public Backend {
     switch (event.type) {
       case SDL_QUIT: closed_ = true; break;
       case SDL_WINDOWEVENT:
+        events_met_ = true;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           stale_ = true;
         break;
       case SDL_KEYDOWN: {
+        events_met_ = true;
         const auto& pressed = event.key.keysym;
         const WindowKey own =
             key_mapping::window_key(pressed.scancode, (pressed.mod & KMOD_CTRL) != 0, (pressed.mod & KMOD_ALT) != 0);
@@ -322,13 +401,17 @@ class SdlWindow final : public Backend {
         break;
       }
       case SDL_TEXTINPUT:
+        events_met_ = true;
         if (swallow_text_) {
           swallow_text_ = false;
           break;
         }
         key_mapping::keys_for_text(event.text.text, keys);
         break;
-      case SDL_MOUSEBUTTONDOWN: clicked_ = true; break;
+      case SDL_MOUSEBUTTONDOWN:
+        events_met_ = true;
+        clicked_ = true;
+        break;
       default: break;
     }
   }
@@ -547,6 +630,14 @@ class SdlWindow final : public Backend {
   }
 
   Clock::time_point last_pump_{}, last_present_{};
+  // The run of calls with no change of the screen and no event, since when.
+  long quiet_calls_ = 0;
+  Clock::time_point quiet_since_ = Clock::now();
+  bool events_met_ = false;
+  std::string lost_;  // why the window went away without being closed
+#if defined(HAVE_X11)
+  XIOErrorHandler previous_io_error_handler_ = nullptr;
+#endif
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
   int surface_width_ = 0, surface_height_ = 0;

@@ -13,11 +13,14 @@
 namespace display {
 
 // One key of a script, held back until poll_key call number `gate` (0: none).
+// A gate is at most largest_gate: at a few nanoseconds a poll, a program
+// that keeps polling reaches it in about an hour.
 struct ScriptKey {
   KeyString key;
   long gate = 0;
   bool operator==(const ScriptKey&) const = default;
 };
+inline constexpr long largest_gate = 999'999'999'999;
 std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, std::string& error);
 // The script form of one key ("F7", "Enter", "x", "\"\\\"\"", ...).
 // Empty for an extended key that has no name in scripts.

@@ -12,6 +12,7 @@ namespace display {
 
 struct Outcome {
   int status = 0;     // the exit status
+  int signal = 0;     // the signal (SIGINT, SIGTERM, SIGHUP) that ended the run, if one did
   std::string error;  // the message for stderr, if any: lines, no newline after the last
   // Files that could not be written, one line each, in the order they failed
   // (written to stderr before the error).

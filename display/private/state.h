@@ -15,6 +15,7 @@
 #include "display/faults.h"
 #include "display/private/key_script.h"
 #include "display/private/palette.h"
+#include "display/private/signals.h"
 #include "display/private/window.h"
 
 namespace display::detail {
@@ -71,12 +72,17 @@ struct State {
   // Drawn or printed since the program last took a key: a window that ends
   // then keeps its last screen up.
   bool drawn_since_key = false;
-  std::optional<std::string> record_path;
-  std::string recorded;  // the key script of what the user typed
+  // The key recording: every key taken, written as it is taken.
+  int record_file = -1;  // open file descriptor, or -1
+  std::string record_path;
+  long recorded_gate = 1;  // the gate the keys written last stand behind
+  bool recorded_any = false;
+  int record_error = 0;  // errno of the first write that failed
   // The animation, if one is made: a frame every frame_every polls.
   FrameRecorder* frames = nullptr;
   long frame_every = 1;
 
+  const char* name = "";                   // the program's, for messages
   std::vector<std::string> output_errors;  // files that could not be written
 };
 
@@ -84,9 +90,10 @@ extern State the_state;
 inline State& state() { return the_state; }
 void reset_state();
 
-// Raises a pending fault; cheap when there is none.
+// Raises a pending fault, or ends the run a signal asked to end; cheap when
+// there is neither.
 inline void check_faults_fast() {
-  if (faults::raised() != 0) check_faults();
+  if (faults::raised() != 0 || signal_received != 0) check_faults();
 }
 
 // The nearest integer to v, ties to even, if it lies in 16-bit range.

@@ -2,12 +2,13 @@
 # The window as a person uses it: the probe program runs in a real window on
 # a virtual X display of its own, gets real key presses from xdotool, and its
 # window's pixels must equal the headless screenshot of the same keys.
-# Usage: window_test.sh PROBE CLOSE_WINDOW OUTPUT_DIR
-# Exits 77 (skipped) when a tool is missing.
+# Usage: window_test.sh PROBE CLOSE_WINDOW OUTPUT_DIR BANDS
+# (BANDS: the mandelbrot_bands program.) Exits 77 (skipped) when a tool is missing.
 set -euo pipefail
 probe=$1
 close_window=$2
 out=$3
+bands=$4
 
 # The probe draws rows 48..479 with one poll per point, so with P passes the
 # first poll after the drawing is number P * 432 * 640 + 1.
@@ -59,14 +60,15 @@ done
 [[ -s "$out/display_number" ]] || { echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2; exit 1; }
 export DISPLAY=":$(head -1 "$out/display_number")"
 
-# start NAME OPTION...: runs the probe in a window; its stdout says where it is.
+# start NAME OPTION...: runs the probe (or $program, whose window is titled
+# $title) in a window; the probe's stdout says where it is.
 start() {
   name=$1
-  "$probe" "${@:2}" >"$out/$name.out" 2>"$out/$name.err" </dev/null &
+  "${program:-$probe}" "${@:2}" >"$out/$name.out" 2>"$out/$name.err" </dev/null &
   pid=$!
   wid=
   for ((i = 0; i < 200; i++)); do
-    wid=$(xdotool search --all --pid "$pid" --name '^window_probe$' 2>/dev/null | head -1) || true
+    wid=$(xdotool search --all --pid "$pid" --name "^${title:-window_probe}\$" 2>/dev/null | head -1) || true
     [[ -n "$wid" ]] && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
@@ -251,14 +253,99 @@ if start error --scale 1; then
 fi
 
 # 7. With a key script in a window, the keyboard takes over once the script
-# has run out: at the polls as at the waits.
+# has run out: at the polls as at the waits. The recording holds the whole
+# session, the script's keys and the typed ones, and replays to it.
 headless script "\"1\" Enter @$((polls_per_pass + 1)) F5 Esc z"
-if start script --scale 1 --keys '"1" Enter'; then
+if start script --scale 1 --keys '"1" Enter' --record-keys "$out/script.rec"; then
   reached keys && xdotool key F5 Escape
   shown && shot script
   "$close_window" "$wid"
   ended 0 5
   same "$out/script.xwd" "$out/script.png" "script: window against headless"
+  [[ $(cat "$out/script.rec") == "1 Enter @"*" F5 @"*" Esc @"*" z" ]] || fail "script: recording is $(cat "$out/script.rec")"
+  "$probe" --headless --keys "$(cat "$out/script.rec")" --screenshot "$out/script-replay.png" >/dev/null 2>&1 || true
+  same "$out/script.xwd" "$out/script-replay.png" "script: the recording replayed headless"
+fi
+
+# 8. A key taken by the wait after a picture drawn with polls is recorded
+# behind the gate of the next poll, so that no poll of the replay takes it:
+# the replay draws the whole picture too.
+if program=$bands title=mandelbrot_bands start bands --scale 1 --record-keys "$out/bands.rec" \
+  --screenshot "$out/bands-window.png"; then
+  sleep 1 # the picture takes a few hundredths of a second: then it waits
+  xdotool key x
+  ended 0 5
+  [[ $(cat "$out/bands.rec") =~ ^@[0-9]+\ x$ ]] || fail "bands: recording is $(cat "$out/bands.rec")"
+  "$bands" --headless --keys "$(cat "$out/bands.rec")" --screenshot "$out/bands-replay.png" >/dev/null 2>&1 || true
+  same "$out/bands-replay.png" "$out/bands-window.png" "bands: the key at the final wait replayed"
+fi
+
+# 9. Under --keys too, a run-time error shows on the last row and waits.
+if start error-script --scale 1 --keys '"99999" Enter'; then
+  for ((i = 0; i < 100; i++)); do
+    shot error-script
+    [[ $(differing "$out/error-script.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]") != 0 ]] && break
+    sleep 0.05
+  done
+  [[ $(differing "$out/error-script.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]") != 0 ]] ||
+    fail "error-script: no message on the last row"
+  kill -0 "$pid" 2>/dev/null || fail "error-script: did not wait for a key"
+  xdotool key z
+  ended 1 5
+fi
+
+# 10. A program that only polls lets the window back end sleep: well under
+# 5% of a core (CPU ticks of 10 ms over 2 s). Keys still come at once, and
+# the session still replays.
+if start idle --scale 1 --record-keys "$out/idle.rec"; then
+  reached number && xdotool type 1 && xdotool key Return
+  reached keys && sleep 0.5
+  read -r -a before <"/proc/$pid/stat"
+  sleep 2
+  read -r -a after <"/proc/$pid/stat"
+  ticks=$((after[13] + after[14] - before[13] - before[14]))
+  ((ticks < 10)) || fail "idle: $ticks ticks of CPU in 2 s (over 5% of a core)"
+  echo "idle: $ticks ticks of 10 ms in 2 s" >&2
+  xdotool key F5 Up Escape
+  shown && shot idle
+  "$close_window" "$wid"
+  ended 0 5
+  "$probe" --headless --keys "$(cat "$out/idle.rec")" --screenshot "$out/idle-replay.png" >/dev/null 2>&1 || true
+  same "$out/idle.xwd" "$out/idle-replay.png" "idle: the recording replayed headless"
+fi
+
+# 11. SIGTERM in a window ends the run as a closing does: files written,
+# status 128 + 15.
+if start term --scale 1 --screenshot "$out/term.png" --record-keys "$out/term.rec"; then
+  reached number && xdotool type 7
+  sleep 0.2
+  kill -TERM "$pid"
+  ended 143 5
+  [[ -s "$out/term.png" && $(cat "$out/term.rec") == 7 ]] || fail "term: files not written"
+fi
+
+# 12. The X server goes away: the run ends as a closed window's does, with
+# its files, and one line naming the display. (A server of its own.)
+Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$out/lost_display_number" 2>"$out/lost-xvfb.log" &
+lost_xvfb=$!
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$out/lost_display_number" ]] && break
+  sleep 0.1
+done
+lost_display=":$(head -1 "$out/lost_display_number")"
+if DISPLAY=$lost_display start lost --scale 1 --screenshot "$out/lost.png" --text-dump "$out/lost.txt" \
+  --record-keys "$out/lost.rec"; then
+  reached number && DISPLAY=$lost_display xdotool type 12
+  sleep 0.2
+  kill "$lost_xvfb"
+  wait "$lost_xvfb" 2>/dev/null || true
+  ended 0 5
+  [[ $(cat "$out/lost.err") == "window_probe: lost the connection to the display $lost_display; the window is gone" ]] ||
+    fail "lost: stderr: $(cat "$out/lost.err")"
+  [[ -s "$out/lost.png" && $(head -1 "$out/lost.txt") == "Passes? 12" && $(cat "$out/lost.rec") == "1 2" ]] ||
+    fail "lost: files not written: $(head -1 "$out/lost.txt") / $(cat "$out/lost.rec")"
+else
+  kill "$lost_xvfb" 2>/dev/null || true
 fi
 
 ((failures == 0)) || exit 1

@@ -1,0 +1,117 @@
+// The key-script parser at its limits: gates of any length, unknown tokens
+// of any length or bytes, and --keys with no script after it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "display/private/key_script.h"
+#include "tests/program_run.h"
+
+namespace {
+
+struct Gate {
+  const char* name;
+  std::string token;
+  long gate;  // 0: rejected
+  friend void PrintTo(const Gate& x, std::ostream* os) { *os << x.name; }
+};
+
+class PollGate : public ::testing::TestWithParam<Gate> {};
+
+TEST_P(PollGate, IsReadWithinItsBoundOrRejected) {
+  std::string error;
+  const auto keys = display::parse_key_script(GetParam().token + " x", error);
+  if (GetParam().gate == 0) {
+    ASSERT_FALSE(keys.has_value());
+    EXPECT_NE(error.find("N from 1 to 999999999999"), std::string::npos) << error;
+    EXPECT_LE(error.size(), 160u) << error;
+  } else {
+    ASSERT_TRUE(keys.has_value()) << error;
+    ASSERT_EQ(keys->size(), 1u);
+    EXPECT_EQ((*keys)[0].gate, GetParam().gate);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Gates, PollGate,
+    ::testing::Values(Gate{"One", "@1", 1},
+                      Gate{"Largest", "@999999999999", 999999999999},
+                      Gate{"LeadingZeros", "@0000000000000000000000042", 42},
+                      Gate{"JustBeyond", "@1000000000000", 0},
+                      Gate{"BeyondALong", "@99999999999999999999", 0},
+                      Gate{"FarBeyond", "@" + std::string(5000, '9'), 0},
+                      Gate{"Letters", "@aaaaaaaaaaaaaaaaaaaaaaaa", 0},
+                      Gate{"DigitsThenLetters", "@12345678901234567890x", 0},
+                      Gate{"Zero", "@0", 0},
+                      Gate{"Negative", "@-5", 0},
+                      Gate{"Plus", "@+5", 0},
+                      Gate{"Empty", "@", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// An unknown token is quoted short, with its control bytes escaped, and
+// with the nearest token when one is near.
+struct Unknown {
+  const char* name;
+  std::string token;
+  std::string quoted;  // as the message quotes it
+  std::string hint;    // what else the message says
+  friend void PrintTo(const Unknown& x, std::ostream* os) { *os << x.name; }
+};
+
+class UnknownToken : public ::testing::TestWithParam<Unknown> {};
+
+TEST_P(UnknownToken, IsQuotedShortWithAHint) {
+  std::string error;
+  ASSERT_FALSE(display::parse_key_script("Enter " + GetParam().token + " Esc", error).has_value());
+  EXPECT_TRUE(error.starts_with("unknown key \"" + GetParam().quoted + "\"")) << error;
+  EXPECT_NE(error.find(GetParam().hint), std::string::npos) << error;
+  EXPECT_LE(error.size(), 200u);
+  for (char c : error) EXPECT_TRUE(c >= 32 && c < 127) << "byte " << int(static_cast<unsigned char>(c));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, UnknownToken,
+    ::testing::Values(
+        Unknown{"WrongCase", "f3", "f3", "did you mean F3?"},
+        Unknown{"WrongCaseName", "enter", "enter", "did you mean Enter?"},
+        Unknown{"AllCapitals", "PGUP", "PGUP", "did you mean PgUp?"},
+        Unknown{"Misspelt", "Bakspace", "Bakspace", "did you mean Backspace?"},
+        Unknown{"TextWithoutQuotes", "xy", "xy", "did you mean \"xy\"?"},
+        Unknown{"NoSuchFunctionKey", "F13", "F13", "key names are case-sensitive"},
+        Unknown{"Escapes", "\x1b[31mRED", "\\x1b[31mRED", "key names are case-sensitive"},
+        Unknown{"HighBytes", "\xc3\xa9t\xc3\xa9", "\\xc3\\xa9t\\xc3\\xa9", "key names are case-sensitive"},
+        Unknown{"Long", std::string(131072, 'a'), std::string(40, 'a') + "...", "131072 characters"},
+        Unknown{"ControlByte", "\x01", "\\x01", "key names are case-sensitive"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// --keys followed by another option has no script: it says so.
+class KeysWithoutScript : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(KeysWithoutScript, SaysTheScriptIsMissing) {
+  bool ran = false;
+  const auto o = display::run_session(
+      GetParam(), [&] { ran = true; }, "test");
+  EXPECT_EQ(o.status, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(o.error.starts_with("test: option --keys needs a key script")) << o.error;
+  EXPECT_EQ(o.error.find("unknown key"), std::string::npos) << o.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, KeysWithoutScript,
+                         ::testing::Values(std::vector<std::string>{"--keys", "--headless"},
+                                           std::vector<std::string>{"--headless", "--keys"},
+                                           std::vector<std::string>{"--keys", "--screenshot=s.png", "--headless"},
+                                           std::vector<std::string>{"--keys", "-h"}));
+
+TEST(KeysWithoutScript, AScriptOfMinusKeysIsAScript) {
+  std::string error;
+  const auto keys = display::parse_key_script("- -", error);
+  ASSERT_TRUE(keys.has_value()) << error;
+  EXPECT_EQ(keys->size(), 2u);
+}
+
+}  // namespace

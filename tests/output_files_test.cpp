@@ -1,0 +1,359 @@
+// The files a run writes: their paths are checked before the program starts,
+// each is written whole or its failure reported (status 3), and a signal ends
+// the run as a closed window does, files written, status 128 + N.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <ostream>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "display/console.h"
+#include "display/private/png.h"
+#include "tests/program_run.h"
+
+namespace {
+
+using display::Outcome;
+using testing_support::output_path;
+
+namespace fs = std::filesystem;
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A folder of the test's own, emptied.
+std::string fresh_folder(const std::string& name) {
+  const std::string folder = output_path(name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs a program that draws a pixel and takes one key, and says whether it ran.
+struct Result {
+  Outcome outcome;
+  bool ran = false;
+};
+Result run_with(std::vector<std::string> args, const std::string& keys = "x") {
+  Result r;
+  args.insert(args.begin(), {"--headless", "--keys", keys});
+  r.outcome = display::run_session(
+      args,
+      [&] {
+        r.ran = true;
+        display::set_graphics_mode();
+        display::plot_point(300, 300, 9);
+        display::print_text("hello");
+        display::wait_keys(1);
+      },
+      "test");
+  return r;
+}
+
+// What each output option is called in messages.
+struct Output {
+  const char* option;
+  const char* what;
+  friend void PrintTo(const Output& x, std::ostream* os) { *os << x.what; }
+};
+const Output outputs[] = {
+    {"--screenshot", "screenshot"}, {"--text-dump", "text dump"}, {"--record-keys", "key recording"}};
+
+std::string output_name(const ::testing::TestParamInfo<Output>& info) {
+  std::string name = info.param.what;
+  for (char& c : name)
+    if (c == ' ') c = '_';
+  return name;
+}
+
+// A path that cannot be created: the reason is the system's own text.
+struct BadPath {
+  const char* name;
+  std::string (*make)(const std::string& folder);
+  const char* reason;
+  friend void PrintTo(const BadPath& x, std::ostream* os) { *os << x.name; }
+};
+const BadPath bad_paths[] = {
+    {"MissingFolder", [](const std::string& folder) { return folder + "/no-such-folder/out"; },
+     "No such file or directory"},
+    {"Folder", [](const std::string& folder) { return folder; }, "Is a directory"},
+    {"UnderAFile",
+     [](const std::string& folder) {
+       std::ofstream(folder + "/file") << "x";
+       return folder + "/file/out";
+     },
+     "Not a directory"},
+};
+
+class OutputPathAtStart : public ::testing::TestWithParam<std::tuple<Output, BadPath>> {};
+
+TEST_P(OutputPathAtStart, IsCheckedBeforeTheProgramRuns) {
+  const auto& [output, bad] = GetParam();
+  const std::string folder = fresh_folder("folder");
+  const std::string path = bad.make(folder);
+  const auto before = folder_entries(folder);
+  const Result r = run_with({output.option, path});
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(r.outcome.error, std::string("test: cannot write ") + output.what + " " + path + ": " + bad.reason);
+  EXPECT_EQ(folder_entries(folder), before);  // the check leaves nothing behind
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OutputPathAtStart,
+                         ::testing::Combine(::testing::ValuesIn(outputs), ::testing::ValuesIn(bad_paths)),
+                         [](const auto& info) {
+                           return output_name({std::get<0>(info.param), 0}) + "_" + std::get<1>(info.param).name;
+                         });
+
+class EmptyOutputPath : public ::testing::TestWithParam<Output> {};
+
+TEST_P(EmptyOutputPath, IsABadOption) {
+  const Result r = run_with({GetParam().option, ""});
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+  EXPECT_NE(r.outcome.error.find(std::string("option ") + GetParam().option + " needs a file name"), std::string::npos)
+      << r.outcome.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, EmptyOutputPath, ::testing::ValuesIn(outputs), output_name);
+
+// Two outputs that would land in one file.
+struct Clash {
+  const char* name;
+  std::vector<std::string> args;  // {} stands for the test's folder
+  friend void PrintTo(const Clash& x, std::ostream* os) { *os << x.name; }
+};
+
+class SameOutputPath : public ::testing::TestWithParam<Clash> {};
+
+TEST_P(SameOutputPath, IsRejected) {
+  const std::string folder = fresh_folder("folder");
+  std::vector<std::string> args = GetParam().args;
+  for (auto& arg : args)
+    if (arg.starts_with("{}")) arg = folder + arg.substr(2);
+  const Result r = run_with(args);
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+  EXPECT_NE(r.outcome.error.find("the same file"), std::string::npos) << r.outcome.error;
+  EXPECT_TRUE(folder_entries(folder).empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Clashes, SameOutputPath,
+    ::testing::Values(
+        Clash{"ScreenshotAndTextDump", {"--screenshot", "{}/x", "--text-dump", "{}/x"}},
+        Clash{"TextDumpAndRecording", {"--text-dump", "{}/x", "--record-keys", "{}/x"}},
+        Clash{"ScreenshotAndRecording", {"--record-keys", "{}/x", "--screenshot", "{}/x"}},
+        Clash{"OtherSpelling", {"--screenshot", "{}/x.png", "--text-dump", "{}/./sub/../x.png"}},
+        Clash{"NumberedScreenshot", {"--screenshot", "{}/s-%d.png", "--text-dump", "{}/s-12.png"}},
+        Clash{"ZeroPaddedNumber", {"--screenshot", "{}/s-%03d.png", "--record-keys", "{}/s-007.png"}},
+        Clash{"PercentSign", {"--screenshot", "{}/100%%.png", "--text-dump", "{}/100%.png"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(SameOutputPath, NamesTheNumberedPicturesCannotTakeAreFine) {
+  const std::string folder = fresh_folder("folder");
+  // s-%03d.png never writes s-7.png or s-0000.png (numbers start at 1).
+  const Result r = run_with({"--screenshot", folder + "/s-%03d.png", "--text-dump", folder + "/s-7.png",
+                             "--record-keys", folder + "/s-000.png"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"s-000.png", "s-001.png", "s-002.png", "s-7.png"}));
+}
+
+// The forms a screenshot name may take, and the files they give.
+struct Pattern {
+  const char* name;
+  const char* pattern;
+  std::vector<std::string> files;  // empty: rejected, status 2
+  friend void PrintTo(const Pattern& x, std::ostream* os) { *os << x.name; }
+};
+
+class ScreenshotName : public ::testing::TestWithParam<Pattern> {};
+
+TEST_P(ScreenshotName, GivesItsFilesOrIsRejected) {
+  const std::string folder = fresh_folder("folder");
+  const Result r = run_with({"--screenshot", folder + "/" + GetParam().pattern});
+  if (GetParam().files.empty()) {
+    EXPECT_EQ(r.outcome.status, 2);
+    EXPECT_FALSE(r.ran);
+    EXPECT_NE(r.outcome.error.find("bad --screenshot file name"), std::string::npos) << r.outcome.error;
+  } else {
+    EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  }
+  EXPECT_EQ(folder_entries(folder), GetParam().files);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, ScreenshotName,
+    ::testing::Values(
+        Pattern{"Plain", "s.png", {"s.png"}},
+        Pattern{"Number", "s%d.png", {"s1.png", "s2.png"}},
+        Pattern{"ZeroPadded", "s%03d.png", {"s001.png", "s002.png"}},
+        Pattern{"WidestNumber", "s%09d.png", {"s000000001.png", "s000000002.png"}},
+        Pattern{"BlankPadded", "s%3d.png", {"s  1.png", "s  2.png"}},
+        // %% is one % sign, with a number or without.
+        Pattern{"PercentSign", "s-%%.png", {"s-%.png"}},
+        Pattern{"PercentSignAndNumber", "s-%%-%d.png", {"s-%-1.png", "s-%-2.png"}},
+        Pattern{"TooWide", "s%10d.png", {}},
+        Pattern{"TooWideZeroPadded", "s%010d.png", {}},
+        Pattern{"WidestInt", "s%2147483647d.png", {}},
+        Pattern{"BeyondAnyInt", "s%99999999999999999999d.png", {}},
+        Pattern{"LeftAligned", "s%-3d.png", {}},
+        Pattern{"Sign", "s%+d.png", {}},
+        Pattern{"OtherConversion", "s%s.png", {}},
+        Pattern{"LongNumber", "s%ld.png", {}},
+        Pattern{"TwoNumbers", "s%d-%d.png", {}},
+        Pattern{"LonePercent", "s%.png", {}},
+        Pattern{"PercentAtTheEnd", "s%", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A write that fails: the message names the file and the system's reason,
+// and the status is 3; the other files are written all the same.
+class FailedWrite : public ::testing::TestWithParam<Output> {};
+
+TEST_P(FailedWrite, IsReportedWithStatusThree) {
+  const std::string folder = fresh_folder("folder");
+  std::vector<std::string> args = {GetParam().option, "/dev/full"};
+  for (const Output& other : outputs)
+    if (std::string(other.option) != GetParam().option)
+      args.insert(args.end(), {other.option, folder + "/" + other.what});
+  const Result r = run_with(args);
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(r.outcome.status, 3);
+  EXPECT_EQ(r.outcome.output_errors, std::vector<std::string>{std::string("test: cannot write ") + GetParam().what +
+                                                              " /dev/full: No space left on device"});
+  for (const Output& other : outputs) {
+    if (std::string(other.option) == GetParam().option) continue;
+    const std::string text = file_text(folder + "/" + other.what);
+    EXPECT_FALSE(text.empty()) << other.what;
+  }
+  if (std::string(GetParam().option) != "--text-dump") {
+    EXPECT_EQ(file_text(folder + "/text dump"), "hello\n" + std::string(29, '\n'));
+  }
+  if (std::string(GetParam().option) != "--record-keys") {
+    EXPECT_EQ(file_text(folder + "/key recording"), "x\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, FailedWrite, ::testing::ValuesIn(outputs), output_name);
+
+// A numbered screenshot that cannot be written is reported, and the run goes
+// on to its end, where the next one is written.
+TEST(FailedWrite, OfANumberedScreenshotLetsTheRunGoOn) {
+  const std::string folder = fresh_folder("folder");
+  const std::string shots = folder + "/shots";
+  fs::create_directories(shots);
+  const Outcome o = display::run_session(
+      {"--headless", "--keys", "a b", "--screenshot", shots + "/s-%d.png"},
+      [&] {
+        display::wait_keys(1);
+        fs::remove_all(shots);
+        display::wait_keys(1);
+        fs::create_directories(shots);
+        display::plot_point(0, 0, 3);
+      },
+      "test");
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.output_errors,
+            std::vector<std::string>{"test: cannot write screenshot " + shots + "/s-2.png: No such file or directory"});
+  EXPECT_EQ(folder_entries(shots), std::vector<std::string>{"s-3.png"});
+}
+
+TEST(FailedWrite, AfterARunTimeErrorBothAreReported) {
+  const Outcome o = display::run_session(
+      {"--headless", "--keys", "", "--text-dump", "/dev/full"},
+      [] {
+        display::print_text("x");
+        display::to_int16(1e9);
+      },
+      "test");
+  EXPECT_EQ(o.status, 3);
+  EXPECT_EQ(o.error, "run-time error: overflow (16-bit integer)");
+  EXPECT_EQ(o.output_errors,
+            std::vector<std::string>{"test: cannot write text dump /dev/full: No space left on device"});
+}
+
+// The files are written under a temporary name and renamed into place when
+// whole: nothing else is left in the folder, and the picture reads back.
+TEST(Written, WholeUnderTheirOwnNamesOnly) {
+  const std::string folder = fresh_folder("folder");
+  const Result r = run_with(
+      {"--screenshot", folder + "/s-%d.png", "--text-dump", folder + "/t.txt", "--record-keys", folder + "/k.rec"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"k.rec", "s-1.png", "s-2.png", "t.txt"}));
+  display::Pixels pixels{};
+  std::string error;
+  ASSERT_TRUE(display::read_png(folder + "/s-2.png", pixels, error)) << error;
+  EXPECT_EQ(pixels[300 * 640 + 300], 9);
+}
+
+// A file written anew keeps the permissions an existing one had.
+TEST(Written, OverAnOlderFileKeepsItsPermissions) {
+  const std::string folder = fresh_folder("folder");
+  const std::string dump = folder + "/t.txt";
+  std::ofstream(dump) << "older";
+  ASSERT_EQ(chmod(dump.c_str(), 0640), 0);
+  const Result r = run_with({"--text-dump", dump});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  EXPECT_EQ(file_text(dump), "hello\n" + std::string(29, '\n'));
+  struct stat info {};
+  ASSERT_EQ(stat(dump.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+// SIGINT, SIGTERM and SIGHUP end the program at its next display call, as a
+// closed window does: the files are written, the status is 128 + N.
+class Signal : public ::testing::TestWithParam<int> {};
+
+TEST_P(Signal, EndsTheRunWithTheFilesWritten) {
+  const std::string folder = fresh_folder("folder");
+  const int signal = GetParam();
+  const Outcome o = display::run_session(
+      {"--headless", "--keys", "a", "--screenshot", folder + "/s.png", "--text-dump", folder + "/t.txt",
+       "--record-keys", folder + "/k.rec"},
+      [signal] {
+        display::set_graphics_mode();
+        display::wait_keys(1);
+        display::plot_point(1, 1, 4);
+        std::raise(signal);
+        display::plot_point(2, 2, 4);  // the next display call: not drawn
+        display::print_text("never");
+      },
+      "test");
+  EXPECT_EQ(o.status, 128 + signal);
+  EXPECT_EQ(o.error, "");
+  display::Pixels pixels{};
+  std::string error;
+  ASSERT_TRUE(display::read_png(folder + "/s.png", pixels, error)) << error;
+  EXPECT_EQ(pixels[1 * 640 + 1], 4);
+  EXPECT_EQ(pixels[2 * 640 + 2], 0);
+  EXPECT_EQ(file_text(folder + "/t.txt"), std::string(30, '\n'));
+  EXPECT_EQ(file_text(folder + "/k.rec"), "a\n");
+  // The signals are the program's own again once the run has ended.
+  struct sigaction now {};
+  sigaction(signal, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Signal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
