@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The real executables as a shell runs them: exit statuses, stderr lines and
 # the files they write. Usage: command_line_test.sh BUILD_DIR OUTPUT_DIR
+# [EMULATOR...]; in a cross build the executables run through EMULATOR.
 set -u
 build=$1
 out=$2
+shift 2
+emulator=("$@")
 mkdir -p "$out"
 failures=0
 fail() {
@@ -16,7 +19,7 @@ expect() {
   local want=$1 program=$2
   shift 2
   status=0
-  "$build/$program" "$@" >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+  "${emulator[@]}" "$build/$program" "$@" >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
   [[ $status == "$want" ]] || fail "$program $*: exit status $status, expected $want (stderr: $(cat "$out/stderr"))"
 }
 
