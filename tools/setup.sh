@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: `tools/setup.sh build` for
-# building and running the programs, `tools/setup.sh test` for the tests too.
-# Installs with apt-get when it can (root, or sudo without a password);
-# otherwise prints the exact apt-get line and fails.
+# building and running the programs, `tools/setup.sh test` for the tests too
+# (the aarch64 cross build under qemu-user among them, with the arm64
+# multiarch libraries). Installs with apt-get when it can (root, or sudo
+# without a password); otherwise prints the exact commands and fails.
 set -euo pipefail
 build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev)
 test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc dpkg-dev file libmpfr-dev)
+cross_packages=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64)
 
 wanted=("${build_packages[@]}")
-[[ "${1:-build}" == test ]] && wanted+=("${test_packages[@]}")
+[[ "${1:-build}" == test ]] && wanted+=("${test_packages[@]}" "${cross_packages[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 ((${#missing[@]} == 0)) && exit 0
+
+# The arm64 libraries install beside the native ones once dpkg knows the
+# architecture; apt-get update then fetches its package lists.
+add_arm64=false
+if [[ " ${missing[*]} " == *:arm64\ * ]] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  add_arm64=true
+fi
 
 line="apt-get install -y --no-install-recommends ${missing[*]}"
 if [[ $(id -u) -eq 0 ]]; then
@@ -23,10 +32,12 @@ elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
   sudo=(sudo)
 else
   echo "Missing Debian packages. Please run:" >&2
+  if $add_arm64; then echo "  sudo dpkg --add-architecture arm64" >&2; fi
   echo "  sudo apt-get update && sudo $line" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
+if $add_arm64; then "${sudo[@]}" dpkg --add-architecture arm64; fi
 "${sudo[@]}" apt-get update -qq >/dev/null
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
