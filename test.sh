@@ -3,7 +3,8 @@
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, and with the
 # software extended type in place of the x87 (every picture the same); the
 # tests that start threads under ThreadSanitizer; the window test with the SDL
-# back end under AddressSanitizer. Every build treats a warning as an error.
+# back end under AddressSanitizer; then the aarch64 cross build, every test
+# run under qemu-user. Every build treats a warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -28,3 +29,7 @@ if cmake --build build/sanitize-window --target help | grep window_probe >/dev/n
 else
   echo "no window back end in this build (SDL2 or Xlib missing): the window test is skipped"
 fi
+echo "== aarch64 build (cross-compiled, the tests under qemu-user)"
+cmake --preset aarch64 >/dev/null
+cmake --build build/aarch64 -j"$jobs" >/dev/null
+ctest --preset aarch64 -j"$jobs"

@@ -14,13 +14,15 @@ endif()
 # The manual pages run the programs, so a cross build makes them only when
 # it can run what it builds.
 if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
+  # make_man.sh splits EMULATOR at blanks: the emulator's words as one line.
+  list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator_line)
   set(man_pages)
   foreach(name ${program_names})
     set(page ${PROJECT_BINARY_DIR}/man/${name}.1)
     add_custom_command(
       OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-      COMMAND ${CMAKE_COMMAND} -E env "EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+      COMMAND ${CMAKE_COMMAND} -E env "EMULATOR=${emulator_line}"
               ${PROJECT_SOURCE_DIR}/tools/make_man.sh $<TARGET_FILE:${name}> ${page} ${PROJECT_VERSION}
       DEPENDS ${name} ${PROJECT_SOURCE_DIR}/tools/make_man.sh
       COMMENT "Manual page ${name}.1"

@@ -3,10 +3,13 @@
 # Debian package unpacked into a scratch root (dpkg -x, no root needed) hold
 # the twelve programs and their manual pages, and an installed program runs
 # headless to the same picture as the built one.
-# Usage: install_test.sh BUILD_DIR OUTPUT_DIR
+# Usage: install_test.sh BUILD_DIR OUTPUT_DIR [EMULATOR...]; in a cross
+# build the programs run through EMULATOR.
 set -u
 build=$1
 out=$2
+shift 2
+emulator=("$@")
 rm -rf "$out"
 mkdir -p "$out"
 failures=0
@@ -26,7 +29,7 @@ check_tree() {
     grep -q '^\.SH NAME' "$root$prefix/share/man/man1/$name.1" 2>/dev/null || fail "$root: no manual page $name.1"
   done
   grep -q -- 'headless' "$root$prefix/share/man/man1/life_grid.1" || fail "$root: life_grid.1 lacks the options of --help"
-  "$root$prefix/bin/life_grid" --headless --keys 'Enter' --screenshot "$root/life.png" ||
+  "${emulator[@]}" "$root$prefix/bin/life_grid" --headless --keys 'Enter' --screenshot "$root/life.png" ||
     fail "$root: life_grid ended with status $?"
   cmp -s "$root/life.png" "$out/built-life.png" || fail "$root: life_grid's picture differs from the built one's"
   # The window back end, where the build makes one, is found from the
@@ -37,7 +40,7 @@ check_tree() {
   fi
 }
 
-"$build/life_grid" --headless --keys 'Enter' --screenshot "$out/built-life.png" || fail "built life_grid failed"
+"${emulator[@]}" "$build/life_grid" --headless --keys 'Enter' --screenshot "$out/built-life.png" || fail "built life_grid failed"
 
 cmake --install "$build" --prefix "$out/prefix" >"$out/install.log" 2>&1 || fail "cmake --install failed: $(tail -3 "$out/install.log")"
 check_tree "$out/prefix" ""
