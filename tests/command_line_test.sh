@@ -86,8 +86,8 @@ for workers in 0 3; do
 done
 if command -v taskset >/dev/null; then
   status=0
-  taskset -c 0 "$build/mandelbrot_explorer" --headless --keys "$whole" --screenshot "$out/explorer-one-cpu.png" \
-    </dev/null >/dev/null 2>&1 || status=$?
+  taskset -c 0 "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$whole" \
+    --screenshot "$out/explorer-one-cpu.png" </dev/null >/dev/null 2>&1 || status=$?
   [[ $status == 0 ]] && cmp -s "$out/explorer-default.png" "$out/explorer-one-cpu.png" ||
     fail "explorer on one processor: status $status or other picture"
 fi
