@@ -1,6 +1,7 @@
 # Cross build for 64-bit ARM Linux with Debian's cross compiler
 # (g++-aarch64-linux-gnu) and the arm64 multiarch libraries
-# (libpng-dev:arm64, libgtest-dev:arm64), run through qemu-user.
+# (libpng-dev:arm64, libgtest-dev:arm64, libmpfr-dev:arm64), run through
+# qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
@@ -14,6 +15,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+# pkg-config (MPFR) reads the arm64 libraries' .pc files, not the build
+# machine's.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 
 # The executables run under qemu-user with the multiarch libraries of the
 # build machine (-L /). The cross compiler's folder holds a libc of its own:
