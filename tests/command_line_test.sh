@@ -136,13 +136,17 @@ fi
 # job with SIGINT ignored, and a program leaves an ignored signal ignored:
 # env gives the programs here the default handling back.)
 held='Enter Enter Enter @3 s @999999999999 F10'
+# Time for a program to start before it is sent a signal: longer when it runs
+# under an emulator, which starts slower.
+settle=0.5
+((${#emulator[@]} == 0)) || settle=3
 signal_number() { kill -l "$1"; }
 for signal in INT TERM HUP; do
   rm -f "$out/signal".*
-  env --default-signal "$build/mandelbrot_explorer" --headless --keys "$held" --screenshot "$out/signal.png" \
-    --text-dump "$out/signal.txt" --record-keys "$out/signal.rec" </dev/null 2>"$out/stderr" &
+  env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \
+    --screenshot "$out/signal.png" --text-dump "$out/signal.txt" --record-keys "$out/signal.rec" </dev/null 2>"$out/stderr" &
   pid=$!
-  sleep 0.5
+  sleep "$settle"
   kill -s "$signal" $pid
   status=0
   wait $pid || status=$?
@@ -154,10 +158,10 @@ done
 # goes to a pipe that no one reads, so its writing never ends by itself.
 rm -f "$out/pipe"
 mkfifo "$out/pipe"
-env --default-signal "$build/mandelbrot_explorer" --headless --keys "$held" --screenshot "$out/signal.png" \
-  --text-dump "$out/pipe" </dev/null 2>"$out/stderr" &
+env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \
+  --screenshot "$out/signal.png" --text-dump "$out/pipe" </dev/null 2>"$out/stderr" &
 pid=$!
-sleep 0.5
+sleep "$settle"
 kill -INT $pid
 sleep 0.5
 kill -0 $pid 2>/dev/null || fail "second signal: the program ended before writing the text dump"
