@@ -350,6 +350,18 @@ TEST(Special, ExactResultsRaiseNothing) {
   EXPECT_EQ(numbers::exp(make(false, 16383 + 14, top_bit)).flags & fault_flags, numbers::flag_overflow);
 }
 
+// mandelbrot_edge takes ln of a float above 128 (its squared modulus at the
+// escape, at most about 2^17), mandelbrot_silhouette of a double above 64:
+// every 1024th float from 2^7 to 2^20.
+TEST(ProgramArguments, LnOfEscapeRadii) {
+  std::vector<Bits80> arguments;
+  for (std::uint32_t f = 0x43000000u; f < 0x49800000u; f += 1024) {  // 2^7 .. 2^20 as float bits
+    const std::uint64_t significand = (std::uint64_t{f & 0x7FFFFFu} | 0x800000u) << 40;
+    arguments.push_back(make(false, static_cast<int>(f >> 23) - 127 + 16383, significand));
+  }
+  check_all(function("ln"), arguments);
+}
+
 #ifndef TRANSCENDENTAL_SECOND_TRY_ONLY
 Bits80 bits(display::ext v) { return display::bits_of(v); }
 

@@ -1,0 +1,65 @@
+// ln, exp, sin, cos, atan and sincos of the display (correctly rounded, in
+// integer arithmetic) per call, beside the C library's long double functions
+// where the extended type is the hardware's.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "display/console.h"
+
+namespace {
+
+using display::ext;
+
+// The same 4096 arguments for every function over a range.
+std::vector<ext> arguments(double low, double high) {
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> d(low, high);
+  std::vector<ext> v(4096);
+  for (ext& x : v) x = ext(d(random));
+  return v;
+}
+
+void per_call(benchmark::State& state, ext (*f)(ext), double low, double high) {
+  const std::vector<ext> xs = arguments(low, high);
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(f(xs[i++ & 4095]));
+}
+
+void sincos_per_call(benchmark::State& state, double low, double high) {
+  const std::vector<ext> xs = arguments(low, high);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const display::SinCos both = display::sincos(xs[i++ & 4095]);
+    benchmark::DoNotOptimize(both.sin);
+    benchmark::DoNotOptimize(both.cos);
+  }
+}
+
+// The ranges sine_map_plane's orbits use (|y| <= 12 for exp), and others.
+BENCHMARK_CAPTURE(per_call, ln, display::ln, 0.001, 1000);
+BENCHMARK_CAPTURE(per_call, exp, display::exp, -12, 12);
+BENCHMARK_CAPTURE(per_call, sin, display::sin, -20, 20);
+BENCHMARK_CAPTURE(per_call, cos, display::cos, -20, 20);
+BENCHMARK_CAPTURE(sincos_per_call, sincos, -20, 20);
+BENCHMARK_CAPTURE(per_call, sin_large, display::sin, 1e4, 1e6);
+BENCHMARK_CAPTURE(per_call, atan, display::atan, -20, 20);
+
+#if !DISPLAY_SOFTWARE_EXT
+ext c_log(ext x) { return std::log(x); }
+ext c_exp(ext x) { return std::exp(x); }
+ext c_sin(ext x) { return std::sin(x); }
+ext c_cos(ext x) { return std::cos(x); }
+ext c_atan(ext x) { return std::atan(x); }
+
+BENCHMARK_CAPTURE(per_call, logl, c_log, 0.001, 1000);
+BENCHMARK_CAPTURE(per_call, expl, c_exp, -12, 12);
+BENCHMARK_CAPTURE(per_call, sinl, c_sin, -20, 20);
+BENCHMARK_CAPTURE(per_call, cosl, c_cos, -20, 20);
+BENCHMARK_CAPTURE(per_call, sinl_large, c_sin, 1e4, 1e6);
+BENCHMARK_CAPTURE(per_call, atanl, c_atan, -20, 20);
+#endif
+
+}  // namespace
