@@ -5,7 +5,8 @@
 //
 // The test command runs a short draw of random arguments per function;
 // `transcendental_oracle --arguments N` draws N per function (a long run by
-// hand; see the README).
+// hand; see the README). `--stride K` takes every K-th entry of the larger
+// hard-case tables (the sanitizer and software-type builds take fewer).
 #include <cstdint>  // first: mpfr.h declares its intmax_t functions after it
 
 #include <mpfr.h>
@@ -30,6 +31,7 @@ using display::numbers::Rounded;
 namespace numbers = display::numbers;
 
 long random_arguments = 100000;  // per function and kind of argument
+int stride = 1;                  // of the hard-case tables: 1 takes every entry
 
 constexpr unsigned fault_flags = numbers::flag_invalid | numbers::flag_divide_by_zero | numbers::flag_overflow;
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63;
@@ -255,7 +257,7 @@ TEST(HardCases, NearMultiplesOfHalfPi) {
     add_neighbours(arguments, nearest(v), 3);
   };
   for (int k = 1; k <= 2000; ++k) add_multiple(k, 0);
-  for (long e = 1; e < 16380; e += 3) add_multiple(static_cast<double>(random() >> 11), e - 53);
+  for (long e = 1; e < 16380; e += 3 * stride) add_multiple(static_cast<double>(random() >> 11), e - 53);
   mpfr_clear(v);
   for (const char* name : {"sin", "cos"}) check_all(function(name), arguments);
 }
@@ -306,7 +308,7 @@ TEST(HardCases, ExpThresholds) {
 TEST(HardCases, ExtremesOfTheFormat) {
   std::vector<Bits80> arguments;
   std::mt19937_64 random(5);
-  for (int field = 0; field < 0x7FFF; field += 7)
+  for (int field = 0; field < 0x7FFF; field += 7 * stride)
     for (bool sign : {false, true}) {
       arguments.push_back(make(sign, field, field ? top_bit : 1));
       arguments.push_back(make(sign, field, field ? ~std::uint64_t{0} : top_bit - 1));
@@ -397,9 +399,14 @@ TEST(ProgramArguments, SineMapPlanePicture) {
     }
   }
   EXPECT_GT(xs.size(), 250000u);  // 277,374 steps on x86
-  check_all(function("sin"), xs);
-  check_all(function("cos"), xs);
-  check_all(function("exp"), ys);
+  std::vector<Bits80> some_xs, some_ys;
+  for (std::size_t i = 0; i < xs.size(); i += stride) {
+    some_xs.push_back(xs[i]);
+    some_ys.push_back(ys[i]);
+  }
+  check_all(function("sin"), some_xs);
+  check_all(function("cos"), some_xs);
+  check_all(function("exp"), some_ys);
   check_all(function("atan"), {bits(1)});
   int failures = 0;
   for (Bits80 x : xs) {
@@ -425,6 +432,9 @@ TEST(ProgramArguments, ExplorerLimits) {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--arguments") random_arguments = std::stol(argv[i + 1]);
+    if (std::string(argv[i]) == "--arguments")
+      random_arguments = std::stol(argv[i + 1]);
+    else if (std::string(argv[i]) == "--stride")
+      stride = std::stoi(argv[i + 1]);
   return RUN_ALL_TESTS();
 }
