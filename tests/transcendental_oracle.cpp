@@ -354,10 +354,10 @@ TEST(Special, ExactResultsRaiseNothing) {
 
 // mandelbrot_edge takes ln of a float above 128 (its squared modulus at the
 // escape, at most about 2^17), mandelbrot_silhouette of a double above 64:
-// every 1024th float from 2^7 to 2^20.
+// every 1024th float from 2^7 to 2^20 (times the stride).
 TEST(ProgramArguments, LnOfEscapeRadii) {
   std::vector<Bits80> arguments;
-  for (std::uint32_t f = 0x43000000u; f < 0x49800000u; f += 1024) {  // 2^7 .. 2^20 as float bits
+  for (std::uint32_t f = 0x43000000u; f < 0x49800000u; f += 1024 * stride) {  // 2^7 .. 2^20 as float bits
     const std::uint64_t significand = (std::uint64_t{f & 0x7FFFFFu} | 0x800000u) << 40;
     arguments.push_back(make(false, static_cast<int>(f >> 23) - 127 + 16383, significand));
   }
