@@ -6,7 +6,7 @@
 // The test command runs a short draw of random arguments per function;
 // `transcendental_oracle --arguments N` draws N per function (a long run by
 // hand; see the README). `--stride K` takes every K-th entry of the larger
-// hard-case tables (the sanitizer and software-type builds take fewer).
+// hard-case tables (the sanitizer, software-type and cross builds take fewer).
 #include <cstdint>  // first: mpfr.h declares its intmax_t functions after it
 
 #include <mpfr.h>
