@@ -12,6 +12,13 @@ struct Bits80 {
   bool operator==(const Bits80&) const = default;
 };
 
+// std::bit_cast, which not every standard library has yet.
+template <typename To, typename From>
+constexpr To bit_cast(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  return __builtin_bit_cast(To, from);
+}
+
 // Bits of the x87 status word: the sticky fault flags.
 namespace x87_flags {
 inline constexpr unsigned invalid = 0x01;

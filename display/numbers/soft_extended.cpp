@@ -153,7 +153,8 @@ SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract) {
   if (is_zero(b)) return a;
   if (is_zero(a)) return subtract ? -b : b;
   const Unpacked ua = unpack(a), ub = unpack(b);
-  return SoftExtended::add_core(sa, ua.exponent, ua.significand, sb, ub.exponent, ub.significand);
+  return SoftExtended::add_core(sa ? 0x8000u : 0u, ua.exponent, ua.significand, sb ? 0x8000u : 0u, ub.exponent,
+                                ub.significand);
 }
 
 SoftExtended multiply_slow(SoftExtended a, SoftExtended b) {
@@ -168,7 +169,7 @@ SoftExtended multiply_slow(SoftExtended a, SoftExtended b) {
   }
   if (is_zero(a) || is_zero(b)) return zero(negative);
   const Unpacked ua = unpack(a), ub = unpack(b);
-  return SoftExtended::multiply_core(negative, ua.exponent, ua.significand, ub.exponent, ub.significand);
+  return SoftExtended::multiply_core(negative ? 0x8000u : 0u, ua.exponent, ua.significand, ub.exponent, ub.significand);
 }
 
 SoftExtended divide_slow(SoftExtended a, SoftExtended b) {
@@ -192,7 +193,7 @@ SoftExtended divide_slow(SoftExtended a, SoftExtended b) {
   }
   if (is_zero(a)) return zero(negative);
   const Unpacked ua = unpack(a), ub = unpack(b);
-  return SoftExtended::divide_core(negative, ua.exponent, ua.significand, ub.exponent, ub.significand);
+  return SoftExtended::divide_core(negative ? 0x8000u : 0u, ua.exponent, ua.significand, ub.exponent, ub.significand);
 }
 
 SoftExtended sqrt_of(SoftExtended a) {
@@ -255,31 +256,31 @@ double to_double_slow(SoftExtended a) {
   const u64 sign = negative_of(a) ? top_bit : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
-    return std::bit_cast<double>(sign | (0x7ffull << 52) | (1ull << 51) | ((a.significand >> 11) & ((1ull << 52) - 1)));
+    return bit_cast<double>(sign | (0x7ffull << 52) | (1ull << 51) | ((a.significand >> 11) & ((1ull << 52) - 1)));
   }
-  if (is_infinity(a)) return std::bit_cast<double>(sign | (0x7ffull << 52));
-  if (is_zero(a)) return std::bit_cast<double>(sign);
+  if (is_infinity(a)) return bit_cast<double>(sign | (0x7ffull << 52));
+  if (is_zero(a)) return bit_cast<double>(sign);
   const Unpacked u = unpack(a);
   const Narrowed n = narrow(u.exponent, u.significand, 0, 53, 1023, 0x7ff);
-  return std::bit_cast<double>(sign | (static_cast<u64>(n.exponent) << 52) | (n.significand & ((1ull << 52) - 1)));
+  return bit_cast<double>(sign | (static_cast<u64>(n.exponent) << 52) | (n.significand & ((1ull << 52) - 1)));
 }
 
 float to_float_slow(SoftExtended a) {
   const std::uint32_t sign = negative_of(a) ? 0x80000000u : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
-    return std::bit_cast<float>(sign | 0x7fc00000u | static_cast<std::uint32_t>((a.significand >> 40) & 0x7fffff));
+    return bit_cast<float>(sign | 0x7fc00000u | static_cast<std::uint32_t>((a.significand >> 40) & 0x7fffff));
   }
-  if (is_infinity(a)) return std::bit_cast<float>(sign | 0x7f800000u);
-  if (is_zero(a)) return std::bit_cast<float>(sign);
+  if (is_infinity(a)) return bit_cast<float>(sign | 0x7f800000u);
+  if (is_zero(a)) return bit_cast<float>(sign);
   const Unpacked u = unpack(a);
   const Narrowed n = narrow(u.exponent, u.significand, 0, 24, 127, 0xff);
-  return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(n.exponent) << 23) |
-                              static_cast<std::uint32_t>(n.significand & 0x7fffff));
+  return bit_cast<float>(sign | (static_cast<std::uint32_t>(n.exponent) << 23) |
+                         static_cast<std::uint32_t>(n.significand & 0x7fffff));
 }
 
 SoftExtended from_double_slow(double d) {
-  const u64 b = std::bit_cast<u64>(d);
+  const u64 b = bit_cast<u64>(d);
   const bool negative = (b >> 63) != 0;
   const unsigned e = (b >> 52) & 0x7ff;
   const u64 fraction = b & ((1ull << 52) - 1);
@@ -294,7 +295,7 @@ SoftExtended from_double_slow(double d) {
 }
 
 SoftExtended from_float_slow(float f) {
-  const std::uint32_t b = std::bit_cast<std::uint32_t>(f);
+  const std::uint32_t b = bit_cast<std::uint32_t>(f);
   const bool negative = (b >> 31) != 0;
   const unsigned e = (b >> 23) & 0xff;
   const u64 fraction = b & 0x7fffff;

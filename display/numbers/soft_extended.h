@@ -5,8 +5,9 @@
 //
 // The value is kept as the 80-bit pattern itself, so a function that works on
 // the pattern serves this type and the hardware `long double` alike. The
-// common case (finite, normal operands and result) is inline and short; the
-// rest is in soft_extended.cpp.
+// common case (finite, normal operands and result) is inlined whole, since a
+// call per operation would cost more than the operation; the rest is in
+// soft_extended.cpp.
 #pragma once
 
 #include <bit>
@@ -32,8 +33,12 @@ struct U128 {
   u64 hi, lo;
 };
 
-inline U128 multiply(u64 a, u64 b) {
-#if defined(__SIZEOF_INT128__) && (defined(__x86_64__) || defined(__aarch64__))
+// The 64 x 64 -> 128-bit product, and below the 128 / 64-bit quotient: one
+// instruction where the machine has them, else 32-bit limbs (WebAssembly,
+// where 128-bit arithmetic is a library call; DISPLAY_SOFT_LIMBS forces them
+// anywhere, to test them).
+[[gnu::always_inline]] inline U128 multiply(u64 a, u64 b) {
+#if defined(__SIZEOF_INT128__) && (defined(__x86_64__) || defined(__aarch64__)) && !defined(DISPLAY_SOFT_LIMBS)
   const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
   return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
 #else
@@ -47,8 +52,8 @@ inline U128 multiply(u64 a, u64 b) {
 
 // (hi:lo) / d for a divisor with its top bit set and hi < d; the remainder
 // goes to r.
-inline u64 divide(u64 hi, u64 lo, u64 d, u64& r) {
-#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::always_inline]] inline u64 divide(u64 hi, u64 lo, u64 d, u64& r) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(DISPLAY_SOFT_LIMBS)
   u64 q;
   asm("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
   return q;
@@ -115,8 +120,8 @@ class SoftExtended {
     significand = magnitude << shift;
     sign_exponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (16383 + 63 - shift));
   }
-  SoftExtended(double value) {
-    const std::uint64_t b = std::bit_cast<std::uint64_t>(value);
+  [[gnu::always_inline]] SoftExtended(double value) {
+    const std::uint64_t b = bit_cast<std::uint64_t>(value);
     const unsigned e = (b >> 52) & 0x7ff;
     if (e - 1 < 0x7fe) {
       significand = (1ull << 63) | (b << 11);
@@ -125,8 +130,8 @@ class SoftExtended {
       *this = soft::from_double_slow(value);
     }
   }
-  SoftExtended(float value) {
-    const std::uint32_t b = std::bit_cast<std::uint32_t>(value);
+  [[gnu::always_inline]] SoftExtended(float value) {
+    const std::uint32_t b = bit_cast<std::uint32_t>(value);
     const unsigned e = (b >> 23) & 0xff;
     if (e - 1 < 0xfe) {
       significand = (1ull << 63) | (static_cast<std::uint64_t>(b) << 40);
@@ -145,55 +150,56 @@ class SoftExtended {
 
   // The rounding stores: to nearest even, with the x87's overflow and
   // underflow.
-  explicit operator double() const {
+  [[gnu::always_inline]] explicit operator double() const {
     const unsigned e = sign_exponent & 0x7fff;
     if (e - (16383 - 1022) < 2046) {
       std::uint64_t fraction = significand >> 11;
       const std::uint64_t rest = significand & 0x7ff;
-      fraction += (rest > 0x400 || (rest == 0x400 && (fraction & 1))) ? 1 : 0;
+      // Up when rest + (fraction & 1) exceeds half, without a branch.
+      fraction += (rest + 0x3ff + (fraction & 1)) >> 11;
       // A carry out of the significand steps the exponent up by itself.
       const std::uint64_t b = (static_cast<std::uint64_t>(sign_exponent & 0x8000) << 48) +
                               (static_cast<std::uint64_t>(e - 16383 + 1022) << 52) + fraction;
-      if (((b >> 52) & 0x7ff) != 0x7ff) return std::bit_cast<double>(b);
+      if (((b >> 52) & 0x7ff) != 0x7ff) return bit_cast<double>(b);
     }
     return soft::to_double_slow(*this);
   }
-  explicit operator float() const {
+  [[gnu::always_inline]] explicit operator float() const {
     const unsigned e = sign_exponent & 0x7fff;
     if (e - (16383 - 126) < 254) {
       std::uint64_t fraction = significand >> 40;
       const std::uint64_t rest = significand & 0xffffffffffull;
-      fraction += (rest > 0x8000000000ull || (rest == 0x8000000000ull && (fraction & 1))) ? 1 : 0;
+      fraction += (rest + 0x7fffffffffull + (fraction & 1)) >> 40;
       const std::uint32_t b = (static_cast<std::uint32_t>(sign_exponent & 0x8000) << 16) +
                               (static_cast<std::uint32_t>(e - 16383 + 126) << 23) +
                               static_cast<std::uint32_t>(fraction);
-      if (((b >> 23) & 0xff) != 0xff) return std::bit_cast<float>(b);
+      if (((b >> 23) & 0xff) != 0xff) return bit_cast<float>(b);
     }
     return soft::to_float_slow(*this);
   }
 
-  SoftExtended operator-() const {
+  [[gnu::always_inline]] SoftExtended operator-() const {
     SoftExtended x = *this;
     x.sign_exponent ^= 0x8000;
     return x;
   }
   SoftExtended operator+() const { return *this; }
 
-  friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
-  friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
+  [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
+  [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
     const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
     if (ea - 1 < 0x7ffe && eb - 1 < 0x7ffe) {
-      const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000) != 0;
-      return multiply_core(negative, static_cast<int>(ea), a.significand, static_cast<int>(eb), b.significand);
+      const unsigned sign = (a.sign_exponent ^ b.sign_exponent) & 0x8000u;
+      return multiply_core(sign, static_cast<int>(ea), a.significand, static_cast<int>(eb), b.significand);
     }
     return soft::multiply_slow(a, b);
   }
-  friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
     if (ea - 1 < 0x7ffe && eb - 1 < 0x7ffe) {
-      const bool negative = ((a.sign_exponent ^ b.sign_exponent) & 0x8000) != 0;
-      return divide_core(negative, static_cast<int>(ea), a.significand, static_cast<int>(eb), b.significand);
+      const unsigned sign = (a.sign_exponent ^ b.sign_exponent) & 0x8000u;
+      return divide_core(sign, static_cast<int>(ea), a.significand, static_cast<int>(eb), b.significand);
     }
     return soft::divide_slow(a, b);
   }
@@ -219,28 +225,34 @@ class SoftExtended {
   std::uint16_t sign_exponent = 0;
 
  private:
-  static SoftExtended finish(bool negative, int e, std::uint64_t significand, std::uint64_t rest) {
+  // Rounds and packs a result; the common case has no data-dependent
+  // branch (a mispredicted branch costs more than the whole operation).
+  // `sign` is 0 or 0x8000.
+  [[gnu::always_inline]] static SoftExtended finish(unsigned sign, int e, std::uint64_t significand,
+                                                    std::uint64_t rest) {
     if (static_cast<unsigned>(e - 1) < 0x7ffe) {
-      std::uint64_t s = significand;
+      // Up when rest + (significand & 1) exceeds half: the carry out of
+      // rest + (half - 1) + (significand & 1).
+      std::uint64_t sum;
+      const std::uint64_t up = __builtin_add_overflow(rest, 0x7fffffffffffffffull + (significand & 1), &sum);
+      std::uint64_t s = significand + up;
       int e2 = e;
-      if (rest > (1ull << 63) || (rest == (1ull << 63) && (s & 1))) {
-        if (++s == 0) {
-          s = 1ull << 63;
-          ++e2;
-        }
+      if (s == 0 && up) [[unlikely]] {
+        s = 1ull << 63;
+        ++e2;
       }
-      if (e2 < 0x7fff) {
+      if (e2 < 0x7fff) [[likely]] {
         SoftExtended x;
         x.significand = s;
-        x.sign_exponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | e2);
+        x.sign_exponent = static_cast<std::uint16_t>(sign | static_cast<unsigned>(e2));
         return x;
       }
     }
-    return soft::round_and_pack(negative, e, significand, rest);
+    return soft::round_and_pack(sign != 0, e, significand, rest);
   }
   // -1, 0 or 1, or 2 for unordered. Signalling comparisons (<, <=, >, >=)
   // raise invalid for any NaN, the others for signalling NaNs only.
-  static int compare(SoftExtended a, SoftExtended b, bool signalling) {
+  [[gnu::always_inline]] static int compare(SoftExtended a, SoftExtended b, bool signalling) {
     const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
     if (ea == 0x7fff || eb == 0x7fff) return soft::compare_slow(a, b, signalling);
     const bool na = (a.sign_exponent & 0x8000) != 0, nb = (b.sign_exponent & 0x8000) != 0;
@@ -251,83 +263,77 @@ class SoftExtended {
     return na ? -m : m;
   }
 
-  static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
+  [[gnu::always_inline]] static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
     const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
     if (!(ea - 1 < 0x7ffe && eb - 1 < 0x7ffe)) return soft::add_slow(a, b, subtract);
-    const bool sa = (a.sign_exponent & 0x8000) != 0;
-    const bool sb = ((b.sign_exponent & 0x8000) != 0) != subtract;
+    const unsigned sa = a.sign_exponent & 0x8000u;
+    const unsigned sb = (b.sign_exponent & 0x8000u) ^ (subtract ? 0x8000u : 0u);
     return add_core(sa, static_cast<int>(ea), a.significand, sb, static_cast<int>(eb), b.significand);
   }
 
  public:
   // The cores of the operations on normalized significands (top bit set)
   // with exponents taken without limits; the slow paths use them too.
-  static SoftExtended add_core(bool sa, int ea, std::uint64_t ma, bool sb, int eb, std::uint64_t mb) {
-    int e = ea;
-    unsigned d;
-    if (ea > eb || (ea == eb && ma >= mb)) {
-      d = static_cast<unsigned>(ea - eb);
-    } else {
-      d = static_cast<unsigned>(eb - ea);
-      e = eb;
-      std::swap(ma, mb);
-      std::swap(sa, sb);
-    }
-    // mb aligned to ma: hi, lo, with everything shifted out folded into
-    // lo's last bit.
+  [[gnu::always_inline]] static SoftExtended add_core(unsigned sa, int ea, std::uint64_t ma, unsigned sb, int eb,
+                                                      std::uint64_t mb) {
+    // The larger magnitude first, chosen with masks rather than conditions,
+    // which the compiler would turn into jumps.
+    const bool swap = (eb > ea) | ((eb == ea) & (mb > ma));
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(swap);
+    const std::uint64_t m_large = ma ^ ((ma ^ mb) & mask), m_small = mb ^ ((ma ^ mb) & mask);
+    const int e_mask = static_cast<int>(mask);
+    const int e_large = ea ^ ((ea ^ eb) & e_mask), e_small = eb ^ ((ea ^ eb) & e_mask);
+    const unsigned sign = sa ^ ((sa ^ sb) & static_cast<unsigned>(mask));
+    const std::uint64_t subtract = (sa ^ sb) >> 15;
+    const unsigned d = static_cast<unsigned>(e_large - e_small);
+    // The smaller aligned to the larger: bhi, blo, with anything shifted out
+    // below blo folded into its last bit.
     std::uint64_t bhi, blo;
-    if (d == 0) {
-      bhi = mb;
-      blo = 0;
-    } else if (d < 64) {
-      bhi = mb >> d;
-      blo = mb << (64 - d);
-    } else if (d < 128) {
-      bhi = 0;
-      blo = (mb >> (d - 64)) | ((d > 64 && (mb << (128 - d)) != 0) ? 1 : 0);
+    if (d < 64) [[likely]] {
+      bhi = m_small >> d;
+      blo = (m_small << (63 - d)) << 1;
     } else {
       bhi = 0;
-      blo = 1;
-    }
-    if (sa == sb) {
-      std::uint64_t hi = ma + bhi;
-      std::uint64_t lo = blo;
-      if (hi < ma) {  // the carry: one place to the right
-        lo = (lo >> 1) | (lo & 1) | (hi << 63);
-        hi = (hi >> 1) | (1ull << 63);
-        ++e;
-      }
-      return finish(sa, e, hi, lo);
-    }
-    std::uint64_t lo = 0 - blo;
-    std::uint64_t hi = ma - bhi - (blo != 0 ? 1 : 0);
-    if (hi == 0 && lo == 0) return SoftExtended{};  // exact cancellation: +0
-    if (!(hi >> 63)) {
-      int shift;
-      if (hi != 0) {
-        shift = std::countl_zero(hi);
-        hi = (hi << shift) | (lo >> (64 - shift));
-        lo <<= shift;
+      if (d < 128) {
+        const std::uint64_t lost = d == 64 ? 0 : m_small << (128 - d);
+        blo = (m_small >> (d - 64)) | (lost != 0 ? 1 : 0);
       } else {
-        shift = 64 + std::countl_zero(lo);
-        hi = lo << (shift - 64);
-        lo = 0;
+        blo = 1;
       }
-      e -= shift;
     }
-    return finish(sa, e, hi, lo);
-  }
-  static SoftExtended multiply_core(bool negative, int ea, std::uint64_t ma, int eb, std::uint64_t mb) {
-    int e = ea + eb - 16382;
-    soft::U128 p = soft::multiply(ma, mb);
-    if (!(p.hi >> 63)) {
-      p.hi = (p.hi << 1) | (p.lo >> 63);
-      p.lo <<= 1;
-      --e;
+    // m_large:0 + bhi:blo, or minus it as plus its complement plus one.
+    const std::uint64_t flip = 0 - subtract;
+    std::uint64_t lo = (blo ^ flip) + subtract;
+    const std::uint64_t carry_in = subtract & static_cast<std::uint64_t>(blo == 0);
+    std::uint64_t hi = m_large + (bhi ^ flip) + carry_in;
+    // A carry out of an addition: one place to the right, sticky kept.
+    const std::uint64_t c = (subtract ^ 1) & static_cast<std::uint64_t>(hi < m_large);
+    lo = (lo >> c) | (lo & c) | ((hi & c) << 63);
+    hi = (hi >> c) | (c << 63);
+    int e = e_large + static_cast<int>(c);
+    // A subtraction may leave leading zeros.
+    if (hi == 0) [[unlikely]] {
+      if (lo == 0) return SoftExtended{};  // exact cancellation: +0
+      const int shift = std::countl_zero(lo);
+      return finish(sign, e - 64 - shift, lo << shift, 0);
     }
-    return finish(negative, e, p.hi, p.lo);
+    const int shift = __builtin_clzll(hi);  // hi is not 0: no check
+    hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
+    lo <<= shift;
+    return finish(sign, e - shift, hi, lo);
   }
-  static SoftExtended divide_core(bool negative, int ea, std::uint64_t ma, int eb, std::uint64_t mb) {
+  [[gnu::always_inline]] static SoftExtended multiply_core(unsigned sign, int ea, std::uint64_t ma, int eb,
+                                                           std::uint64_t mb) {
+    const soft::U128 p = soft::multiply(ma, mb);
+    // The product of two significands in [1, 2) lies in [1, 4): normalized
+    // by a shift of 0 or 1, without a branch.
+    const unsigned low = static_cast<unsigned>(~p.hi >> 63);
+    const std::uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
+    const std::uint64_t lo = p.lo << low;
+    return finish(sign, ea + eb - 16382 - static_cast<int>(low), hi, lo);
+  }
+  [[gnu::always_inline]] static SoftExtended divide_core(unsigned sign, int ea, std::uint64_t ma, int eb,
+                                                         std::uint64_t mb) {
     int e = ea - eb + 16383;
     std::uint64_t r, q;
     if (ma >= mb) {
@@ -339,7 +345,7 @@ class SoftExtended {
     // The remainder against half the divisor gives the rounding bits exactly.
     const std::uint64_t other = mb - r;
     const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? 1ull << 63 : (1ull << 63) | 1;
-    return finish(negative, e, q, rest);
+    return finish(sign, e, q, rest);
   }
 };
 
