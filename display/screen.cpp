@@ -136,8 +136,8 @@ void set_world_window(float x1, float y1, float x2, float y2) {
   const float y_max = std::max(y1, y2);
   s.x_min = std::min(x1, x2);
   s.y_min = std::min(y1, y2);
-  s.scale_x = static_cast<float>(static_cast<ext>(screen_width - 1) / (static_cast<ext>(x_max) - s.x_min));
-  s.scale_y = static_cast<float>(static_cast<ext>(screen_height - 1) / (static_cast<ext>(y_max) - s.y_min));
+  s.scale_x = display::to_float(static_cast<ext>(screen_width - 1) / (static_cast<ext>(x_max) - s.x_min));
+  s.scale_y = display::to_float(static_cast<ext>(screen_height - 1) / (static_cast<ext>(y_max) - s.y_min));
   s.window = true;
   check_faults();
 }

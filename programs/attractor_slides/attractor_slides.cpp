@@ -48,17 +48,17 @@ void draw_orbit(const Picture& picture) {
 Orbit::Orbit(const Picture& picture)
     : a(picture.a),
       b(picture.b),
-      c(static_cast<float>(2 - static_cast<ext>(2) * picture.a)),
+      c(display::to_float(2 - static_cast<ext>(2) * picture.a)),
       x(picture.x0),
       y(0),
-      w(static_cast<float>(static_cast<ext>(a) * x + (static_cast<ext>(x) * c * x) / (static_cast<ext>(x) * x + 1))) {}
+      w(display::to_float(static_cast<ext>(a) * x + (static_cast<ext>(x) * c * x) / (static_cast<ext>(x) * x + 1))) {}
 
 void Orbit::step() {
   const float z = x;
-  x = static_cast<float>(static_cast<ext>(y) * b + w);
-  const float t = static_cast<float>(static_cast<ext>(x) * x);
-  w = static_cast<float>(static_cast<ext>(x) * a + (static_cast<ext>(t) * c) / (static_cast<ext>(t) + 1));
-  y = static_cast<float>(static_cast<ext>(w) - z);
+  x = display::to_float(static_cast<ext>(y) * b + w);
+  const float t = display::to_float(static_cast<ext>(x) * x);
+  w = display::to_float(static_cast<ext>(x) * a + (static_cast<ext>(t) * c) / (static_cast<ext>(t) + 1));
+  y = display::to_float(static_cast<ext>(w) - z);
 }
 
 std::int16_t next_colour(int p) {

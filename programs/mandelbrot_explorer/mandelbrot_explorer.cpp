@@ -109,7 +109,7 @@ void data_panel(Explorer& x) {
   display::print_text("D = ");
   display::print_formatted("##.###^^^^", x.D);
   display::new_line();
-  x.H = static_cast<double>(static_cast<ext>(x.D) * 7 / 8);
+  x.H = display::to_double(static_cast<ext>(x.D) * 7 / 8);
   display::new_line();
   display::print_text("MAX=");
   display::print_number(static_cast<float>(x.MAX));
@@ -157,7 +157,7 @@ void raise_limit_factor(Explorer& x) {
 // F3 (up), F4 and every zoom (down): LF changes by ten per cent and MAX is
 // derived from it again, kept between 50 and 5000, LF moved along with it.
 void limit_adjustment(Explorer& x, Direction direction) {
-  const double F = direction == Direction::up ? static_cast<double>(G) : static_cast<double>(1 / static_cast<ext>(G));
+  const double F = direction == Direction::up ? static_cast<double>(G) : display::to_double(1 / static_cast<ext>(G));
   x.LF = to_int16(floor_of(static_cast<ext>(x.LF) * F));
   x.MAX = to_int16(limit_formula(x.LF, x.D));
   if (x.MAX > upper_bound) {
@@ -176,10 +176,10 @@ void limit_adjustment(Explorer& x, Direction direction) {
 // The frame's dots: 41 along the top and bottom edges, 35 down the sides
 // (the top corners belong to the top edge only).
 double dot_x(double X1, double X2, int i) {
-  return static_cast<double>((static_cast<ext>(X1) * (40 - i) + static_cast<ext>(X2) * i) / 40);
+  return display::to_double((static_cast<ext>(X1) * (40 - i) + static_cast<ext>(X2) * i) / 40);
 }
 double dot_y(double Y1, double Y2, int j) {
-  return static_cast<double>((static_cast<ext>(Y1) * (35 - j) + static_cast<ext>(Y2) * j) / 35);
+  return display::to_double((static_cast<ext>(Y1) * (35 - j) + static_cast<ext>(Y2) * j) / 35);
 }
 
 // Puts back the colours under the old frame, saves those under the new one
@@ -274,11 +274,11 @@ void frame_move(Explorer& x, int scan_code) {
 // the stop flag alone makes the same view be drawn again.
 void show_detail(Explorer& x) {
   if (x.frame_flag == 0) return;
-  x.AC = static_cast<double>((static_cast<ext>(x.D) * ((static_cast<ext>(x.FX2) + x.FX1) / 2 - 384)) / 256 + x.XC);
-  x.BC = static_cast<double>(static_cast<ext>(x.YC) -
-                             (static_cast<ext>(x.H) * ((static_cast<ext>(x.FY2) + x.FY1) / 2 - 256)) / 224);
-  x.D = static_cast<double>(((static_cast<ext>(x.FX2) - x.FX1) * x.D) / 512);
-  x.H = static_cast<double>(static_cast<ext>(x.D) * 7 / 8);
+  x.AC = display::to_double((static_cast<ext>(x.D) * ((static_cast<ext>(x.FX2) + x.FX1) / 2 - 384)) / 256 + x.XC);
+  x.BC = display::to_double(static_cast<ext>(x.YC) -
+                            (static_cast<ext>(x.H) * ((static_cast<ext>(x.FY2) + x.FY1) / 2 - 256)) / 224);
+  x.D = display::to_double(((static_cast<ext>(x.FX2) - x.FX1) * x.D) / 512);
+  x.H = display::to_double(static_cast<ext>(x.D) * 7 / 8);
   limit_adjustment(x, Direction::down);
 }
 
@@ -401,7 +401,7 @@ KeyString dialogue(Explorer& x) {
     x.AC = -0.75f;
     x.D = static_cast<double>(1.6f);
   }
-  x.H = static_cast<double>(static_cast<ext>(x.D) * 7 / 8);
+  x.H = display::to_double(static_cast<ext>(x.D) * 7 / 8);
   // No upper bound here: only a MAX beyond 16 bits is a fault.
   x.MAX = to_int16(limit_formula(x.LF, x.D));
   if (x.LF > x.MAX) x.MAX = x.LF;
