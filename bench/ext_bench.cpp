@@ -12,11 +12,6 @@
 
 namespace {
 
-template <typename Ext>
-double to_double(Ext x) {
-  return static_cast<double>(x);
-}
-
 // The steps taken from c = cx + i cy until |z|^2 > 128 or `limit` steps.
 template <typename Ext>
 int escape_steps(double cx, double cy, int limit) {
@@ -24,9 +19,9 @@ int escape_steps(double cx, double cy, int limit) {
   int k = 1;
   for (; k <= limit; ++k) {
     const double zt = zx;
-    zx = to_double((static_cast<Ext>(zx) * zx - static_cast<Ext>(zy) * zy) + cx);
-    zy = to_double((static_cast<Ext>(zt) * 2) * zy + cy);
-    const double r = to_double(static_cast<Ext>(zx) * zx + static_cast<Ext>(zy) * zy);
+    zx = static_cast<double>((static_cast<Ext>(zx) * zx - static_cast<Ext>(zy) * zy) + cx);
+    zy = static_cast<double>((static_cast<Ext>(zt) * 2) * zy + cy);
+    const double r = static_cast<double>(static_cast<Ext>(zx) * zx + static_cast<Ext>(zy) * zy);
     if (r > 128) break;
   }
   return k;

@@ -152,28 +152,27 @@ class SoftExtended {
   // underflow.
   [[gnu::always_inline]] explicit operator double() const {
     const unsigned e = sign_exponent & 0x7fff;
-    if (e - (16383 - 1022) < 2046) {
+    // Below the top binade of doubles: the rounding cannot overflow.
+    if (e - (16383 - 1022) < 2045) [[likely]] {
       std::uint64_t fraction = significand >> 11;
       const std::uint64_t rest = significand & 0x7ff;
       // Up when rest + (fraction & 1) exceeds half, without a branch.
       fraction += (rest + 0x3ff + (fraction & 1)) >> 11;
       // A carry out of the significand steps the exponent up by itself.
-      const std::uint64_t b = (static_cast<std::uint64_t>(sign_exponent & 0x8000) << 48) +
-                              (static_cast<std::uint64_t>(e - 16383 + 1022) << 52) + fraction;
-      if (((b >> 52) & 0x7ff) != 0x7ff) return bit_cast<double>(b);
+      return bit_cast<double>((static_cast<std::uint64_t>(sign_exponent & 0x8000) << 48) +
+                              (static_cast<std::uint64_t>(e - 16383 + 1022) << 52) + fraction);
     }
     return soft::to_double_slow(*this);
   }
   [[gnu::always_inline]] explicit operator float() const {
     const unsigned e = sign_exponent & 0x7fff;
-    if (e - (16383 - 126) < 254) {
+    if (e - (16383 - 126) < 253) [[likely]] {
       std::uint64_t fraction = significand >> 40;
       const std::uint64_t rest = significand & 0xffffffffffull;
       fraction += (rest + 0x7fffffffffull + (fraction & 1)) >> 40;
-      const std::uint32_t b = (static_cast<std::uint32_t>(sign_exponent & 0x8000) << 16) +
-                              (static_cast<std::uint32_t>(e - 16383 + 126) << 23) +
-                              static_cast<std::uint32_t>(fraction);
-      if (((b >> 23) & 0xff) != 0xff) return bit_cast<float>(b);
+      return bit_cast<float>((static_cast<std::uint32_t>(sign_exponent & 0x8000) << 16) +
+                             (static_cast<std::uint32_t>(e - 16383 + 126) << 23) +
+                             static_cast<std::uint32_t>(fraction));
     }
     return soft::to_float_slow(*this);
   }
@@ -230,23 +229,22 @@ class SoftExtended {
   // `sign` is 0 or 0x8000.
   [[gnu::always_inline]] static SoftExtended finish(unsigned sign, int e, std::uint64_t significand,
                                                     std::uint64_t rest) {
-    if (static_cast<unsigned>(e - 1) < 0x7ffe) {
+    // Exponents 1 to 0x7ffd: rounding cannot overflow.
+    if (static_cast<unsigned>(e - 1) < 0x7ffd) [[likely]] {
       // Up when rest + (significand & 1) exceeds half: the carry out of
       // rest + (half - 1) + (significand & 1).
       std::uint64_t sum;
       const std::uint64_t up = __builtin_add_overflow(rest, 0x7fffffffffffffffull + (significand & 1), &sum);
       std::uint64_t s = significand + up;
       int e2 = e;
-      if (s == 0 && up) [[unlikely]] {
+      if (s < up) [[unlikely]] {  // all ones rounded up
         s = 1ull << 63;
         ++e2;
       }
-      if (e2 < 0x7fff) [[likely]] {
-        SoftExtended x;
-        x.significand = s;
-        x.sign_exponent = static_cast<std::uint16_t>(sign | static_cast<unsigned>(e2));
-        return x;
-      }
+      SoftExtended x;
+      x.significand = s;
+      x.sign_exponent = static_cast<std::uint16_t>(sign | static_cast<unsigned>(e2));
+      return x;
     }
     return soft::round_and_pack(sign != 0, e, significand, rest);
   }
@@ -276,16 +274,12 @@ class SoftExtended {
   // with exponents taken without limits; the slow paths use them too.
   [[gnu::always_inline]] static SoftExtended add_core(unsigned sa, int ea, std::uint64_t ma, unsigned sb, int eb,
                                                       std::uint64_t mb) {
-    // The larger magnitude first, chosen with masks rather than conditions,
-    // which the compiler would turn into jumps.
-    const bool swap = (eb > ea) | ((eb == ea) & (mb > ma));
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(swap);
-    const std::uint64_t m_large = ma ^ ((ma ^ mb) & mask), m_small = mb ^ ((ma ^ mb) & mask);
-    const int e_mask = static_cast<int>(mask);
-    const int e_large = ea ^ ((ea ^ eb) & e_mask), e_small = eb ^ ((ea ^ eb) & e_mask);
-    const unsigned sign = sa ^ ((sa ^ sb) & static_cast<unsigned>(mask));
-    const std::uint64_t subtract = (sa ^ sb) >> 15;
-    const unsigned d = static_cast<unsigned>(e_large - e_small);
+    // The larger exponent first.
+    const bool swap = eb > ea;
+    const std::uint64_t m_large = swap ? mb : ma, m_small = swap ? ma : mb;
+    const int e_large = swap ? eb : ea;
+    const unsigned d = static_cast<unsigned>(swap ? eb - ea : ea - eb);
+    unsigned sign = swap ? sb : sa;
     // The smaller aligned to the larger: bhi, blo, with anything shifted out
     // below blo folded into its last bit.
     std::uint64_t bhi, blo;
@@ -301,26 +295,30 @@ class SoftExtended {
         blo = 1;
       }
     }
-    // m_large:0 + bhi:blo, or minus it as plus its complement plus one.
-    const std::uint64_t flip = 0 - subtract;
-    std::uint64_t lo = (blo ^ flip) + subtract;
-    const std::uint64_t carry_in = subtract & static_cast<std::uint64_t>(blo == 0);
-    std::uint64_t hi = m_large + (bhi ^ flip) + carry_in;
-    // A carry out of an addition: one place to the right, sticky kept.
-    const std::uint64_t c = (subtract ^ 1) & static_cast<std::uint64_t>(hi < m_large);
-    lo = (lo >> c) | (lo & c) | ((hi & c) << 63);
-    hi = (hi >> c) | (c << 63);
-    int e = e_large + static_cast<int>(c);
-    // A subtraction may leave leading zeros.
+    if (sa == sb) {
+      // A carry out: one place to the right, sticky kept.
+      std::uint64_t hi = m_large + bhi, lo = blo;
+      const std::uint64_t c = hi < m_large;
+      lo = (lo >> c) | (lo & c) | ((hi & c) << 63);
+      hi = (hi >> c) | (c << 63);
+      return finish(sign, e_large + static_cast<int>(c), hi, lo);
+    }
+    std::uint64_t lo = 0 - blo;
+    std::uint64_t hi = m_large - bhi - (blo != 0);
+    // With equal exponents the smaller may have come first: the difference
+    // (lo is then 0) changes sign.
+    const std::uint64_t negative = 0 - static_cast<std::uint64_t>(hi > m_large);
+    hi = (hi ^ negative) - negative;
+    sign ^= static_cast<unsigned>(negative) & 0x8000u;
     if (hi == 0) [[unlikely]] {
       if (lo == 0) return SoftExtended{};  // exact cancellation: +0
       const int shift = std::countl_zero(lo);
-      return finish(sign, e - 64 - shift, lo << shift, 0);
+      return finish(sign, e_large - 64 - shift, lo << shift, 0);
     }
     const int shift = __builtin_clzll(hi);  // hi is not 0: no check
     hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
     lo <<= shift;
-    return finish(sign, e - shift, hi, lo);
+    return finish(sign, e_large - shift, hi, lo);
   }
   [[gnu::always_inline]] static SoftExtended multiply_core(unsigned sign, int ea, std::uint64_t ma, int eb,
                                                            std::uint64_t mb) {
