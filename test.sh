@@ -4,7 +4,8 @@
 # software extended type in place of the x87 (every picture the same); the
 # tests that start threads under ThreadSanitizer; the window test with the SDL
 # back end under AddressSanitizer; then the aarch64 cross build, every test
-# run under qemu-user. Every build treats a warning as an error.
+# run under qemu-user; then in WebAssembly under node and in the web page in
+# Chromium. Every build treats a warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -33,3 +34,4 @@ echo "== aarch64 build (cross-compiled, the tests under qemu-user)"
 cmake --preset aarch64 >/dev/null
 cmake --build build/aarch64 -j"$jobs" >/dev/null
 ctest --preset aarch64 -j"$jobs"
+tests/web/run.sh build/release

@@ -76,9 +76,9 @@ std::string quoted(std::string_view token) {
 // The N of @N: 1 to largest_gate, digits only (leading zeros allowed); 0 if
 // it is none of these. Read digit by digit with the bound checked first, so
 // no length of digits can overflow.
-long read_gate(std::string_view digits) {
+long long read_gate(std::string_view digits) {
   if (digits.empty()) return 0;
-  long n = 0;
+  long long n = 0;
   for (const char c : digits) {
     if (c < '0' || c > '9') return 0;
     const int digit = c - '0';
@@ -140,7 +140,7 @@ std::string hint_for(std::string_view token) {
 
 std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, std::string& error) {
   std::vector<ScriptKey> keys;
-  long gate = 0;
+  long long gate = 0;
   std::size_t i = 0;
   auto is_blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (i < script.size()) {
@@ -226,7 +226,7 @@ const KeyString* script_poll() {
     s.empty_polls = 0;
     return &next.key;
   }
-  if (s.backend) return nullptr;  // the keyboard takes over
+  if (keyboard_after_script()) return nullptr;  // the keyboard takes over
   if (++s.empty_polls >= idle_poll_limit) throw ProgramEnd{};
   return &no_key;
 }
@@ -235,7 +235,7 @@ std::optional<KeyString> script_wait() {
   State& s = state();
   if (!s.scripted) return std::nullopt;
   if (s.next_key < s.script.size()) return s.script[s.next_key++].key;
-  if (!s.backend) throw ProgramEnd{};
+  if (!keyboard_after_script()) throw ProgramEnd{};
   return std::nullopt;  // in a window the keyboard takes over
 }
 

@@ -314,7 +314,7 @@ bool open_recording(const std::string& path, std::string& error) {
   return true;
 }
 
-void record_key(KeyString key, long gate) {
+void record_key(KeyString key, long long gate) {
   State& s = state();
   if (s.record_file < 0 || s.record_error != 0) return;
   const std::string token = key_token(key);

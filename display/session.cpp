@@ -19,8 +19,9 @@ namespace {
 
 // A user at the window sees a run-time error there too, on the last text
 // row, until a key or the window's close; the screen is then put back as the
-// program left it, for the screenshot and the text dump.
-void show_error_in_window(const std::string& line) {
+// program left it, for the screenshot and the text dump. A scripted run in a
+// back end that holds its last frame (the page) shows it without waiting.
+void show_error_in_window(const std::string& line, bool wait) {
   State& s = state();
   const Pixels pixels = s.pixels;
   const auto cells = s.cells;
@@ -34,7 +35,7 @@ void show_error_in_window(const std::string& line) {
     print_text(shown);
     present_now();
     std::deque<KeyString> keys;
-    while (keys.empty() && s.backend->wait(keys, 16)) check_signal();
+    while (wait && keys.empty() && s.backend->wait(keys, 16)) check_signal();
   } catch (const ProgramEnd&) {
   }
   s.pixels = pixels;
@@ -106,6 +107,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
 
   faults::clear();
+  bool error_shown = false;
   try {
     program();
     check_faults();
@@ -119,12 +121,20 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   } catch (const RunTimeError& e) {
     outcome.status = 1;
     outcome.error = "run-time error: " + e.message;
-    if (s.backend) show_error_in_window(outcome.error);
+    if (s.backend) {
+      // A page's scripted run (the keyboard does not take over there) shows
+      // it without waiting for a key.
+      show_error_in_window(outcome.error, !s.scripted || s.backend->keyboard_after_script());
+      error_shown = true;
+    }
   }
   faults::clear();
   // A window whose display went away ends the run as a closed one does.
   if (window && !window->lost().empty())
     outcome.error += (outcome.error.empty() ? "" : "\n") + std::string(name) + ": " + window->lost();
+  // The last picture as the program left it (a page keeps showing it; a
+  // window closes), unless it shows the error.
+  if (s.backend && !error_shown) present_now();
 
   final_screenshot();
   if (frames) {

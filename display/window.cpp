@@ -18,9 +18,14 @@ void pump_window() {
 
 }  // namespace
 
+bool keyboard_after_script() {
+  const State& s = state();
+  return s.backend && s.backend->keyboard_after_script();
+}
+
 bool keyboard_counts() {
   const State& s = state();
-  return !s.scripted || (s.backend && s.next_key >= s.script.size());
+  return !s.scripted || (keyboard_after_script() && s.next_key >= s.script.size());
 }
 
 void take_typed(const std::deque<KeyString>& keys) {

@@ -141,7 +141,14 @@ held='Enter Enter Enter @3 s @999999999999 F10'
 settle=0.5
 ((${#emulator[@]} == 0)) || settle=3
 signal_number() { kill -l "$1"; }
-for signal in INT TERM HUP; do
+# (A WebAssembly build under node never sees the process's signals: node
+# itself ends at once.)
+signals=(INT TERM HUP)
+if [[ -f "$build/mandelbrot_explorer.js" ]]; then
+  echo "SKIP: signals: a WebAssembly program under node does not receive them" >&2
+  signals=()
+fi
+for signal in "${signals[@]}"; do
   rm -f "$out/signal".*
   env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \
     --screenshot "$out/signal.png" --text-dump "$out/signal.txt" --record-keys "$out/signal.rec" </dev/null 2>"$out/stderr" &
@@ -156,6 +163,7 @@ for signal in INT TERM HUP; do
 done
 # A second signal while the files are written ends at once: the text dump
 # goes to a pipe that no one reads, so its writing never ends by itself.
+if ((${#signals[@]})); then
 rm -f "$out/pipe"
 mkfifo "$out/pipe"
 env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \
@@ -178,6 +186,7 @@ status=0
 wait $pid || status=$?
 ((status == 128 + 2 || status == 128 + 15)) || fail "second signal: exit status $status"
 rm -f "$out/pipe"
+fi
 
 # Key scripts: a gate beyond its bound, a long unknown token with control
 # bytes, and --keys with no script after it.

@@ -9,6 +9,7 @@
 #include "display/console.h"
 #include "display/private/key_script.h"
 #include "display/private/options.h"
+#include "display/private/plain_png.h"
 #include "display/private/png.h"
 #include "display/private/session.h"
 #include "tests/program_run.h"
@@ -359,6 +360,32 @@ TEST(Files, PngKeepsEveryColourNumber) {
   display::Pixels back{};
   ASSERT_TRUE(display::read_png(path, back, error)) << error;
   EXPECT_EQ(back, pixels);
+}
+
+// The plain codec (where libpng is missing): its files read back through the
+// library's reader (libpng's where it is there, a full decoder), and it reads
+// what libpng writes (compressed, rows filtered), such as committed pictures.
+TEST(Files, PlainPngAndTheLibrarysReaderAgree) {
+  display::Pixels pixels{};
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 5 + i / 640) % 16);
+  std::string error;
+  const std::string plain = testing_support::output_path("plain.png");
+  ASSERT_TRUE(display::write_plain_png(plain, pixels, error)) << error;
+  display::Pixels back{};
+  ASSERT_TRUE(display::read_png(plain, back, error)) << error;
+  EXPECT_EQ(back, pixels);
+  back = {};
+  ASSERT_TRUE(display::read_plain_png(plain, back, error)) << error;
+  EXPECT_EQ(back, pixels);
+
+  // Long runs of a colour and a few stray dots: back references and literals.
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = (i / 640) % 7 == 0 || i % 997 == 0 ? 9 : 2;
+  const std::string written = testing_support::output_path("written.png");
+  ASSERT_TRUE(display::write_png(written, pixels, error)) << error;
+  back = {};
+  ASSERT_TRUE(display::read_plain_png(written, back, error)) << error;
+  EXPECT_EQ(back, pixels);
+  EXPECT_FALSE(display::write_plain_png(testing_support::output_path("no-such-folder/plain.png"), pixels, error));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 struct Gate {
   const char* name;
   std::string token;
-  long gate;  // 0: rejected
+  long long gate;  // 0: rejected
   friend void PrintTo(const Gate& x, std::ostream* os) { *os << x.name; }
 };
 

@@ -6,7 +6,8 @@
 # without a password); otherwise prints the exact commands and fails.
 set -euo pipefail
 build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev)
-test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc dpkg-dev file libmpfr-dev)
+test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc dpkg-dev file libmpfr-dev
+               emscripten node-acorn nodejs npm chromium)
 cross_packages=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64 libmpfr-dev:arm64)
 
 wanted=("${build_packages[@]}")
@@ -14,6 +15,9 @@ wanted=("${build_packages[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do
+  # node and npm may come from elsewhere than Debian (npm ships with other
+  # builds of node): the commands are what counts.
+  [[ $package == nodejs || $package == npm ]] && command -v "${package%js}" >/dev/null && continue
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 ((${#missing[@]} == 0)) && exit 0

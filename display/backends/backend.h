@@ -64,6 +64,9 @@ class Backend {
   // Why the window went away when no one closed it (the connection to the
   // display was lost), or empty.
   virtual std::string lost() const { return {}; }
+  // Whether the keyboard takes over once a key script has run out, as in a
+  // window; otherwise the program ends there as it does headless.
+  virtual bool keyboard_after_script() const { return true; }
 };
 
 // Draws lines of text in a framed box in the middle of a frame of colour

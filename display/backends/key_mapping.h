@@ -89,6 +89,46 @@ inline KeyString key_for_scancode(int code, bool num_lock) {
   return {};
 }
 
+// The scancode of a browser key event's `code` (the key's place on the
+// keyboard, whatever the layout), for the keys that key_for_scancode knows;
+// 0 for any other. Browsers name the keys by the same USB usage ids.
+inline int scancode_for_dom_code(std::string_view code) {
+  namespace sc = sdl_scancode;
+  struct Named {
+    std::string_view code;
+    int scancode;
+  };
+  static constexpr Named named[] = {
+      {"Enter", sc::enter},
+      {"Escape", sc::escape},
+      {"Backspace", sc::backspace},
+      {"Tab", sc::tab},
+      {"F11", sc::f11},
+      {"F12", sc::f12},
+      {"Insert", sc::insert},
+      {"Home", sc::home},
+      {"PageUp", sc::page_up},
+      {"Delete", sc::del},
+      {"End", sc::end},
+      {"PageDown", sc::page_down},
+      {"ArrowRight", sc::right},
+      {"ArrowLeft", sc::left},
+      {"ArrowDown", sc::down},
+      {"ArrowUp", sc::up},
+      {"NumpadEnter", sc::keypad_enter},
+      {"Numpad0", sc::keypad_0},
+      {"NumpadDecimal", sc::keypad_period},
+  };
+  for (const Named& n : named)
+    if (n.code == code) return n.scancode;
+  // F1..F10 and Numpad1..Numpad9: a name and one digit (F10: two).
+  if (code.size() == 2 && code[0] == 'F' && code[1] >= '1' && code[1] <= '9') return sc::f1 + (code[1] - '1');
+  if (code == "F10") return sc::f10;
+  if (code.size() == 7 && code.starts_with("Numpad") && code[6] >= '1' && code[6] <= '9')
+    return sc::keypad_1 + (code[6] - '1');
+  return 0;
+}
+
 // Typed text: each printable ASCII character is one key; anything else
 // (bytes of other UTF-8 characters, controls) is dropped.
 inline void keys_for_text(std::string_view text, std::deque<KeyString>& keys) {

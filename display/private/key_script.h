@@ -17,10 +17,10 @@ namespace display {
 // that keeps polling reaches it in about an hour.
 struct ScriptKey {
   KeyString key;
-  long gate = 0;
+  long long gate = 0;
   bool operator==(const ScriptKey&) const = default;
 };
-inline constexpr long largest_gate = 999'999'999'999;
+inline constexpr long long largest_gate = 999'999'999'999;
 std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, std::string& error);
 // The script form of one key ("F7", "Enter", "x", "\"\\\"\"", ...).
 // Empty for an extended key that has no name in scripts.
@@ -29,7 +29,7 @@ std::string key_token(KeyString key);
 namespace detail {
 
 // Empty polls in a row after which a program whose script has run out ends.
-inline constexpr long idle_poll_limit = 100000;
+inline constexpr long long idle_poll_limit = 100000;
 
 // The script's answer to the poll just counted: its next key once that
 // key's gate has come, no key (an empty one) before; with the script run out,

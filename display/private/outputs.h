@@ -43,7 +43,7 @@ void write_text_dump(const std::string& path, const std::string& dump);
 // number; a wait: the next poll's, which a wait releases at once), closed at
 // the end with a newline.
 bool open_recording(const std::string& path, std::string& error);
-void record_key(KeyString key, long gate);
+void record_key(KeyString key, long long gate);
 void close_recording();
 
 // Writes the bytes as the file `path`, whole or not at all: under a

@@ -20,8 +20,8 @@ struct Outcome {
   Pixels pixels{};   // the graphics screen at the end
   std::string text;  // the text dump at the end
   bool text_mode = false;
-  long polls = 0;  // calls of poll_key
-  int waits = 0;   // blocking waits begun: wait_keys and read_number calls
+  long long polls = 0;  // calls of poll_key
+  int waits = 0;        // blocking waits begun: wait_keys and read_number calls
   int pixel(int column, int row) const { return pixels[row * screen_width + column]; }
 };
 

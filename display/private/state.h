@@ -56,8 +56,8 @@ struct State {
   std::vector<ScriptKey> script;
   std::size_t next_key = 0;
   std::deque<KeyString> typed;  // from the window, in order
-  long polls = 0;
-  long empty_polls = 0;
+  long long polls = 0;          // 64 bits on every machine: gates go beyond 2^31
+  long long empty_polls = 0;
   int waits = 0;
 
   // Screenshots: the pattern, and whether it is numbered (%d).
@@ -75,7 +75,7 @@ struct State {
   // The key recording: every key taken, written as it is taken.
   int record_file = -1;  // open file descriptor, or -1
   std::string record_path;
-  long recorded_gate = 1;  // the gate the keys written last stand behind
+  long long recorded_gate = 1;  // the gate the keys written last stand behind
   bool recorded_any = false;
   int record_error = 0;  // errno of the first write that failed
   // The animation, if one is made: a frame every frame_every polls.

@@ -9,6 +9,9 @@
 
 namespace display::detail {
 
+// Whether the keyboard takes over once a key script has run out: in a window
+// it does; headless, and where the back end says so, the program ends.
+bool keyboard_after_script();
 // Whether keys typed in the window count: without a script, or in a window
 // once the script has run out (the keyboard takes over from it).
 bool keyboard_counts();

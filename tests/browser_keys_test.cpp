@@ -1,0 +1,77 @@
+// The page's keys, without a browser: a key event's `code` names the key's
+// place on the keyboard; the window's scancode table then gives its key
+// string, so the page and the window deliver the same keys.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "display/backends/key_mapping.h"
+
+namespace {
+
+using display::KeyString;
+using display::key_mapping::key_for_scancode;
+using display::key_mapping::scancode_for_dom_code;
+
+struct DomPress {
+  const char* code;  // KeyboardEvent.code, as browsers name the keys
+  bool num_lock;
+  KeyString key;
+  friend void PrintTo(const DomPress& press, std::ostream* os) { *os << press.code; }
+};
+
+const DomPress dom_presses[] = {
+    {"F1", false, KeyString::scan(59)},
+    {"F5", false, KeyString::scan(63)},
+    {"F9", false, KeyString::scan(67)},
+    {"F10", false, KeyString::scan(68)},  // not F1 followed by a stray 0
+    {"F11", false, KeyString::scan(133)},
+    {"F12", false, KeyString::scan(134)},
+    {"ArrowUp", false, KeyString::scan(72)},
+    {"ArrowLeft", false, KeyString::scan(75)},
+    {"ArrowRight", false, KeyString::scan(77)},
+    {"ArrowDown", false, KeyString::scan(80)},
+    {"Home", false, KeyString::scan(71)},
+    {"End", false, KeyString::scan(79)},
+    {"PageUp", false, KeyString::scan(73)},
+    {"PageDown", false, KeyString::scan(81)},
+    {"Insert", false, KeyString::scan(82)},
+    {"Delete", false, KeyString::scan(83)},
+    {"Enter", false, KeyString::ordinary(13)},
+    {"NumpadEnter", true, KeyString::ordinary(13)},
+    {"Escape", false, KeyString::ordinary(27)},
+    {"Backspace", false, KeyString::ordinary(8)},
+    {"Tab", false, KeyString::ordinary(9)},
+    // The keypad without Num Lock: the keys printed on it; with it, digits
+    // that arrive as the event's text.
+    {"Numpad7", false, KeyString::scan(71)},
+    {"Numpad8", false, KeyString::scan(72)},
+    {"Numpad3", false, KeyString::scan(81)},
+    {"Numpad0", false, KeyString::scan(82)},
+    {"NumpadDecimal", false, KeyString::scan(83)},
+    {"Numpad8", true, KeyString{}},
+    {"Numpad5", false, KeyString{}},
+    // Keys that type characters, and the modifiers, give no key here.
+    {"KeyA", false, KeyString{}},
+    {"Digit1", false, KeyString{}},
+    {"Space", false, KeyString{}},
+    {"ShiftLeft", false, KeyString{}},
+    {"F13", false, KeyString{}},
+    {"F", false, KeyString{}},
+    {"", false, KeyString{}},
+};
+
+class BrowserKeyPress : public testing::TestWithParam<DomPress> {};
+
+TEST_P(BrowserKeyPress, GivesTheWindowsKeyString) {
+  const DomPress& press = GetParam();
+  EXPECT_EQ(key_for_scancode(scancode_for_dom_code(press.code), press.num_lock), press.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, BrowserKeyPress, testing::ValuesIn(dom_presses),
+                         [](const testing::TestParamInfo<DomPress>& info) {
+                           return std::string(*info.param.code ? info.param.code : "Empty") +
+                                  (info.param.num_lock ? "NumLock" : "");
+                         });
+
+}  // namespace

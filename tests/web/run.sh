@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# WebAssembly: the programs and the unit tests built for node and run there
+# (the golden frames and the command-line test too), then the web page built
+# and tested in Debian's Chromium. Skips, with a message, what the machine
+# cannot do: no emscripten, no node, no Chromium.
+#   tests/web/run.sh NATIVE_BUILD   (the native release build, for the
+#                                    screenshots the page is compared with)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+native=$(cd "$1" && pwd)
+jobs=$(nproc)
+if ! command -v emcc >/dev/null || ! command -v node >/dev/null || ! dpkg -L node-acorn >/dev/null 2>&1; then
+  echo "SKIP: WebAssembly tests: emscripten, nodejs or node-acorn missing (tools/setup.sh test installs them)"
+  exit 0
+fi
+# Debian's emscripten: its own cache, node's modules (acorn) where Debian
+# keeps them (needed by every link, not only by the configure step).
+unset EM_CACHE
+NODE_PATH=$(dirname "$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")")
+export NODE_PATH
+echo "== wasm-node build"
+cmake --preset wasm-node >/dev/null
+cmake --build build/wasm-node -j"$jobs" >/dev/null
+ctest --preset wasm-node -j"$jobs"
+
+echo "== web page build"
+JOBS=$jobs tools/build_web.sh >/dev/null
+if ! command -v chromium >/dev/null; then
+  echo "SKIP: page tests: no chromium (tools/setup.sh test installs it)"
+  exit 0
+fi
+if ! command -v npm >/dev/null; then
+  echo "SKIP: page tests: no npm for playwright-core (tools/setup.sh test installs it)"
+  exit 0
+fi
+if [[ ! -d tests/web/node_modules/playwright-core ]]; then
+  (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
+node tests/web/page_test.js "$native" build/web build/web-test-output
