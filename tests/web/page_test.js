@@ -373,7 +373,7 @@ async function leaveChecks(browser, url, label) {
     for (const server of servers) server.kill();
   }
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
-  console.log(failures === 0 ? `page: all ${checks} checks passed (${seconds} s)` :
-      `page: ${failures} failures in ${checks} checks (${seconds} s)`);
+  console.log(`page: ${checks} checks in ${seconds} s`);
+  console.log(`page: ${Math.max(checks - failures, 0)} passed, ${failures} failed`);
   process.exit(failures === 0 ? 0 : 1);
 })();
