@@ -49,7 +49,14 @@ function timed(command, args) {
     const page = await browser.newPage();
     const label = plain ? 'Chromium, one thread' : 'Chromium, threads';
     await page.goto(url + '?program=mandelbrot_bands');
-    await page.waitForFunction(() => window.screens && screens.firstPixel && screens.firstPixel() !== undefined);
+    // The module is not there until the page has loaded it.
+    await page.waitForFunction(() => {
+      try {
+        return screens.firstPixel() !== undefined;
+      } catch (error) {
+        return false;
+      }
+    });
     rows.push(['page load to the first pixel', label, (await page.evaluate(() => screens.firstPixel())) / 1000]);
     for (const [view, script] of [['default view', defaultView], ['deep view D=1e-10', deepView]]) {
       let best = Infinity;
