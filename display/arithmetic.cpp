@@ -50,7 +50,7 @@ ext trunc_of(ext value) { return soft::integral(value, soft::Rounding::toward_ze
 ext nearest_of(ext value) { return soft::integral(value, soft::Rounding::nearest); }
 ext ldexp(ext x, int n) { return soft::scale(x, n); }
 ext sqrt(ext x) { return soft::sqrt_of(x); }
-ext abs(ext x) { return x.sign_exponent & 0x8000 ? -x : x; }
+ext abs(ext x) { return x.negative() ? -x : x; }
 
 #else
 

@@ -21,12 +21,13 @@ SoftExtended default_nan() { return make(true, 0x7fff, 0xc000000000000000ull); }
 SoftExtended infinity(bool negative) { return make(negative, 0x7fff, top_bit); }
 SoftExtended zero(bool negative) { return make(negative, 0, 0); }
 
-bool negative_of(SoftExtended x) { return (x.sign_exponent & 0x8000) != 0; }
-unsigned exponent_of(SoftExtended x) { return x.sign_exponent & 0x7fffu; }
-bool is_nan(SoftExtended x) { return exponent_of(x) == 0x7fff && (x.significand << 1) != 0; }
-bool is_signalling(SoftExtended x) { return is_nan(x) && !(x.significand & quiet_bit); }
-bool is_infinity(SoftExtended x) { return exponent_of(x) == 0x7fff && (x.significand << 1) == 0; }
-bool is_zero(SoftExtended x) { return x.significand == 0 && exponent_of(x) != 0x7fff; }
+// The classes of a value, read from its pattern.
+bool negative_of(Bits80 x) { return (x.sign_exponent & 0x8000) != 0; }
+unsigned exponent_of(Bits80 x) { return x.sign_exponent & 0x7fffu; }
+bool is_nan(Bits80 x) { return exponent_of(x) == 0x7fff && (x.significand << 1) != 0; }
+bool is_signalling(Bits80 x) { return is_nan(x) && !(x.significand & quiet_bit); }
+bool is_infinity(Bits80 x) { return exponent_of(x) == 0x7fff && (x.significand << 1) == 0; }
+bool is_zero(Bits80 x) { return x.significand == 0 && exponent_of(x) != 0x7fff; }
 
 // A finite non-zero value with its significand normalized; a denormal gets
 // an exponent below 1.
@@ -35,7 +36,7 @@ struct Unpacked {
   int exponent;
   u64 significand;
 };
-Unpacked unpack(SoftExtended x) {
+Unpacked unpack(Bits80 x) {
   Unpacked u{negative_of(x), static_cast<int>(exponent_of(x)), x.significand};
   if (u.exponent == 0) {
     const int shift = std::countl_zero(u.significand);
@@ -47,23 +48,100 @@ Unpacked unpack(SoftExtended x) {
 
 // A NaN operand gives a quiet NaN: of two NaNs the one with the larger
 // significand, a signalling NaN made quiet; a signalling NaN is invalid.
-SoftExtended nan_result(SoftExtended a, SoftExtended b) {
+SoftExtended nan_result(Bits80 a, Bits80 b) {
   const bool a_nan = is_nan(a), b_nan = is_nan(b);
   const bool a_signalling = is_signalling(a), b_signalling = is_signalling(b);
   if (a_signalling || b_signalling) raise(invalid);
   a.significand |= quiet_bit;
   b.significand |= quiet_bit;
-  if (!a_nan) return b;
-  if (!b_nan) return a;
-  if (a_signalling != b_signalling) return a_signalling ? b : a;
-  if (a.significand != b.significand) return a.significand > b.significand ? a : b;
-  return negative_of(a) ? b : a;
+  const SoftExtended qa = SoftExtended::from_bits(a), qb = SoftExtended::from_bits(b);
+  if (!a_nan) return qb;
+  if (!b_nan) return qa;
+  if (a_signalling != b_signalling) return a_signalling ? qb : qa;
+  if (a.significand != b.significand) return a.significand > b.significand ? qa : qb;
+  return negative_of(a) ? qb : qa;
 }
 
-SoftExtended nan_result(SoftExtended a) {
+SoftExtended nan_result(Bits80 a) {
   if (is_signalling(a)) raise(invalid);
   a.significand |= quiet_bit;
-  return a;
+  return SoftExtended::from_bits(a);
+}
+
+// The exact sum of two finite non-zero values, normalized, rounded once.
+SoftExtended add_exact(Unpacked a, Unpacked b) {
+  // The larger exponent first.
+  if (b.exponent > a.exponent) std::swap(a, b);
+  const unsigned d = static_cast<unsigned>(a.exponent - b.exponent);
+  // The smaller aligned to the larger: bhi, blo, with anything shifted out
+  // below blo folded into its last bit.
+  u64 bhi, blo;
+  if (d < 64) {
+    bhi = b.significand >> d;
+    blo = (b.significand << (63 - d)) << 1;
+  } else {
+    bhi = 0;
+    if (d < 128) {
+      const u64 lost = d == 64 ? 0 : b.significand << (128 - d);
+      blo = (b.significand >> (d - 64)) | (lost != 0 ? 1 : 0);
+    } else {
+      blo = 1;
+    }
+  }
+  if (a.negative == b.negative) {
+    u64 hi = a.significand + bhi, lo = blo;
+    if (hi < a.significand) {
+      // A carry out: one place to the right, sticky kept.
+      lo = (lo >> 1) | (lo & 1) | (hi << 63);
+      hi = (hi >> 1) | top_bit;
+      return round_and_pack(a.negative, a.exponent + 1, hi, lo);
+    }
+    return round_and_pack(a.negative, a.exponent, hi, lo);
+  }
+  bool negative = a.negative;
+  u64 lo = 0 - blo;
+  u64 hi = a.significand - bhi - (blo != 0);
+  // With equal exponents the smaller may have come first: the difference
+  // (lo is then 0) changes sign.
+  if (hi > a.significand) {
+    hi = 0 - hi;
+    negative = !negative;
+  }
+  if (hi == 0) {
+    if (lo == 0) return SoftExtended{};  // exact cancellation: +0
+    const int shift = std::countl_zero(lo);
+    return round_and_pack(negative, a.exponent - 64 - shift, lo << shift, 0);
+  }
+  const int shift = std::countl_zero(hi);
+  hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
+  lo <<= shift;
+  return round_and_pack(negative, a.exponent - shift, hi, lo);
+}
+
+// The exact product, rounded once.
+SoftExtended multiply_exact(Unpacked a, Unpacked b) {
+  const U128 p = multiply(a.significand, b.significand);
+  // The product of two significands in [1, 2) lies in [1, 4).
+  const int low = p.hi >> 63 ? 0 : 1;
+  const u64 hi = (p.hi << low) | (low ? p.lo >> 63 : 0);
+  const u64 lo = p.lo << low;
+  return round_and_pack(a.negative != b.negative, a.exponent + b.exponent - 16382 - low, hi, lo);
+}
+
+// The quotient, rounded once.
+SoftExtended divide_exact(Unpacked a, Unpacked b) {
+  int e = a.exponent - b.exponent + 16383;
+  u64 r, q;
+  if (a.significand >= b.significand) {
+    q = divide(a.significand >> 1, a.significand << 63, b.significand, r);
+  } else {
+    q = divide(a.significand, 0, b.significand, r);
+    --e;
+  }
+  // The remainder against half the divisor gives the rounding bits exactly.
+  const u64 other = b.significand - r;
+  const u64 rest = r == 0 ? 0 : r < other ? 1 : r == other ? top_bit : top_bit | 1;
+  return round_and_pack(a.negative != b.negative, e, q, rest);
 }
 
 // Whether tininess is judged on the result rounded to the full precision
@@ -139,7 +217,8 @@ SoftExtended round_and_pack(bool negative, int exponent, u64 significand, u64 re
   return make(negative, static_cast<unsigned>(n.exponent), n.significand);
 }
 
-SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract) {
+SoftExtended add_slow(SoftExtended x, SoftExtended y, bool subtract) {
+  const Bits80 a = x.bits(), b = y.bits();
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool sa = negative_of(a), sb = negative_of(b) != subtract;
   if (is_infinity(a) || is_infinity(b)) {
@@ -150,14 +229,15 @@ SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract) {
     return is_infinity(a) ? infinity(sa) : infinity(sb);
   }
   if (is_zero(a) && is_zero(b)) return zero(sa && sb);
-  if (is_zero(b)) return a;
-  if (is_zero(a)) return subtract ? -b : b;
-  const Unpacked ua = unpack(a), ub = unpack(b);
-  return SoftExtended::add_core(sa ? 0x8000u : 0u, ua.exponent, ua.significand, sb ? 0x8000u : 0u, ub.exponent,
-                                ub.significand);
+  if (is_zero(b)) return x;
+  if (is_zero(a)) return subtract ? -y : y;
+  Unpacked ua = unpack(a), ub = unpack(b);
+  ub.negative = sb;
+  return add_exact(ua, ub);
 }
 
-SoftExtended multiply_slow(SoftExtended a, SoftExtended b) {
+SoftExtended multiply_slow(SoftExtended x, SoftExtended y) {
+  const Bits80 a = x.bits(), b = y.bits();
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool negative = negative_of(a) != negative_of(b);
   if (is_infinity(a) || is_infinity(b)) {
@@ -168,11 +248,11 @@ SoftExtended multiply_slow(SoftExtended a, SoftExtended b) {
     return infinity(negative);
   }
   if (is_zero(a) || is_zero(b)) return zero(negative);
-  const Unpacked ua = unpack(a), ub = unpack(b);
-  return SoftExtended::multiply_core(negative ? 0x8000u : 0u, ua.exponent, ua.significand, ub.exponent, ub.significand);
+  return multiply_exact(unpack(a), unpack(b));
 }
 
-SoftExtended divide_slow(SoftExtended a, SoftExtended b) {
+SoftExtended divide_slow(SoftExtended x, SoftExtended y) {
+  const Bits80 a = x.bits(), b = y.bits();
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool negative = negative_of(a) != negative_of(b);
   if (is_infinity(a)) {
@@ -192,18 +272,18 @@ SoftExtended divide_slow(SoftExtended a, SoftExtended b) {
     return infinity(negative);
   }
   if (is_zero(a)) return zero(negative);
-  const Unpacked ua = unpack(a), ub = unpack(b);
-  return SoftExtended::divide_core(negative ? 0x8000u : 0u, ua.exponent, ua.significand, ub.exponent, ub.significand);
+  return divide_exact(unpack(a), unpack(b));
 }
 
-SoftExtended sqrt_of(SoftExtended a) {
+SoftExtended sqrt_of(SoftExtended x) {
+  const Bits80 a = x.bits();
   if (is_nan(a)) return nan_result(a);
-  if (is_zero(a)) return a;
+  if (is_zero(a)) return x;
   if (negative_of(a)) {
     raise(invalid);
     return default_nan();
   }
-  if (is_infinity(a)) return a;
+  if (is_infinity(a)) return x;
   const Unpacked u = unpack(a);
   const int k = u.exponent - 16383;
   // N = significand * 2^63 or 2^64, so that sqrt(N) has 64 bits and the
@@ -252,7 +332,8 @@ SoftExtended sqrt_of(SoftExtended a) {
   return round_and_pack(false, (k >> 1) + 16383, q, rest);
 }
 
-double to_double_slow(SoftExtended a) {
+double to_double_slow(SoftExtended x) {
+  const Bits80 a = x.bits();
   const u64 sign = negative_of(a) ? top_bit : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
@@ -265,7 +346,8 @@ double to_double_slow(SoftExtended a) {
   return bit_cast<double>(sign | (static_cast<u64>(n.exponent) << 52) | (n.significand & ((1ull << 52) - 1)));
 }
 
-float to_float_slow(SoftExtended a) {
+float to_float_slow(SoftExtended x) {
+  const Bits80 a = x.bits();
   const std::uint32_t sign = negative_of(a) ? 0x80000000u : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
@@ -286,8 +368,8 @@ SoftExtended from_double_slow(double d) {
   const u64 fraction = b & ((1ull << 52) - 1);
   if (e == 0x7ff) {
     if (fraction == 0) return infinity(negative);
-    SoftExtended x = make(negative, 0x7fff, top_bit | (fraction << 11));
-    return nan_result(x);
+    return nan_result(
+        Bits80{top_bit | (fraction << 11), static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | 0x7fff)});
   }
   if (fraction == 0) return zero(negative);
   const int shift = std::countl_zero(fraction);
@@ -301,15 +383,16 @@ SoftExtended from_float_slow(float f) {
   const u64 fraction = b & 0x7fffff;
   if (e == 0xff) {
     if (fraction == 0) return infinity(negative);
-    SoftExtended x = make(negative, 0x7fff, top_bit | (fraction << 40));
-    return nan_result(x);
+    return nan_result(
+        Bits80{top_bit | (fraction << 40), static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | 0x7fff)});
   }
   if (fraction == 0) return zero(negative);
   const int shift = std::countl_zero(fraction);
   return make(negative, static_cast<unsigned>(16446 - 149 - shift), fraction << shift);
 }
 
-int compare_slow(SoftExtended a, SoftExtended b, bool signalling) {
+int compare_slow(SoftExtended x, SoftExtended y, bool signalling) {
+  const Bits80 a = x.bits(), b = y.bits();
   if (is_nan(a) || is_nan(b)) {
     if (signalling || is_signalling(a) || is_signalling(b)) raise(invalid);
     return 2;
@@ -326,13 +409,14 @@ int compare_slow(SoftExtended a, SoftExtended b, bool signalling) {
   return na ? -m : m;
 }
 
-SoftExtended integral(SoftExtended a, Rounding rounding) {
+SoftExtended integral(SoftExtended x, Rounding rounding) {
+  const Bits80 a = x.bits();
   if (is_nan(a)) return nan_result(a);
-  if (is_infinity(a) || is_zero(a)) return a;
+  if (is_infinity(a) || is_zero(a)) return x;
   const bool negative = negative_of(a);
   const Unpacked u = unpack(a);
   const int k = u.exponent - 16383;  // 2^k <= |a| < 2^(k+1)
-  if (k >= 63) return a;
+  if (k >= 63) return x;
   u64 whole, fraction;
   int fraction_bits;
   if (k < 0) {
@@ -366,7 +450,7 @@ SoftExtended integral(SoftExtended a, Rounding rounding) {
 }
 
 std::int64_t to_integer(SoftExtended a) {
-  const SoftExtended n = integral(a, Rounding::nearest);
+  const Bits80 n = integral(a, Rounding::nearest).bits();
   if (is_zero(n)) return 0;
   const Unpacked u = unpack(n);
   const int k = u.exponent - 16383;
@@ -375,9 +459,10 @@ std::int64_t to_integer(SoftExtended a) {
   return u.negative ? -magnitude : magnitude;
 }
 
-SoftExtended scale(SoftExtended a, int n) {
+SoftExtended scale(SoftExtended x, int n) {
+  const Bits80 a = x.bits();
   if (is_nan(a)) return nan_result(a);
-  if (is_infinity(a) || is_zero(a)) return a;
+  if (is_infinity(a) || is_zero(a)) return x;
   const Unpacked u = unpack(a);
   if (n > 40000) n = 40000;
   if (n < -40000) n = -40000;

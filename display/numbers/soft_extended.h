@@ -3,11 +3,11 @@
 // exponent, round to nearest even, denormals, the x87's NaN and infinity
 // rules, and sticky fault flags of its own (one set per thread).
 //
-// The value is kept as the 80-bit pattern itself, so a function that works on
-// the pattern serves this type and the hardware `long double` alike. The
-// common case (finite, normal operands and result) is inlined whole, since a
-// call per operation would cost more than the operation; the rest is in
-// soft_extended.cpp.
+// The significand is kept as the 80-bit pattern's own and the sign and
+// exponent in a working form of their own (see the class), converted to and
+// from the pattern by bits() and from_bits(). The common case (finite,
+// normal operands and result) is inlined whole, since a call per operation
+// would cost more than the operation; the rest is in soft_extended.cpp.
 #pragma once
 
 #include <bit>
@@ -81,11 +81,12 @@ struct U128 {
 #endif
 }
 
-// Every result goes through here when it is not the common case: `exponent`
-// is the biased exponent of `significand` (top bit set) taken without limits,
-// `rest` the bits below it (top bit the half, any other bit sticky).
+// Every result the inlined paths do not take goes through here: `exponent`
+// is the biased exponent of `significand` (top bit set) taken without
+// limits, `rest` the bits below it (top bit the half, any other bit sticky).
 SoftExtended round_and_pack(bool negative, int exponent, u64 significand, u64 rest);
 
+// The operations in full, for any operands.
 SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract);
 SoftExtended multiply_slow(SoftExtended a, SoftExtended b);
 SoftExtended divide_slow(SoftExtended a, SoftExtended b);
@@ -109,69 +110,90 @@ int compare_slow(SoftExtended a, SoftExtended b, bool signalling);
 
 class SoftExtended {
  public:
+  // The significand is the 80-bit pattern's own. Beside it, one 32-bit word
+  // holds the sign (bit 31) and below it the exponent's code: a normal
+  // exponent e (1 to 0x7ffe) is kept as e + normal_offset, zeros and
+  // denormals as 0, infinities and NaNs as special. The codes are far enough
+  // apart that a single range check on a result's code also catches every
+  // operand that is not normal: the sum of two codes, as a product takes
+  // them, lands in the normal range only when both are normal, and two
+  // addends whose codes are less than 64 apart are either both normal or
+  // give a result code outside that range.
+  static constexpr std::uint32_t sign_bit = 0x80000000u;
+  static constexpr std::uint32_t magnitude = 0x7fffffffu;
+  static constexpr std::uint32_t normal_offset = 1u << 16;
+  static constexpr std::uint32_t special = 1u << 17;
+
   constexpr SoftExtended() = default;
   template <typename T>
   requires std::is_integral_v<T> SoftExtended(T value) {
     if (value == 0) return;
     const bool negative = value < 0;
-    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
-    if (negative) magnitude = 0 - magnitude;
-    const int shift = std::countl_zero(magnitude);
-    significand = magnitude << shift;
-    sign_exponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (16383 + 63 - shift));
+    std::uint64_t m = static_cast<std::uint64_t>(value);
+    if (negative) m = 0 - m;
+    const int shift = std::countl_zero(m);
+    significand = m << shift;
+    code = (negative ? sign_bit : 0u) | (normal_offset + 16383 + 63 - static_cast<std::uint32_t>(shift));
   }
   [[gnu::always_inline]] SoftExtended(double value) {
     const std::uint64_t b = bit_cast<std::uint64_t>(value);
-    const unsigned e = (b >> 52) & 0x7ff;
-    if (e - 1 < 0x7fe) {
+    const std::uint32_t e = (b >> 52) & 0x7ff;
+    if (e - 1 < 0x7fe) [[likely]] {
       significand = (1ull << 63) | (b << 11);
-      sign_exponent = static_cast<std::uint16_t>(((b >> 48) & 0x8000) | (e - 1023 + 16383));
+      code = (static_cast<std::uint32_t>(b >> 32) & sign_bit) | (e + (normal_offset + 16383 - 1023));
     } else {
       *this = soft::from_double_slow(value);
     }
   }
   [[gnu::always_inline]] SoftExtended(float value) {
     const std::uint32_t b = bit_cast<std::uint32_t>(value);
-    const unsigned e = (b >> 23) & 0xff;
-    if (e - 1 < 0xfe) {
+    const std::uint32_t e = (b >> 23) & 0xff;
+    if (e - 1 < 0xfe) [[likely]] {
       significand = (1ull << 63) | (static_cast<std::uint64_t>(b) << 40);
-      sign_exponent = static_cast<std::uint16_t>(((b >> 16) & 0x8000) | (e - 127 + 16383));
+      code = (b & sign_bit) | (e + (normal_offset + 16383 - 127));
     } else {
       *this = soft::from_float_slow(value);
     }
   }
   static constexpr SoftExtended from_bits(Bits80 bits) {
+    const std::uint32_t e = bits.sign_exponent & 0x7fffu;
     SoftExtended x;
     x.significand = bits.significand;
-    x.sign_exponent = bits.sign_exponent;
+    x.code = (static_cast<std::uint32_t>(bits.sign_exponent & 0x8000u) << 16) | (e == 0        ? 0u
+                                                                                 : e == 0x7fff ? special
+                                                                                               : e + normal_offset);
     return x;
   }
-  constexpr Bits80 bits() const { return {significand, sign_exponent}; }
+  constexpr Bits80 bits() const {
+    const std::uint32_t e = code & magnitude;
+    const std::uint32_t field = e == 0 ? 0u : e == special ? 0x7fffu : e - normal_offset;
+    return {significand, static_cast<std::uint16_t>(((code >> 16) & 0x8000u) | field)};
+  }
+  constexpr bool negative() const { return (code & sign_bit) != 0; }
 
   // The rounding stores: to nearest even, with the x87's overflow and
   // underflow.
   [[gnu::always_inline]] explicit operator double() const {
-    const unsigned e = sign_exponent & 0x7fff;
+    const std::uint32_t e = code & magnitude;
     // Below the top binade of doubles: the rounding cannot overflow.
-    if (e - (16383 - 1022) < 2045) [[likely]] {
+    if (e - (normal_offset + 16383 - 1022) < 2045) [[likely]] {
       std::uint64_t fraction = significand >> 11;
       const std::uint64_t rest = significand & 0x7ff;
       // Up when rest + (fraction & 1) exceeds half, without a branch.
       fraction += (rest + 0x3ff + (fraction & 1)) >> 11;
       // A carry out of the significand steps the exponent up by itself.
-      return bit_cast<double>((static_cast<std::uint64_t>(sign_exponent & 0x8000) << 48) +
-                              (static_cast<std::uint64_t>(e - 16383 + 1022) << 52) + fraction);
+      return bit_cast<double>((static_cast<std::uint64_t>(code & sign_bit) << 32) +
+                              (static_cast<std::uint64_t>(e - (normal_offset + 16383 - 1022)) << 52) + fraction);
     }
     return soft::to_double_slow(*this);
   }
   [[gnu::always_inline]] explicit operator float() const {
-    const unsigned e = sign_exponent & 0x7fff;
-    if (e - (16383 - 126) < 253) [[likely]] {
+    const std::uint32_t e = code & magnitude;
+    if (e - (normal_offset + 16383 - 126) < 253) [[likely]] {
       std::uint64_t fraction = significand >> 40;
       const std::uint64_t rest = significand & 0xffffffffffull;
       fraction += (rest + 0x7fffffffffull + (fraction & 1)) >> 40;
-      return bit_cast<float>((static_cast<std::uint32_t>(sign_exponent & 0x8000) << 16) +
-                             (static_cast<std::uint32_t>(e - 16383 + 126) << 23) +
+      return bit_cast<float>((code & sign_bit) + ((e - (normal_offset + 16383 - 126)) << 23) +
                              static_cast<std::uint32_t>(fraction));
     }
     return soft::to_float_slow(*this);
@@ -179,7 +201,7 @@ class SoftExtended {
 
   [[gnu::always_inline]] SoftExtended operator-() const {
     SoftExtended x = *this;
-    x.sign_exponent ^= 0x8000;
+    x.code ^= sign_bit;
     return x;
   }
   SoftExtended operator+() const { return *this; }
@@ -187,18 +209,34 @@ class SoftExtended {
   [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
   [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
   [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
-    if (ea - 1 < 0x7ffe && eb - 1 < 0x7ffe) {
-      const unsigned sign = (a.sign_exponent ^ b.sign_exponent) & 0x8000u;
-      return multiply_core(sign, static_cast<int>(ea), a.significand, static_cast<int>(eb), b.significand);
-    }
+    const soft::U128 p = soft::multiply(a.significand, b.significand);
+    // The product of two significands in [1, 2) lies in [1, 4): normalized
+    // by a shift of 0 or 1, without a branch.
+    const std::uint32_t low = static_cast<std::uint32_t>(~p.hi >> 63);
+    const std::uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
+    const std::uint64_t lo = p.lo << low;
+    // The sign bits add to their exclusive or, the exponents to the product's.
+    const std::uint32_t c = a.code + b.code - (normal_offset + 16382) - low;
+    if (normal(c)) [[likely]]
+      return rounded(c, hi, lo);
     return soft::multiply_slow(a, b);
   }
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
-    if (ea - 1 < 0x7ffe && eb - 1 < 0x7ffe) {
-      const unsigned sign = (a.sign_exponent ^ b.sign_exponent) & 0x8000u;
-      return divide_core(sign, static_cast<int>(ea), a.significand, static_cast<int>(eb), b.significand);
+    const std::uint32_t ea = a.code & magnitude, eb = b.code & magnitude;
+    if (ea - (normal_offset + 1) < 0x7ffe && eb - (normal_offset + 1) < 0x7ffe) {
+      std::uint32_t c = ((a.code ^ b.code) & sign_bit) | (ea - eb + normal_offset + 16383);
+      std::uint64_t r, q;
+      if (a.significand >= b.significand) {
+        q = soft::divide(a.significand >> 1, a.significand << 63, b.significand, r);
+      } else {
+        q = soft::divide(a.significand, 0, b.significand, r);
+        --c;
+      }
+      // The remainder against half the divisor gives the rounding bits exactly.
+      const std::uint64_t other = b.significand - r;
+      const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? 1ull << 63 : (1ull << 63) | 1;
+      if (normal(c)) [[likely]]
+        return rounded(c, q, rest);
     }
     return soft::divide_slow(a, b);
   }
@@ -221,39 +259,33 @@ class SoftExtended {
   }
 
   std::uint64_t significand = 0;
-  std::uint16_t sign_exponent = 0;
+  std::uint32_t code = 0;
 
  private:
-  // Rounds and packs a result; the common case has no data-dependent
-  // branch (a mispredicted branch costs more than the whole operation).
-  // `sign` is 0 or 0x8000.
-  [[gnu::always_inline]] static SoftExtended finish(unsigned sign, int e, std::uint64_t significand,
-                                                    std::uint64_t rest) {
-    // Exponents 1 to 0x7ffd: rounding cannot overflow.
-    if (static_cast<unsigned>(e - 1) < 0x7ffd) [[likely]] {
-      // Up when rest + (significand & 1) exceeds half: the carry out of
-      // rest + (half - 1) + (significand & 1).
-      std::uint64_t sum;
-      const std::uint64_t up = __builtin_add_overflow(rest, 0x7fffffffffffffffull + (significand & 1), &sum);
-      std::uint64_t s = significand + up;
-      int e2 = e;
-      if (s < up) [[unlikely]] {  // all ones rounded up
-        s = 1ull << 63;
-        ++e2;
-      }
-      SoftExtended x;
-      x.significand = s;
-      x.sign_exponent = static_cast<std::uint16_t>(sign | static_cast<unsigned>(e2));
-      return x;
+  // Whether a result's code (sign aside) is that of an exponent from 1 to
+  // 0x7ffd, where rounding cannot overflow.
+  [[gnu::always_inline]] static bool normal(std::uint32_t c) { return (c << 1) - 2 * (normal_offset + 1) < 2 * 0x7ffd; }
+  // Rounds a normal result to nearest even: up when rest + (significand & 1)
+  // exceeds half, the carry out of rest + (half - 1) + (significand & 1).
+  // A mispredicted branch would cost more than the whole operation.
+  [[gnu::always_inline]] static SoftExtended rounded(std::uint32_t c, std::uint64_t significand, std::uint64_t rest) {
+    std::uint64_t sum;
+    const std::uint64_t up = __builtin_add_overflow(rest, 0x7fffffffffffffffull + (significand & 1), &sum);
+    SoftExtended x;
+    x.significand = significand + up;
+    x.code = c;
+    if (x.significand == 0) [[unlikely]] {  // all ones rounded up
+      x.significand = 1ull << 63;
+      ++x.code;
     }
-    return soft::round_and_pack(sign != 0, e, significand, rest);
+    return x;
   }
   // -1, 0 or 1, or 2 for unordered. Signalling comparisons (<, <=, >, >=)
   // raise invalid for any NaN, the others for signalling NaNs only.
   [[gnu::always_inline]] static int compare(SoftExtended a, SoftExtended b, bool signalling) {
-    const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
-    if (ea == 0x7fff || eb == 0x7fff) return soft::compare_slow(a, b, signalling);
-    const bool na = (a.sign_exponent & 0x8000) != 0, nb = (b.sign_exponent & 0x8000) != 0;
+    const std::uint32_t ea = a.code & magnitude, eb = b.code & magnitude;
+    if (ea == special || eb == special) return soft::compare_slow(a, b, signalling);
+    const bool na = a.negative(), nb = b.negative();
     const bool za = a.significand == 0, zb = b.significand == 0;
     if (za && zb) return 0;
     if (na != nb) return na ? -1 : 1;
@@ -262,88 +294,44 @@ class SoftExtended {
   }
 
   [[gnu::always_inline]] static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
-    const unsigned ea = a.sign_exponent & 0x7fff, eb = b.sign_exponent & 0x7fff;
-    if (!(ea - 1 < 0x7ffe && eb - 1 < 0x7ffe)) return soft::add_slow(a, b, subtract);
-    const unsigned sa = a.sign_exponent & 0x8000u;
-    const unsigned sb = (b.sign_exponent & 0x8000u) ^ (subtract ? 0x8000u : 0u);
-    return add_core(sa, static_cast<int>(ea), a.significand, sb, static_cast<int>(eb), b.significand);
-  }
-
- public:
-  // The cores of the operations on normalized significands (top bit set)
-  // with exponents taken without limits; the slow paths use them too.
-  [[gnu::always_inline]] static SoftExtended add_core(unsigned sa, int ea, std::uint64_t ma, unsigned sb, int eb,
-                                                      std::uint64_t mb) {
-    // The larger exponent first.
-    const bool swap = eb > ea;
-    const std::uint64_t m_large = swap ? mb : ma, m_small = swap ? ma : mb;
-    const int e_large = swap ? eb : ea;
-    const unsigned d = static_cast<unsigned>(swap ? eb - ea : ea - eb);
-    unsigned sign = swap ? sb : sa;
-    // The smaller aligned to the larger: bhi, blo, with anything shifted out
-    // below blo folded into its last bit.
-    std::uint64_t bhi, blo;
-    if (d < 64) [[likely]] {
-      bhi = m_small >> d;
-      blo = (m_small << (63 - d)) << 1;
+    const std::uint32_t code_b = b.code ^ (subtract ? sign_bit : 0u);
+    const std::uint32_t ea = a.code & magnitude, eb = code_b & magnitude;
+    // The larger magnitude first (exponent, then significand); the result
+    // takes its sign, and a difference never changes sign.
+    const bool swap = eb > ea || (eb == ea && b.significand > a.significand);
+    const std::uint64_t m_large = swap ? b.significand : a.significand;
+    const std::uint64_t m_small = swap ? a.significand : b.significand;
+    std::uint32_t c = swap ? code_b : a.code;
+    const std::uint32_t d = swap ? eb - ea : ea - eb;
+    // Far apart, or an operand that is not normal.
+    if (d >= 64) [[unlikely]]
+      return soft::add_slow(a, b, subtract);
+    // The smaller aligned to the larger: 128 bits, nothing lost.
+    const std::uint64_t bhi = m_small >> d;
+    const std::uint64_t blo = (m_small << (63 - d)) << 1;
+    std::uint64_t hi, lo;
+    if (((a.code ^ code_b) & sign_bit) == 0) {
+      // A carry out: one place to the right (blo's last bit is 0, so no
+      // sticky bit is lost).
+      const std::uint64_t sum = m_large + bhi;
+      const bool carry = sum < m_large;
+      lo = carry ? (sum << 63) | (blo >> 1) : blo;
+      hi = carry ? (sum >> 1) | (1ull << 63) : sum;
+      c += carry;
     } else {
-      bhi = 0;
-      if (d < 128) {
-        const std::uint64_t lost = d == 64 ? 0 : m_small << (128 - d);
-        blo = (m_small >> (d - 64)) | (lost != 0 ? 1 : 0);
-      } else {
-        blo = 1;
-      }
+      lo = 0 - blo;
+      hi = m_large - bhi - (blo != 0);
+      // Cancelled to zero or to less than one unit of the larger.
+      if (hi == 0) [[unlikely]]
+        return soft::add_slow(a, b, subtract);
+      const int shift = __builtin_clzll(hi);
+      hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
+      lo <<= shift;
+      c -= static_cast<std::uint32_t>(shift);
     }
-    if (sa == sb) {
-      // A carry out: one place to the right, sticky kept.
-      std::uint64_t hi = m_large + bhi, lo = blo;
-      const std::uint64_t c = hi < m_large;
-      lo = (lo >> c) | (lo & c) | ((hi & c) << 63);
-      hi = (hi >> c) | (c << 63);
-      return finish(sign, e_large + static_cast<int>(c), hi, lo);
-    }
-    std::uint64_t lo = 0 - blo;
-    std::uint64_t hi = m_large - bhi - (blo != 0);
-    // With equal exponents the smaller may have come first: the difference
-    // (lo is then 0) changes sign.
-    const std::uint64_t negative = 0 - static_cast<std::uint64_t>(hi > m_large);
-    hi = (hi ^ negative) - negative;
-    sign ^= static_cast<unsigned>(negative) & 0x8000u;
-    if (hi == 0) [[unlikely]] {
-      if (lo == 0) return SoftExtended{};  // exact cancellation: +0
-      const int shift = std::countl_zero(lo);
-      return finish(sign, e_large - 64 - shift, lo << shift, 0);
-    }
-    const int shift = __builtin_clzll(hi);  // hi is not 0: no check
-    hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
-    lo <<= shift;
-    return finish(sign, e_large - shift, hi, lo);
-  }
-  [[gnu::always_inline]] static SoftExtended multiply_core(unsigned sign, int ea, std::uint64_t ma, int eb,
-                                                           std::uint64_t mb) {
-    const soft::U128 p = soft::multiply(ma, mb);
-    // The product of two significands in [1, 2) lies in [1, 4): normalized
-    // by a shift of 0 or 1, without a branch.
-    const unsigned low = static_cast<unsigned>(~p.hi >> 63);
-    const std::uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
-    const std::uint64_t lo = p.lo << low;
-    return finish(sign, ea + eb - 16382 - static_cast<int>(low), hi, lo);
-  }
-  [[gnu::always_inline]] static SoftExtended divide_core(unsigned sign, int ea, std::uint64_t ma, int eb,
-                                                         std::uint64_t mb) {
-    int e = ea - eb + 16383;
-    std::uint64_t r, q;
-    if (ma >= mb) {
-      q = soft::divide(ma >> 1, ma << 63, mb, r);
-    } else {
-      q = soft::divide(ma, 0, mb, r);
-      --e;
-    }
-    // The remainder against half the divisor gives the rounding bits exactly.
-    const std::uint64_t other = mb - r;
-    const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? 1ull << 63 : (1ull << 63) | 1;
-    return finish(sign, e, q, rest);
+    if (normal(c)) [[likely]]
+      return rounded(c, hi, lo);
+    return soft::add_slow(a, b, subtract);
   }
 };
 
