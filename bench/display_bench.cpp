@@ -32,9 +32,10 @@ void BM_plot_point_world_window(benchmark::State& state) {
     display::set_graphics_mode();
     display::set_world_window(-40, -30, 40, 30);
     display::ext x = -39;
+    const display::ext step = static_cast<display::ext>(1) / 100;
     for (auto _ : *current) {
-      display::plot_point(x, 0.5L, 14);
-      x = x > 39 ? -39 : x + 0.01L;
+      display::plot_point(x, 0.5, 14);
+      x = x > 39 ? -39 : x + step;
     }
   });
 }
@@ -60,11 +61,11 @@ void BM_poll_key(benchmark::State& state) {
 BENCHMARK(BM_poll_key);
 
 void BM_to_int16(benchmark::State& state) {
-  display::ext v = 0.25L;
+  display::ext v = 0.25;
   for (auto _ : state) {
     benchmark::DoNotOptimize(display::to_int16(v));
     v += 1;
-    if (v > 30000) v = 0.25L;
+    if (v > 30000) v = 0.25;
   }
 }
 BENCHMARK(BM_to_int16);

@@ -56,6 +56,79 @@ TEST(SoftExtended, FaultsRaiseTheirStickyFlags) {
   EXPECT_EQ(nan.bits(), (Bits80{0xc000000000000000ull, 0xffff}));
 }
 
+// A product or quotient by a power of two written in the code takes a path
+// of its own, which the oracle's run-time operands never reach: it must give
+// the bits and flags of the same operation on the same value at run time.
+SoftExtended at_run_time(SoftExtended x) {
+  static volatile std::uint64_t significand;
+  static volatile std::uint16_t sign_exponent;
+  significand = x.bits().significand;
+  sign_exponent = x.bits().sign_exponent;
+  return SoftExtended::from_bits({significand, sign_exponent});
+}
+
+TEST(SoftExtended, PowersOfTwoInTheCodeGiveWhatTheSameValuesGiveAtRunTime) {
+  const SoftExtended operands[] = {
+      SoftExtended(0),
+      -SoftExtended(0),
+      SoftExtended::from_bits({1, 0}),                 // the smallest denormal
+      SoftExtended::from_bits({~0ull >> 1, 0x8000}),   // the largest denormal, negative
+      SoftExtended::from_bits({1ull << 63, 1}),        // the smallest normal
+      SoftExtended::from_bits({(1ull << 63) | 1, 2}),  // halved and quartered: denormals
+      SoftExtended(1),
+      SoftExtended(-1.5),
+      SoftExtended::from_bits({~0ull, 0x7ffd}),                  // doubled: the largest exponent
+      SoftExtended::from_bits({~0ull, 0x7ffe}),                  // the largest finite: doubled overflows
+      SoftExtended::from_bits({1ull << 63, 0x7fff}),             // infinity
+      SoftExtended::from_bits({0xc000000000000001ull, 0xffff}),  // a quiet NaN
+      SoftExtended::from_bits({0x8000000000000001ull, 0x7fff}),  // a signalling NaN
+  };
+  struct Case {
+    const char* name;
+    SoftExtended (*in_code)(SoftExtended);
+    SoftExtended (*at_run_time)(SoftExtended);
+  };
+  const Case cases[] = {
+      {"x * 2", [](SoftExtended a) { return a * 2; }, [](SoftExtended a) { return a * at_run_time(2); }},
+      {"x * -2", [](SoftExtended a) { return a * -2; }, [](SoftExtended a) { return a * at_run_time(-2); }},
+      {"x * 0.5", [](SoftExtended a) { return a * 0.5; }, [](SoftExtended a) { return a * at_run_time(0.5); }},
+      {"x / 256", [](SoftExtended a) { return a / 256; }, [](SoftExtended a) { return a / at_run_time(256); }},
+      {"x / 0.25", [](SoftExtended a) { return a / 0.25; }, [](SoftExtended a) { return a / at_run_time(0.25); }},
+      {"x * inf",
+       [](SoftExtended a) {
+         return a * SoftExtended::from_bits({1ull << 63, 0x7fff});
+       },
+       [](SoftExtended a) {
+         return a * at_run_time(SoftExtended::from_bits({1ull << 63, 0x7fff}));
+       }},
+      {"x / inf",
+       [](SoftExtended a) {
+         return a / SoftExtended::from_bits({1ull << 63, 0x7fff});
+       },
+       [](SoftExtended a) {
+         return a / at_run_time(SoftExtended::from_bits({1ull << 63, 0x7fff}));
+       }},
+      {"x * pseudo-denormal",
+       [](SoftExtended a) {
+         return a * SoftExtended::from_bits({1ull << 63, 0});
+       },
+       [](SoftExtended a) {
+         return a * at_run_time(SoftExtended::from_bits({1ull << 63, 0}));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const SoftExtended a : operands) {
+      Bits80 in_code, at_run;
+      const unsigned in_code_flags = flags_after([&] { in_code = c.in_code(a).bits(); });
+      const unsigned at_run_flags = flags_after([&] { at_run = c.at_run_time(a).bits(); });
+      EXPECT_EQ(in_code, at_run) << c.name << " of " << std::hex << a.bits().sign_exponent << ":"
+                                 << a.bits().significand;
+      EXPECT_EQ(in_code_flags, at_run_flags)
+          << c.name << " of " << std::hex << a.bits().sign_exponent << ":" << a.bits().significand;
+    }
+  }
+}
+
 #if defined(__x86_64__)
 
 using x87_oracle::Op;

@@ -209,6 +209,19 @@ class SoftExtended {
   [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
   [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
   [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    // By a normal power of two written in the code (x * 2): exact, the
+    // exponent moved and nothing rounded.
+    if (__builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
+        (b.code & magnitude) - (normal_offset + 1) < 0x7ffe) {
+      const std::uint32_t c = a.code + b.code - (normal_offset + 16383);
+      if (normal(c)) [[likely]] {
+        SoftExtended x;
+        x.significand = a.significand;
+        x.code = c;
+        return x;
+      }
+      return soft::multiply_slow(a, b);
+    }
     const soft::U128 p = soft::multiply(a.significand, b.significand);
     // The product of two significands in [1, 2) lies in [1, 4): normalized
     // by a shift of 0 or 1, without a branch.
@@ -222,6 +235,19 @@ class SoftExtended {
     return soft::multiply_slow(a, b);
   }
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    // By a normal power of two written in the code (x / 256): exact as well.
+    if (__builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
+        (b.code & magnitude) - (normal_offset + 1) < 0x7ffe) {
+      const std::uint32_t c =
+          ((a.code ^ b.code) & sign_bit) | ((a.code & magnitude) - (b.code & magnitude) + normal_offset + 16383);
+      if (normal(c)) [[likely]] {
+        SoftExtended x;
+        x.significand = a.significand;
+        x.code = c;
+        return x;
+      }
+      return soft::divide_slow(a, b);
+    }
     const std::uint32_t ea = a.code & magnitude, eb = b.code & magnitude;
     if (ea - (normal_offset + 1) < 0x7ffe && eb - (normal_offset + 1) < 0x7ffe) {
       std::uint32_t c = ((a.code ^ b.code) & sign_bit) | (ea - eb + normal_offset + 16383);
@@ -265,12 +291,10 @@ class SoftExtended {
   // Whether a result's code (sign aside) is that of an exponent from 1 to
   // 0x7ffd, where rounding cannot overflow.
   [[gnu::always_inline]] static bool normal(std::uint32_t c) { return (c << 1) - 2 * (normal_offset + 1) < 2 * 0x7ffd; }
-  // Rounds a normal result to nearest even: up when rest + (significand & 1)
-  // exceeds half, the carry out of rest + (half - 1) + (significand & 1).
-  // A mispredicted branch would cost more than the whole operation.
+  // Rounds a normal result to nearest even: up when rest is above half, a
+  // tie with an odd significand counting as above.
   [[gnu::always_inline]] static SoftExtended rounded(std::uint32_t c, std::uint64_t significand, std::uint64_t rest) {
-    std::uint64_t sum;
-    const std::uint64_t up = __builtin_add_overflow(rest, 0x7fffffffffffffffull + (significand & 1), &sum);
+    const std::uint64_t up = (rest | (significand & 1)) > 1ull << 63;
     SoftExtended x;
     x.significand = significand + up;
     x.code = c;

@@ -78,6 +78,7 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
   const int limit = view.MAX;
   int index[lanes], k[lanes];
   double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
+  ext ecx[lanes], ecy[lanes];
   int next = first, busy = 0;
   bool stopped = false;
 
@@ -96,6 +97,8 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
       k[l] = 1;
       cx[l] = start.cx;
       cy[l] = start.cy;
+      ecx[l] = cx[l];
+      ecy[l] = cy[l];
       zx[l] = static_cast<double>((static_cast<ext>(cx[l]) * cx[l] - static_cast<ext>(cy[l]) * cy[l]) + cx[l]);
       zy[l] = static_cast<double>((static_cast<ext>(cx[l]) * 2) * cy[l] + cy[l]);
       return true;
@@ -103,6 +106,7 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
     index[l] = -1;
     k[l] = limit + 1;  // counts up from past the limit: never meets it
     cx[l] = cy[l] = zx[l] = zy[l] = 0;
+    ecx[l] = ecy[l] = 0;
     return false;
   };
 
@@ -110,8 +114,9 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
   while (busy > 0 && !stopped) {
 #pragma GCC unroll 8
     for (int l = 0; l < lanes; ++l) {
-      const ext sx = static_cast<ext>(zx[l]) * zx[l];
-      const ext sy = static_cast<ext>(zy[l]) * zy[l];
+      const ext x = zx[l], y = zy[l];
+      const ext sx = x * x;
+      const ext sy = y * y;
       const double r = static_cast<double>(sx + sy);
       const bool escaped = r > 128;
       if (escaped | (k[l] == limit)) [[unlikely]] {
@@ -122,9 +127,8 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
           continue;
         }
       }
-      const double zt = zx[l];
-      zx[l] = static_cast<double>((sx - sy) + cx[l]);
-      zy[l] = static_cast<double>((static_cast<ext>(zt) * 2) * zy[l] + cy[l]);
+      zx[l] = static_cast<double>((sx - sy) + ecx[l]);
+      zy[l] = static_cast<double>((x * 2) * y + ecy[l]);
       ++k[l];
     }
   }
