@@ -110,8 +110,8 @@ int compare_slow(SoftExtended a, SoftExtended b, bool signalling);
 
 class SoftExtended {
  public:
-  // The significand is the 80-bit pattern's own. Beside it, one 32-bit word
-  // holds the sign (bit 31) and below it the exponent's code: a normal
+  // The significand is the 80-bit pattern's own. Beside it, one 64-bit word
+  // holds the sign (bit 63) and in its low 32 bits the exponent's code: a normal
   // exponent e (1 to 0x7ffe) is kept as e + normal_offset, zeros and
   // denormals as 0, infinities and NaNs as special. The codes are far enough
   // apart that a single range check on a result's code also catches every
@@ -119,10 +119,11 @@ class SoftExtended {
   // them, lands in the normal range only when both are normal, and two
   // addends whose codes are less than 64 apart are either both normal or
   // give a result code outside that range.
-  static constexpr std::uint32_t sign_bit = 0x80000000u;
-  static constexpr std::uint32_t magnitude = 0x7fffffffu;
+  static constexpr std::uint64_t sign_bit = 1ull << 63;
   static constexpr std::uint32_t normal_offset = 1u << 16;
   static constexpr std::uint32_t special = 1u << 17;
+  // The exponent's code of a sign-and-code word.
+  static constexpr std::uint32_t exponent_code(std::uint64_t code) { return static_cast<std::uint32_t>(code); }
 
   constexpr SoftExtended() = default;
   template <typename T>
@@ -133,14 +134,14 @@ class SoftExtended {
     if (negative) m = 0 - m;
     const int shift = std::countl_zero(m);
     significand = m << shift;
-    code = (negative ? sign_bit : 0u) | (normal_offset + 16383 + 63 - static_cast<std::uint32_t>(shift));
+    code = (negative ? sign_bit : 0) | (normal_offset + 16383 + 63 - static_cast<std::uint32_t>(shift));
   }
   [[gnu::always_inline]] SoftExtended(double value) {
     const std::uint64_t b = bit_cast<std::uint64_t>(value);
     const std::uint32_t e = (b >> 52) & 0x7ff;
     if (e - 1 < 0x7fe) [[likely]] {
       significand = (1ull << 63) | (b << 11);
-      code = (static_cast<std::uint32_t>(b >> 32) & sign_bit) | (e + (normal_offset + 16383 - 1023));
+      code = (b & sign_bit) | (e + (normal_offset + 16383 - 1023));
     } else {
       *this = soft::from_double_slow(value);
     }
@@ -150,7 +151,7 @@ class SoftExtended {
     const std::uint32_t e = (b >> 23) & 0xff;
     if (e - 1 < 0xfe) [[likely]] {
       significand = (1ull << 63) | (static_cast<std::uint64_t>(b) << 40);
-      code = (b & sign_bit) | (e + (normal_offset + 16383 - 127));
+      code = (static_cast<std::uint64_t>(b >> 31) << 63) | (e + (normal_offset + 16383 - 127));
     } else {
       *this = soft::from_float_slow(value);
     }
@@ -159,22 +160,22 @@ class SoftExtended {
     const std::uint32_t e = bits.sign_exponent & 0x7fffu;
     SoftExtended x;
     x.significand = bits.significand;
-    x.code = (static_cast<std::uint32_t>(bits.sign_exponent & 0x8000u) << 16) | (e == 0        ? 0u
-                                                                                 : e == 0x7fff ? special
-                                                                                               : e + normal_offset);
+    x.code = (static_cast<std::uint64_t>(bits.sign_exponent >> 15) << 63) | (e == 0        ? 0u
+                                                                             : e == 0x7fff ? special
+                                                                                           : e + normal_offset);
     return x;
   }
   constexpr Bits80 bits() const {
-    const std::uint32_t e = code & magnitude;
+    const std::uint32_t e = exponent_code(code);
     const std::uint32_t field = e == 0 ? 0u : e == special ? 0x7fffu : e - normal_offset;
-    return {significand, static_cast<std::uint16_t>(((code >> 16) & 0x8000u) | field)};
+    return {significand, static_cast<std::uint16_t>(((code >> 48) & 0x8000u) | field)};
   }
   constexpr bool negative() const { return (code & sign_bit) != 0; }
 
   // The rounding stores: to nearest even, with the x87's overflow and
   // underflow.
   [[gnu::always_inline]] explicit operator double() const {
-    const std::uint32_t e = code & magnitude;
+    const std::uint32_t e = exponent_code(code);
     // Below the top binade of doubles: the rounding cannot overflow.
     if (e - (normal_offset + 16383 - 1022) < 2045) [[likely]] {
       std::uint64_t fraction = significand >> 11;
@@ -182,19 +183,19 @@ class SoftExtended {
       // Up when rest + (fraction & 1) exceeds half, without a branch.
       fraction += (rest + 0x3ff + (fraction & 1)) >> 11;
       // A carry out of the significand steps the exponent up by itself.
-      return bit_cast<double>((static_cast<std::uint64_t>(code & sign_bit) << 32) +
+      return bit_cast<double>((code & sign_bit) +
                               (static_cast<std::uint64_t>(e - (normal_offset + 16383 - 1022)) << 52) + fraction);
     }
     return soft::to_double_slow(*this);
   }
   [[gnu::always_inline]] explicit operator float() const {
-    const std::uint32_t e = code & magnitude;
+    const std::uint32_t e = exponent_code(code);
     if (e - (normal_offset + 16383 - 126) < 253) [[likely]] {
       std::uint64_t fraction = significand >> 40;
       const std::uint64_t rest = significand & 0xffffffffffull;
       fraction += (rest + 0x7fffffffffull + (fraction & 1)) >> 40;
-      return bit_cast<float>((code & sign_bit) + ((e - (normal_offset + 16383 - 126)) << 23) +
-                             static_cast<std::uint32_t>(fraction));
+      return bit_cast<float>(static_cast<std::uint32_t>(code >> 32 & 0x80000000u) +
+                             ((e - (normal_offset + 16383 - 126)) << 23) + static_cast<std::uint32_t>(fraction));
     }
     return soft::to_float_slow(*this);
   }
@@ -212,8 +213,8 @@ class SoftExtended {
     // By a normal power of two written in the code (x * 2): exact, the
     // exponent moved and nothing rounded.
     if (__builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
-        (b.code & magnitude) - (normal_offset + 1) < 0x7ffe) {
-      const std::uint32_t c = a.code + b.code - (normal_offset + 16383);
+        exponent_code(b.code) - (normal_offset + 1) < 0x7ffe) {
+      const std::uint64_t c = a.code + b.code - (normal_offset + 16383);
       if (normal(c)) [[likely]] {
         SoftExtended x;
         x.significand = a.significand;
@@ -229,7 +230,7 @@ class SoftExtended {
     const std::uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
     const std::uint64_t lo = p.lo << low;
     // The sign bits add to their exclusive or, the exponents to the product's.
-    const std::uint32_t c = a.code + b.code - (normal_offset + 16382) - low;
+    const std::uint64_t c = a.code + b.code - (normal_offset + 16382) - low;
     if (normal(c)) [[likely]]
       return rounded(c, hi, lo);
     return soft::multiply_slow(a, b);
@@ -237,9 +238,9 @@ class SoftExtended {
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
     // By a normal power of two written in the code (x / 256): exact as well.
     if (__builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
-        (b.code & magnitude) - (normal_offset + 1) < 0x7ffe) {
-      const std::uint32_t c =
-          ((a.code ^ b.code) & sign_bit) | ((a.code & magnitude) - (b.code & magnitude) + normal_offset + 16383);
+        exponent_code(b.code) - (normal_offset + 1) < 0x7ffe) {
+      const std::uint64_t c =
+          ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + 16383);
       if (normal(c)) [[likely]] {
         SoftExtended x;
         x.significand = a.significand;
@@ -248,9 +249,9 @@ class SoftExtended {
       }
       return soft::divide_slow(a, b);
     }
-    const std::uint32_t ea = a.code & magnitude, eb = b.code & magnitude;
+    const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
     if (ea - (normal_offset + 1) < 0x7ffe && eb - (normal_offset + 1) < 0x7ffe) {
-      std::uint32_t c = ((a.code ^ b.code) & sign_bit) | (ea - eb + normal_offset + 16383);
+      std::uint64_t c = ((a.code ^ b.code) & sign_bit) | (ea - eb + normal_offset + 16383);
       std::uint64_t r, q;
       if (a.significand >= b.significand) {
         q = soft::divide(a.significand >> 1, a.significand << 63, b.significand, r);
@@ -285,15 +286,15 @@ class SoftExtended {
   }
 
   std::uint64_t significand = 0;
-  std::uint32_t code = 0;
+  std::uint64_t code = 0;
 
  private:
   // Whether a result's code (sign aside) is that of an exponent from 1 to
   // 0x7ffd, where rounding cannot overflow.
-  [[gnu::always_inline]] static bool normal(std::uint32_t c) { return (c << 1) - 2 * (normal_offset + 1) < 2 * 0x7ffd; }
+  [[gnu::always_inline]] static bool normal(std::uint64_t c) { return exponent_code(c) - (normal_offset + 1) < 0x7ffd; }
   // Rounds a normal result to nearest even: up when rest is above half, a
   // tie with an odd significand counting as above.
-  [[gnu::always_inline]] static SoftExtended rounded(std::uint32_t c, std::uint64_t significand, std::uint64_t rest) {
+  [[gnu::always_inline]] static SoftExtended rounded(std::uint64_t c, std::uint64_t significand, std::uint64_t rest) {
     const std::uint64_t up = (rest | (significand & 1)) > 1ull << 63;
     SoftExtended x;
     x.significand = significand + up;
@@ -307,7 +308,7 @@ class SoftExtended {
   // -1, 0 or 1, or 2 for unordered. Signalling comparisons (<, <=, >, >=)
   // raise invalid for any NaN, the others for signalling NaNs only.
   [[gnu::always_inline]] static int compare(SoftExtended a, SoftExtended b, bool signalling) {
-    const std::uint32_t ea = a.code & magnitude, eb = b.code & magnitude;
+    const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
     if (ea == special || eb == special) return soft::compare_slow(a, b, signalling);
     const bool na = a.negative(), nb = b.negative();
     const bool za = a.significand == 0, zb = b.significand == 0;
@@ -318,14 +319,14 @@ class SoftExtended {
   }
 
   [[gnu::always_inline]] static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
-    const std::uint32_t code_b = b.code ^ (subtract ? sign_bit : 0u);
-    const std::uint32_t ea = a.code & magnitude, eb = code_b & magnitude;
+    const std::uint64_t code_b = b.code ^ (subtract ? sign_bit : 0);
+    const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(code_b);
     // The larger magnitude first (exponent, then significand); the result
     // takes its sign, and a difference never changes sign.
     const bool swap = eb > ea || (eb == ea && b.significand > a.significand);
     const std::uint64_t m_large = swap ? b.significand : a.significand;
     const std::uint64_t m_small = swap ? a.significand : b.significand;
-    std::uint32_t c = swap ? code_b : a.code;
+    std::uint64_t c = swap ? code_b : a.code;
     const std::uint32_t d = swap ? eb - ea : ea - eb;
     // Far apart, or an operand that is not normal.
     if (d >= 64) [[unlikely]]
@@ -351,7 +352,7 @@ class SoftExtended {
       const int shift = __builtin_clzll(hi);
       hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
       lo <<= shift;
-      c -= static_cast<std::uint32_t>(shift);
+      c -= static_cast<std::uint64_t>(shift);
     }
     if (normal(c)) [[likely]]
       return rounded(c, hi, lo);
