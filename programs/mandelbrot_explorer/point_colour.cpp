@@ -78,7 +78,6 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
   const int limit = view.MAX;
   int index[lanes], k[lanes];
   double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
-  ext ecx[lanes], ecy[lanes];
   int next = first, busy = 0;
   bool stopped = false;
 
@@ -97,8 +96,6 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
       k[l] = 1;
       cx[l] = start.cx;
       cy[l] = start.cy;
-      ecx[l] = cx[l];
-      ecy[l] = cy[l];
       zx[l] = static_cast<double>((static_cast<ext>(cx[l]) * cx[l] - static_cast<ext>(cy[l]) * cy[l]) + cx[l]);
       zy[l] = static_cast<double>((static_cast<ext>(cx[l]) * 2) * cy[l] + cy[l]);
       return true;
@@ -106,7 +103,6 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
     index[l] = -1;
     k[l] = limit + 1;  // counts up from past the limit: never meets it
     cx[l] = cy[l] = zx[l] = zy[l] = 0;
-    ecx[l] = ecy[l] = 0;
     return false;
   };
 
@@ -127,8 +123,8 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
           continue;
         }
       }
-      zx[l] = static_cast<double>((sx - sy) + ecx[l]);
-      zy[l] = static_cast<double>((x * 2) * y + ecy[l]);
+      zx[l] = static_cast<double>((sx - sy) + cx[l]);
+      zy[l] = static_cast<double>((x * 2) * y + cy[l]);
       ++k[l];
     }
   }

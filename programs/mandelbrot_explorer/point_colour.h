@@ -37,7 +37,7 @@ struct Grid {
 // floating-point unit fills those waits with the other lanes' steps. On a
 // deep view 6 and 8 lanes measured fastest, 4.2 to 4.5 times one point at a
 // time; 4 lanes gave 3.6 times, 10 less than 8.
-inline constexpr int lanes = 2;
+inline constexpr int lanes = 8;
 
 // Takes the colours of a run's points as colour_in_lanes finishes them, in
 // no fixed order.
