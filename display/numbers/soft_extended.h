@@ -323,17 +323,19 @@ class SoftExtended {
     const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(code_b);
     // The larger magnitude first (exponent, then significand); the result
     // takes its sign, and a difference never changes sign.
-    const bool swap = eb > ea || (eb == ea && b.significand > a.significand);
+    const std::int32_t difference = static_cast<std::int32_t>(ea - eb);
+    const bool swap = difference < 0 || (difference == 0 && b.significand > a.significand);
     const std::uint64_t m_large = swap ? b.significand : a.significand;
     const std::uint64_t m_small = swap ? a.significand : b.significand;
     std::uint64_t c = swap ? code_b : a.code;
-    const std::uint32_t d = swap ? eb - ea : ea - eb;
+    const std::uint32_t d = static_cast<std::uint32_t>(swap ? -difference : difference);
     // Far apart, or an operand that is not normal.
     if (d >= 64) [[unlikely]]
       return soft::add_slow(a, b, subtract);
-    // The smaller aligned to the larger: 128 bits, nothing lost.
+    // The smaller aligned to the larger: 128 bits, nothing lost (the low
+    // half is m_small << (64 - d), and nothing when d is 0).
     const std::uint64_t bhi = m_small >> d;
-    const std::uint64_t blo = (m_small << (63 - d)) << 1;
+    const std::uint64_t blo = (m_small << ((0 - d) & 63)) & (0 - static_cast<std::uint64_t>(d != 0));
     std::uint64_t hi, lo;
     if (((a.code ^ code_b) & sign_bit) == 0) {
       // A carry out: one place to the right (blo's last bit is 0, so no
