@@ -46,6 +46,19 @@ Unpacked unpack(Bits80 x) {
   return u;
 }
 
+// The same, read from the working form (no pattern made).
+std::uint32_t code_of(SoftExtended x) { return SoftExtended::exponent_code(x.code); }
+bool is_nan(SoftExtended x) { return code_of(x) == SoftExtended::special && (x.significand << 1) != 0; }
+bool is_infinity(SoftExtended x) { return code_of(x) == SoftExtended::special && (x.significand << 1) == 0; }
+bool is_zero(SoftExtended x) { return x.significand == 0 && code_of(x) != SoftExtended::special; }
+Unpacked unpack(SoftExtended x) {
+  if (code_of(x) == 0) {
+    const int shift = std::countl_zero(x.significand);
+    return {x.negative(), 1 - shift, x.significand << shift};
+  }
+  return {x.negative(), static_cast<int>(code_of(x) - SoftExtended::normal_offset), x.significand};
+}
+
 // A NaN operand gives a quiet NaN: of two NaNs the one with the larger
 // significand, a signalling NaN made quiet; a signalling NaN is invalid.
 SoftExtended nan_result(Bits80 a, Bits80 b) {
@@ -410,11 +423,10 @@ int compare_slow(SoftExtended x, SoftExtended y, bool signalling) {
 }
 
 SoftExtended integral(SoftExtended x, Rounding rounding) {
-  const Bits80 a = x.bits();
-  if (is_nan(a)) return nan_result(a);
-  if (is_infinity(a) || is_zero(a)) return x;
-  const bool negative = negative_of(a);
-  const Unpacked u = unpack(a);
+  if (is_nan(x)) return nan_result(x.bits());
+  if (is_infinity(x) || is_zero(x)) return x;
+  const bool negative = x.negative();
+  const Unpacked u = unpack(x);
   const int k = u.exponent - 16383;  // 2^k <= |a| < 2^(k+1)
   if (k >= 63) return x;
   u64 whole, fraction;
@@ -450,20 +462,41 @@ SoftExtended integral(SoftExtended x, Rounding rounding) {
 }
 
 std::int64_t to_integer(SoftExtended a) {
-  const Bits80 n = integral(a, Rounding::nearest).bits();
-  if (is_zero(n)) return 0;
-  const Unpacked u = unpack(n);
-  const int k = u.exponent - 16383;
-  if (k > 62) return INT64_MIN;  // the integer indefinite
-  const std::int64_t magnitude = static_cast<std::int64_t>(u.significand >> (63 - k));
-  return u.negative ? -magnitude : magnitude;
+  // NaNs, infinities and what lies outside 64 bits give the integer
+  // indefinite, and invalid.
+  if (is_nan(a) || is_infinity(a)) {
+    raise(invalid);
+    return INT64_MIN;
+  }
+  if (is_zero(a)) return 0;
+  const Unpacked u = unpack(a);
+  const int k = u.exponent - 16383;  // 2^k <= |a| < 2^(k+1)
+  if (k > 63) {
+    raise(invalid);
+    return INT64_MIN;
+  }
+  u64 magnitude;
+  if (k < 0) {
+    magnitude = k == -1 && u.significand > top_bit ? 1 : 0;
+  } else if (k == 63) {
+    magnitude = u.significand;
+  } else {
+    const int dropped = 63 - k;
+    const u64 whole = u.significand >> dropped;
+    const u64 fraction = u.significand << (64 - dropped);
+    magnitude = whole + (fraction > top_bit || (fraction == top_bit && (whole & 1)) ? 1 : 0);
+  }
+  if (magnitude > (u.negative ? top_bit : top_bit - 1)) {
+    raise(invalid);
+    return INT64_MIN;
+  }
+  return static_cast<std::int64_t>(u.negative ? 0 - magnitude : magnitude);
 }
 
 SoftExtended scale(SoftExtended x, int n) {
-  const Bits80 a = x.bits();
-  if (is_nan(a)) return nan_result(a);
-  if (is_infinity(a) || is_zero(a)) return x;
-  const Unpacked u = unpack(a);
+  if (is_nan(x)) return nan_result(x.bits());
+  if (is_infinity(x) || is_zero(x)) return x;
+  const Unpacked u = unpack(x);
   if (n > 40000) n = 40000;
   if (n < -40000) n = -40000;
   return round_and_pack(u.negative, u.exponent + n, u.significand, 0);

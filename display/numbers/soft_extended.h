@@ -98,7 +98,8 @@ SoftExtended from_float_slow(float f);
 enum class Rounding { nearest, toward_zero, down };
 // The integral value in the given direction (nearest: ties to even).
 SoftExtended integral(SoftExtended a, Rounding rounding);
-// The nearest integer, ties to even, for |a| < 2^63.
+// The nearest integer, ties to even; the integer indefinite (INT64_MIN) and
+// invalid where there is none in 64 bits.
 std::int64_t to_integer(SoftExtended a);
 // a * 2^n, rounded like any result.
 SoftExtended scale(SoftExtended a, int n);

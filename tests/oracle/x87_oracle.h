@@ -59,12 +59,13 @@ enum class Op {
   equal,
   nearest,
   trunc,
-  floor
+  floor,
+  to_integer
 };
 inline const char* name(Op op) {
-  static const char* names[] = {"add",        "subtract", "multiply",    "divide",     "sqrt",
-                                "to_double",  "to_float", "from_double", "from_float", "less",
-                                "less_equal", "equal",    "nearest",     "trunc",      "floor"};
+  static const char* names[] = {"add",      "subtract",    "multiply",   "divide",    "sqrt",       "to_double",
+                                "to_float", "from_double", "from_float", "less",      "less_equal", "equal",
+                                "nearest",  "trunc",       "floor",      "to_integer"};
   return names[static_cast<int>(op)];
 }
 
@@ -112,6 +113,13 @@ inline Result on_x87(Op op, Bits80 a_bits, Bits80 b_bits) {
       std::uint32_t u;
       std::memcpy(&u, &f, 4);
       out.value = {u, 0};
+      out.flags = sw & compared_flags;
+      return out;
+    }
+    case Op::to_integer: {  // fistp rounds by the control word: to nearest, ties to even
+      long long n;
+      asm volatile("fnclex\n\tfistpll %0\n\tfnstsw %1" : "=m"(n), "=a"(sw) : "t"(a) : "st");
+      out.value = {static_cast<std::uint64_t>(n), 0};
       out.flags = sw & compared_flags;
       return out;
     }
@@ -169,8 +177,10 @@ inline Result in_software(Op op, Bits80 a_bits, Bits80 b_bits) {
     case Op::less: out.value = {a < b ? 1u : 0u, 0}; break;
     case Op::less_equal: out.value = {a <= b ? 1u : 0u, 0}; break;
     case Op::equal: out.value = {a == b ? 1u : 0u, 0}; break;
+    case Op::to_integer: out.value = {static_cast<std::uint64_t>(display::soft::to_integer(a)), 0}; break;
   }
-  if (op != Op::to_double && op != Op::to_float && op != Op::less && op != Op::less_equal && op != Op::equal)
+  if (op != Op::to_double && op != Op::to_float && op != Op::less && op != Op::less_equal && op != Op::equal &&
+      op != Op::to_integer)
     out.value = r.bits();
   out.flags = display::soft::flags & compared_flags;
   return out;
@@ -303,9 +313,9 @@ inline void check(Op op, Bits80 a, Bits80 b, Report& report) {
   }
 }
 
-inline constexpr Op all_ops[] = {Op::add,        Op::subtract, Op::multiply,    Op::divide,     Op::sqrt,
-                                 Op::to_double,  Op::to_float, Op::from_double, Op::from_float, Op::less,
-                                 Op::less_equal, Op::equal,    Op::nearest,     Op::trunc,      Op::floor};
+inline constexpr Op all_ops[] = {
+    Op::add,        Op::subtract, Op::multiply,   Op::divide, Op::sqrt,    Op::to_double, Op::to_float, Op::from_double,
+    Op::from_float, Op::less,     Op::less_equal, Op::equal,  Op::nearest, Op::trunc,     Op::floor,    Op::to_integer};
 
 // Every operation on every pair of the edge table.
 inline Report edge_run() {
