@@ -213,15 +213,10 @@ class SoftExtended {
   [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) {
     // By a normal power of two written in the code (x * 2): exact, the
     // exponent moved and nothing rounded.
-    if (__builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
-        exponent_code(b.code) - (normal_offset + 1) < 0x7ffe) {
+    if (constant_power_of_two(b)) {
       const std::uint64_t c = a.code + b.code - (normal_offset + 16383);
-      if (normal(c)) [[likely]] {
-        SoftExtended x;
-        x.significand = a.significand;
-        x.code = c;
-        return x;
-      }
+      if (normal(c)) [[likely]]
+        return with_code(a.significand, c);
       return soft::multiply_slow(a, b);
     }
     const soft::U128 p = soft::multiply(a.significand, b.significand);
@@ -238,16 +233,11 @@ class SoftExtended {
   }
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
     // By a normal power of two written in the code (x / 256): exact as well.
-    if (__builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
-        exponent_code(b.code) - (normal_offset + 1) < 0x7ffe) {
+    if (constant_power_of_two(b)) {
       const std::uint64_t c =
           ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + 16383);
-      if (normal(c)) [[likely]] {
-        SoftExtended x;
-        x.significand = a.significand;
-        x.code = c;
-        return x;
-      }
+      if (normal(c)) [[likely]]
+        return with_code(a.significand, c);
       return soft::divide_slow(a, b);
     }
     const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
@@ -293,6 +283,17 @@ class SoftExtended {
   // Whether a result's code (sign aside) is that of an exponent from 1 to
   // 0x7ffd, where rounding cannot overflow.
   [[gnu::always_inline]] static bool normal(std::uint64_t c) { return exponent_code(c) - (normal_offset + 1) < 0x7ffd; }
+  // Whether b is a normal power of two the compiler knows (a constant).
+  [[gnu::always_inline]] static bool constant_power_of_two(SoftExtended b) {
+    return __builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
+           exponent_code(b.code) - (normal_offset + 1) < 0x7ffe;
+  }
+  [[gnu::always_inline]] static SoftExtended with_code(std::uint64_t significand, std::uint64_t c) {
+    SoftExtended x;
+    x.significand = significand;
+    x.code = c;
+    return x;
+  }
   // Rounds a normal result to nearest even: up when rest is above half, a
   // tie with an odd significand counting as above.
   [[gnu::always_inline]] static SoftExtended rounded(std::uint64_t c, std::uint64_t significand, std::uint64_t rest) {
