@@ -59,6 +59,8 @@ TEST(SoftExtended, FaultsRaiseTheirStickyFlags) {
 // A product or quotient by a power of two written in the code takes a path
 // of its own, which the oracle's run-time operands never reach: it must give
 // the bits and flags of the same operation on the same value at run time.
+// (The compiler knows the constants only when it optimizes: in an unoptimized
+// build both sides take the run-time path.)
 SoftExtended at_run_time(SoftExtended x) {
   static volatile std::uint64_t significand;
   static volatile std::uint16_t sign_exponent;

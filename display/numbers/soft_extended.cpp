@@ -21,13 +21,23 @@ SoftExtended default_nan() { return make(true, 0x7fff, 0xc000000000000000ull); }
 SoftExtended infinity(bool negative) { return make(negative, 0x7fff, top_bit); }
 SoftExtended zero(bool negative) { return make(negative, 0, 0); }
 
-// The classes of a value, read from its pattern.
-bool negative_of(Bits80 x) { return (x.sign_exponent & 0x8000) != 0; }
-unsigned exponent_of(Bits80 x) { return x.sign_exponent & 0x7fffu; }
-bool is_nan(Bits80 x) { return exponent_of(x) == 0x7fff && (x.significand << 1) != 0; }
-bool is_signalling(Bits80 x) { return is_nan(x) && !(x.significand & quiet_bit); }
-bool is_infinity(Bits80 x) { return exponent_of(x) == 0x7fff && (x.significand << 1) == 0; }
-bool is_zero(Bits80 x) { return x.significand == 0 && exponent_of(x) != 0x7fff; }
+// The classes of a value, read from its exponent's code.
+std::uint32_t code_of(SoftExtended x) { return SoftExtended::exponent_code(x.code); }
+bool negative_of(SoftExtended x) { return x.negative(); }
+bool is_nan(SoftExtended x) { return code_of(x) == SoftExtended::special && (x.significand << 1) != 0; }
+bool is_signalling(SoftExtended x) { return is_nan(x) && !(x.significand & quiet_bit); }
+bool is_infinity(SoftExtended x) { return code_of(x) == SoftExtended::special && (x.significand << 1) == 0; }
+bool is_zero(SoftExtended x) { return x.significand == 0 && code_of(x) != SoftExtended::special; }
+
+// A finite non-zero value as the exact cores take it: a denormal's
+// significand normalized, its code then at or below normal_offset.
+SoftExtended normalized(SoftExtended x) {
+  if (code_of(x) != 0) return x;
+  const int shift = std::countl_zero(x.significand);
+  x.significand <<= shift;
+  x.code = (x.code & SoftExtended::sign_bit) | (SoftExtended::normal_offset + 1 - static_cast<std::uint32_t>(shift));
+  return x;
+}
 
 // A finite non-zero value with its significand normalized; a denormal gets
 // an exponent below 1.
@@ -36,125 +46,30 @@ struct Unpacked {
   int exponent;
   u64 significand;
 };
-Unpacked unpack(Bits80 x) {
-  Unpacked u{negative_of(x), static_cast<int>(exponent_of(x)), x.significand};
-  if (u.exponent == 0) {
-    const int shift = std::countl_zero(u.significand);
-    u.significand <<= shift;
-    u.exponent = 1 - shift;
-  }
-  return u;
-}
-
-// The same, read from the working form (no pattern made).
-std::uint32_t code_of(SoftExtended x) { return SoftExtended::exponent_code(x.code); }
-bool is_nan(SoftExtended x) { return code_of(x) == SoftExtended::special && (x.significand << 1) != 0; }
-bool is_infinity(SoftExtended x) { return code_of(x) == SoftExtended::special && (x.significand << 1) == 0; }
-bool is_zero(SoftExtended x) { return x.significand == 0 && code_of(x) != SoftExtended::special; }
 Unpacked unpack(SoftExtended x) {
-  if (code_of(x) == 0) {
-    const int shift = std::countl_zero(x.significand);
-    return {x.negative(), 1 - shift, x.significand << shift};
-  }
-  return {x.negative(), static_cast<int>(code_of(x) - SoftExtended::normal_offset), x.significand};
+  const SoftExtended n = normalized(x);
+  return {n.negative(), static_cast<int>(code_of(n)) - static_cast<int>(SoftExtended::normal_offset), n.significand};
 }
 
 // A NaN operand gives a quiet NaN: of two NaNs the one with the larger
 // significand, a signalling NaN made quiet; a signalling NaN is invalid.
-SoftExtended nan_result(Bits80 a, Bits80 b) {
+SoftExtended nan_result(SoftExtended a, SoftExtended b) {
   const bool a_nan = is_nan(a), b_nan = is_nan(b);
   const bool a_signalling = is_signalling(a), b_signalling = is_signalling(b);
   if (a_signalling || b_signalling) raise(invalid);
   a.significand |= quiet_bit;
   b.significand |= quiet_bit;
-  const SoftExtended qa = SoftExtended::from_bits(a), qb = SoftExtended::from_bits(b);
-  if (!a_nan) return qb;
-  if (!b_nan) return qa;
-  if (a_signalling != b_signalling) return a_signalling ? qb : qa;
-  if (a.significand != b.significand) return a.significand > b.significand ? qa : qb;
-  return negative_of(a) ? qb : qa;
+  if (!a_nan) return b;
+  if (!b_nan) return a;
+  if (a_signalling != b_signalling) return a_signalling ? b : a;
+  if (a.significand != b.significand) return a.significand > b.significand ? a : b;
+  return negative_of(a) ? b : a;
 }
 
-SoftExtended nan_result(Bits80 a) {
+SoftExtended nan_result(SoftExtended a) {
   if (is_signalling(a)) raise(invalid);
   a.significand |= quiet_bit;
-  return SoftExtended::from_bits(a);
-}
-
-// The exact sum of two finite non-zero values, normalized, rounded once.
-SoftExtended add_exact(Unpacked a, Unpacked b) {
-  // The larger exponent first.
-  if (b.exponent > a.exponent) std::swap(a, b);
-  const unsigned d = static_cast<unsigned>(a.exponent - b.exponent);
-  // The smaller aligned to the larger: bhi, blo, with anything shifted out
-  // below blo folded into its last bit.
-  u64 bhi, blo;
-  if (d < 64) {
-    bhi = b.significand >> d;
-    blo = (b.significand << (63 - d)) << 1;
-  } else {
-    bhi = 0;
-    if (d < 128) {
-      const u64 lost = d == 64 ? 0 : b.significand << (128 - d);
-      blo = (b.significand >> (d - 64)) | (lost != 0 ? 1 : 0);
-    } else {
-      blo = 1;
-    }
-  }
-  if (a.negative == b.negative) {
-    u64 hi = a.significand + bhi, lo = blo;
-    if (hi < a.significand) {
-      // A carry out: one place to the right, sticky kept.
-      lo = (lo >> 1) | (lo & 1) | (hi << 63);
-      hi = (hi >> 1) | top_bit;
-      return round_and_pack(a.negative, a.exponent + 1, hi, lo);
-    }
-    return round_and_pack(a.negative, a.exponent, hi, lo);
-  }
-  bool negative = a.negative;
-  u64 lo = 0 - blo;
-  u64 hi = a.significand - bhi - (blo != 0);
-  // With equal exponents the smaller may have come first: the difference
-  // (lo is then 0) changes sign.
-  if (hi > a.significand) {
-    hi = 0 - hi;
-    negative = !negative;
-  }
-  if (hi == 0) {
-    if (lo == 0) return SoftExtended{};  // exact cancellation: +0
-    const int shift = std::countl_zero(lo);
-    return round_and_pack(negative, a.exponent - 64 - shift, lo << shift, 0);
-  }
-  const int shift = std::countl_zero(hi);
-  hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
-  lo <<= shift;
-  return round_and_pack(negative, a.exponent - shift, hi, lo);
-}
-
-// The exact product, rounded once.
-SoftExtended multiply_exact(Unpacked a, Unpacked b) {
-  const U128 p = multiply(a.significand, b.significand);
-  // The product of two significands in [1, 2) lies in [1, 4).
-  const int low = p.hi >> 63 ? 0 : 1;
-  const u64 hi = (p.hi << low) | (low ? p.lo >> 63 : 0);
-  const u64 lo = p.lo << low;
-  return round_and_pack(a.negative != b.negative, a.exponent + b.exponent - 16382 - low, hi, lo);
-}
-
-// The quotient, rounded once.
-SoftExtended divide_exact(Unpacked a, Unpacked b) {
-  int e = a.exponent - b.exponent + 16383;
-  u64 r, q;
-  if (a.significand >= b.significand) {
-    q = divide(a.significand >> 1, a.significand << 63, b.significand, r);
-  } else {
-    q = divide(a.significand, 0, b.significand, r);
-    --e;
-  }
-  // The remainder against half the divisor gives the rounding bits exactly.
-  const u64 other = b.significand - r;
-  const u64 rest = r == 0 ? 0 : r < other ? 1 : r == other ? top_bit : top_bit | 1;
-  return round_and_pack(a.negative != b.negative, e, q, rest);
+  return a;
 }
 
 // Whether tininess is judged on the result rounded to the full precision
@@ -218,6 +133,14 @@ Narrowed narrow(int exponent, u64 significand, u64 rest, int precision, int bias
   return {(kept >> (precision - 1)) != 0 ? 1 : 0, kept};
 }
 
+// An exact result rounded in full, whatever its exponent.
+SoftExtended rounded_in_full(SoftExtended::Exact r) {
+  if (r.significand == 0) return SoftExtended{};  // exact cancellation: +0
+  const int exponent =
+      static_cast<int>(SoftExtended::exponent_code(r.code)) - static_cast<int>(SoftExtended::normal_offset);
+  return round_and_pack((r.code & SoftExtended::sign_bit) != 0, exponent, r.significand, r.rest);
+}
+
 }  // namespace
 
 SoftExtended round_and_pack(bool negative, int exponent, u64 significand, u64 rest) {
@@ -230,8 +153,7 @@ SoftExtended round_and_pack(bool negative, int exponent, u64 significand, u64 re
   return make(negative, static_cast<unsigned>(n.exponent), n.significand);
 }
 
-SoftExtended add_slow(SoftExtended x, SoftExtended y, bool subtract) {
-  const Bits80 a = x.bits(), b = y.bits();
+SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract) {
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool sa = negative_of(a), sb = negative_of(b) != subtract;
   if (is_infinity(a) || is_infinity(b)) {
@@ -242,15 +164,12 @@ SoftExtended add_slow(SoftExtended x, SoftExtended y, bool subtract) {
     return is_infinity(a) ? infinity(sa) : infinity(sb);
   }
   if (is_zero(a) && is_zero(b)) return zero(sa && sb);
-  if (is_zero(b)) return x;
-  if (is_zero(a)) return subtract ? -y : y;
-  Unpacked ua = unpack(a), ub = unpack(b);
-  ub.negative = sb;
-  return add_exact(ua, ub);
+  if (is_zero(b)) return a;
+  if (is_zero(a)) return subtract ? -b : b;
+  return rounded_in_full(SoftExtended::exact_sum(normalized(a), normalized(subtract ? -b : b)));
 }
 
-SoftExtended multiply_slow(SoftExtended x, SoftExtended y) {
-  const Bits80 a = x.bits(), b = y.bits();
+SoftExtended multiply_slow(SoftExtended a, SoftExtended b) {
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool negative = negative_of(a) != negative_of(b);
   if (is_infinity(a) || is_infinity(b)) {
@@ -261,11 +180,10 @@ SoftExtended multiply_slow(SoftExtended x, SoftExtended y) {
     return infinity(negative);
   }
   if (is_zero(a) || is_zero(b)) return zero(negative);
-  return multiply_exact(unpack(a), unpack(b));
+  return rounded_in_full(SoftExtended::exact_product(normalized(a), normalized(b)));
 }
 
-SoftExtended divide_slow(SoftExtended x, SoftExtended y) {
-  const Bits80 a = x.bits(), b = y.bits();
+SoftExtended divide_slow(SoftExtended a, SoftExtended b) {
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool negative = negative_of(a) != negative_of(b);
   if (is_infinity(a)) {
@@ -285,18 +203,17 @@ SoftExtended divide_slow(SoftExtended x, SoftExtended y) {
     return infinity(negative);
   }
   if (is_zero(a)) return zero(negative);
-  return divide_exact(unpack(a), unpack(b));
+  return rounded_in_full(SoftExtended::exact_quotient(normalized(a), normalized(b)));
 }
 
-SoftExtended sqrt_of(SoftExtended x) {
-  const Bits80 a = x.bits();
+SoftExtended sqrt_of(SoftExtended a) {
   if (is_nan(a)) return nan_result(a);
-  if (is_zero(a)) return x;
+  if (is_zero(a)) return a;
   if (negative_of(a)) {
     raise(invalid);
     return default_nan();
   }
-  if (is_infinity(a)) return x;
+  if (is_infinity(a)) return a;
   const Unpacked u = unpack(a);
   const int k = u.exponent - 16383;
   // N = significand * 2^63 or 2^64, so that sqrt(N) has 64 bits and the
@@ -345,8 +262,7 @@ SoftExtended sqrt_of(SoftExtended x) {
   return round_and_pack(false, (k >> 1) + 16383, q, rest);
 }
 
-double to_double_slow(SoftExtended x) {
-  const Bits80 a = x.bits();
+double to_double_slow(SoftExtended a) {
   const u64 sign = negative_of(a) ? top_bit : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
@@ -359,8 +275,7 @@ double to_double_slow(SoftExtended x) {
   return bit_cast<double>(sign | (static_cast<u64>(n.exponent) << 52) | (n.significand & ((1ull << 52) - 1)));
 }
 
-float to_float_slow(SoftExtended x) {
-  const Bits80 a = x.bits();
+float to_float_slow(SoftExtended a) {
   const std::uint32_t sign = negative_of(a) ? 0x80000000u : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
@@ -381,8 +296,8 @@ SoftExtended from_double_slow(double d) {
   const u64 fraction = b & ((1ull << 52) - 1);
   if (e == 0x7ff) {
     if (fraction == 0) return infinity(negative);
-    return nan_result(
-        Bits80{top_bit | (fraction << 11), static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | 0x7fff)});
+    SoftExtended x = make(negative, 0x7fff, top_bit | (fraction << 11));
+    return nan_result(x);
   }
   if (fraction == 0) return zero(negative);
   const int shift = std::countl_zero(fraction);
@@ -396,16 +311,15 @@ SoftExtended from_float_slow(float f) {
   const u64 fraction = b & 0x7fffff;
   if (e == 0xff) {
     if (fraction == 0) return infinity(negative);
-    return nan_result(
-        Bits80{top_bit | (fraction << 40), static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | 0x7fff)});
+    SoftExtended x = make(negative, 0x7fff, top_bit | (fraction << 40));
+    return nan_result(x);
   }
   if (fraction == 0) return zero(negative);
   const int shift = std::countl_zero(fraction);
   return make(negative, static_cast<unsigned>(16446 - 149 - shift), fraction << shift);
 }
 
-int compare_slow(SoftExtended x, SoftExtended y, bool signalling) {
-  const Bits80 a = x.bits(), b = y.bits();
+int compare_slow(SoftExtended a, SoftExtended b, bool signalling) {
   if (is_nan(a) || is_nan(b)) {
     if (signalling || is_signalling(a) || is_signalling(b)) raise(invalid);
     return 2;
@@ -414,7 +328,7 @@ int compare_slow(SoftExtended x, SoftExtended y, bool signalling) {
   const bool na = negative_of(a), nb = negative_of(b);
   if (is_zero(a) && is_zero(b)) return 0;
   if (na != nb) return na ? -1 : 1;
-  const unsigned ea = exponent_of(a), eb = exponent_of(b);
+  const std::uint32_t ea = code_of(a), eb = code_of(b);  // codes order as exponents do
   const int m = ea != eb                         ? (ea < eb ? -1 : 1)
                 : a.significand == b.significand ? 0
                 : a.significand < b.significand  ? -1
@@ -422,13 +336,13 @@ int compare_slow(SoftExtended x, SoftExtended y, bool signalling) {
   return na ? -m : m;
 }
 
-SoftExtended integral(SoftExtended x, Rounding rounding) {
-  if (is_nan(x)) return nan_result(x.bits());
-  if (is_infinity(x) || is_zero(x)) return x;
-  const bool negative = x.negative();
-  const Unpacked u = unpack(x);
+SoftExtended integral(SoftExtended a, Rounding rounding) {
+  if (is_nan(a)) return nan_result(a);
+  if (is_infinity(a) || is_zero(a)) return a;
+  const bool negative = negative_of(a);
+  const Unpacked u = unpack(a);
   const int k = u.exponent - 16383;  // 2^k <= |a| < 2^(k+1)
-  if (k >= 63) return x;
+  if (k >= 63) return a;
   u64 whole, fraction;
   int fraction_bits;
   if (k < 0) {
@@ -493,10 +407,10 @@ std::int64_t to_integer(SoftExtended a) {
   return static_cast<std::int64_t>(u.negative ? 0 - magnitude : magnitude);
 }
 
-SoftExtended scale(SoftExtended x, int n) {
-  if (is_nan(x)) return nan_result(x.bits());
-  if (is_infinity(x) || is_zero(x)) return x;
-  const Unpacked u = unpack(x);
+SoftExtended scale(SoftExtended a, int n) {
+  if (is_nan(a)) return nan_result(a);
+  if (is_infinity(a) || is_zero(a)) return a;
+  const Unpacked u = unpack(a);
   if (n > 40000) n = 40000;
   if (n < -40000) n = -40000;
   return round_and_pack(u.negative, u.exponent + n, u.significand, 0);

@@ -126,6 +126,14 @@ class SoftExtended {
   // The exponent's code of a sign-and-code word.
   static constexpr std::uint32_t exponent_code(std::uint64_t code) { return static_cast<std::uint32_t>(code); }
 
+  // An exact result before rounding: the sign-and-code word, the
+  // significand (top bit set) and the bits below it (top bit the half, any
+  // other bit sticky). The inlined paths take it when its code is normal;
+  // the slow paths make it from operands with denormals normalized (codes
+  // at or below normal_offset) and round it in full.
+  struct Exact {
+    std::uint64_t code, significand, rest;
+  };
   constexpr SoftExtended() = default;
   template <typename T>
   requires std::is_integral_v<T> SoftExtended(T value) {
@@ -219,16 +227,9 @@ class SoftExtended {
         return with_code(a.significand, c);
       return soft::multiply_slow(a, b);
     }
-    const soft::U128 p = soft::multiply(a.significand, b.significand);
-    // The product of two significands in [1, 2) lies in [1, 4): normalized
-    // by a shift of 0 or 1, without a branch.
-    const std::uint32_t low = static_cast<std::uint32_t>(~p.hi >> 63);
-    const std::uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
-    const std::uint64_t lo = p.lo << low;
-    // The sign bits add to their exclusive or, the exponents to the product's.
-    const std::uint64_t c = a.code + b.code - (normal_offset + 16382) - low;
-    if (normal(c)) [[likely]]
-      return rounded(c, hi, lo);
+    const Exact r = exact_product(a, b);
+    if (normal(r.code)) [[likely]]
+      return rounded(r);
     return soft::multiply_slow(a, b);
   }
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
@@ -242,19 +243,9 @@ class SoftExtended {
     }
     const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
     if (ea - (normal_offset + 1) < 0x7ffe && eb - (normal_offset + 1) < 0x7ffe) {
-      std::uint64_t c = ((a.code ^ b.code) & sign_bit) | (ea - eb + normal_offset + 16383);
-      std::uint64_t r, q;
-      if (a.significand >= b.significand) {
-        q = soft::divide(a.significand >> 1, a.significand << 63, b.significand, r);
-      } else {
-        q = soft::divide(a.significand, 0, b.significand, r);
-        --c;
-      }
-      // The remainder against half the divisor gives the rounding bits exactly.
-      const std::uint64_t other = b.significand - r;
-      const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? 1ull << 63 : (1ull << 63) | 1;
-      if (normal(c)) [[likely]]
-        return rounded(c, q, rest);
+      const Exact r = exact_quotient(a, b);
+      if (normal(r.code)) [[likely]]
+        return rounded(r);
     }
     return soft::divide_slow(a, b);
   }
@@ -296,11 +287,9 @@ class SoftExtended {
   }
   // Rounds a normal result to nearest even: up when rest is above half, a
   // tie with an odd significand counting as above.
-  [[gnu::always_inline]] static SoftExtended rounded(std::uint64_t c, std::uint64_t significand, std::uint64_t rest) {
-    const std::uint64_t up = (rest | (significand & 1)) > 1ull << 63;
-    SoftExtended x;
-    x.significand = significand + up;
-    x.code = c;
+  [[gnu::always_inline]] static SoftExtended rounded(Exact r) {
+    const std::uint64_t up = (r.rest | (r.significand & 1)) > 1ull << 63;
+    SoftExtended x = with_code(r.significand + up, r.code);
     if (x.significand == 0) [[unlikely]] {  // all ones rounded up
       x.significand = 1ull << 63;
       ++x.code;
@@ -321,46 +310,92 @@ class SoftExtended {
   }
 
   [[gnu::always_inline]] static SoftExtended add(SoftExtended a, SoftExtended b, bool subtract) {
-    const std::uint64_t code_b = b.code ^ (subtract ? sign_bit : 0);
-    const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(code_b);
+    const Exact r = exact_sum(a, subtract ? -b : b);
+    if (normal(r.code)) [[likely]]
+      return rounded(r);
+    return soft::add_slow(a, b, subtract);
+  }
+
+ public:
+  // The exact cores, for the inlined paths and the slow ones alike.
+  // The exact product of two finite non-zero values, significands normalized.
+  [[gnu::always_inline]] static Exact exact_product(SoftExtended a, SoftExtended b) {
+    const soft::U128 p = soft::multiply(a.significand, b.significand);
+    // The product of two significands in [1, 2) lies in [1, 4): normalized
+    // by a shift of 0 or 1, without a branch.
+    const std::uint32_t low = static_cast<std::uint32_t>(~p.hi >> 63);
+    const std::uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
+    const std::uint64_t lo = p.lo << low;
+    // The sign bits add to their exclusive or, the exponents to the product's.
+    return {a.code + b.code - (normal_offset + 16382) - low, hi, lo};
+  }
+  // The quotient, with the rest that rounds it exactly.
+  [[gnu::always_inline]] static Exact exact_quotient(SoftExtended a, SoftExtended b) {
+    std::uint64_t c =
+        ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + 16383);
+    std::uint64_t r, q;
+    if (a.significand >= b.significand) {
+      q = soft::divide(a.significand >> 1, a.significand << 63, b.significand, r);
+    } else {
+      q = soft::divide(a.significand, 0, b.significand, r);
+      --c;
+    }
+    // The remainder against half the divisor gives the rounding bits exactly.
+    const std::uint64_t other = b.significand - r;
+    const std::uint64_t rest = r == 0 ? 0 : r < other ? 1 : r == other ? 1ull << 63 : (1ull << 63) | 1;
+    return {c, q, rest};
+  }
+  // The exact sum; significand 0 for an exact cancellation. For operands
+  // that are not normal it is garbage with a code outside the normal range.
+  [[gnu::always_inline]] static Exact exact_sum(SoftExtended a, SoftExtended b) {
+    const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
     // The larger magnitude first (exponent, then significand); the result
     // takes its sign, and a difference never changes sign.
     const std::int32_t difference = static_cast<std::int32_t>(ea - eb);
     const bool swap = difference < 0 || (difference == 0 && b.significand > a.significand);
     const std::uint64_t m_large = swap ? b.significand : a.significand;
     const std::uint64_t m_small = swap ? a.significand : b.significand;
-    std::uint64_t c = swap ? code_b : a.code;
+    std::uint64_t c = swap ? b.code : a.code;
     const std::uint32_t d = static_cast<std::uint32_t>(swap ? -difference : difference);
-    // Far apart, or an operand that is not normal.
-    if (d >= 64) [[unlikely]]
-      return soft::add_slow(a, b, subtract);
-    // The smaller aligned to the larger: 128 bits, nothing lost (the low
-    // half is m_small << (64 - d), and nothing when d is 0).
-    const std::uint64_t bhi = m_small >> d;
-    const std::uint64_t blo = (m_small << ((0 - d) & 63)) & (0 - static_cast<std::uint64_t>(d != 0));
-    std::uint64_t hi, lo;
-    if (((a.code ^ code_b) & sign_bit) == 0) {
-      // A carry out: one place to the right (blo's last bit is 0, so no
-      // sticky bit is lost).
+    // The smaller aligned to the larger: bhi, blo, with anything shifted out
+    // below blo folded into its last bit (below 64 places nothing is: blo is
+    // m_small << (64 - d), and nothing when d is 0).
+    std::uint64_t bhi, blo;
+    if (d < 64) [[likely]] {
+      bhi = m_small >> d;
+      blo = (m_small << ((0 - d) & 63)) & (0 - static_cast<std::uint64_t>(d != 0));
+    } else {
+      // A zero or a denormal as the inlined path has it (code 0) sits far
+      // from any other code but not always from its value: the slow path,
+      // which normalizes it, takes the sum.
+      const std::uint64_t small_code = swap ? a.code : b.code;
+      if (exponent_code(small_code) == 0) return {0, 0, 0};
+      bhi = 0;
+      if (d < 128) {
+        const std::uint64_t lost = d == 64 ? 0 : m_small << (128 - d);
+        blo = (m_small >> (d - 64)) | (lost != 0 ? 1 : 0);
+      } else {
+        blo = m_small != 0 ? 1 : 0;
+      }
+    }
+    if (((a.code ^ b.code) & sign_bit) == 0) {
+      // A carry out: one place to the right, sticky kept.
       const std::uint64_t sum = m_large + bhi;
       const bool carry = sum < m_large;
-      lo = carry ? (sum << 63) | (blo >> 1) : blo;
-      hi = carry ? (sum >> 1) | (1ull << 63) : sum;
-      c += carry;
-    } else {
-      lo = 0 - blo;
-      hi = m_large - bhi - (blo != 0);
-      // Cancelled to zero or to less than one unit of the larger.
-      if (hi == 0) [[unlikely]]
-        return soft::add_slow(a, b, subtract);
-      const int shift = __builtin_clzll(hi);
-      hi = (hi << shift) | ((lo >> (63 - shift)) >> 1);
-      lo <<= shift;
-      c -= static_cast<std::uint64_t>(shift);
+      const std::uint64_t lo = carry ? (sum << 63) | (blo >> 1) | (blo & 1) : blo;
+      const std::uint64_t hi = carry ? (sum >> 1) | (1ull << 63) : sum;
+      return {c + carry, hi, lo};
     }
-    if (normal(c)) [[likely]]
-      return rounded(c, hi, lo);
-    return soft::add_slow(a, b, subtract);
+    const std::uint64_t lo = 0 - blo;
+    const std::uint64_t hi = m_large - bhi - (blo != 0);
+    if (hi == 0) [[unlikely]] {
+      // Cancelled to zero, or to less than one unit of the larger.
+      if (lo == 0) return {0, 0, 0};
+      const int shift = std::countl_zero(lo);
+      return {c - 64 - static_cast<std::uint64_t>(shift), lo << shift, 0};
+    }
+    const int shift = __builtin_clzll(hi);
+    return {c - static_cast<std::uint64_t>(shift), (hi << shift) | ((lo >> (63 - shift)) >> 1), lo << shift};
   }
 };
 
