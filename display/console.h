@@ -36,6 +36,27 @@ void wait_keys(int n);
 // number at the start of the line (0 if there is none).
 double read_number(std::string_view prompt);
 
+// A frame that a program moves and resizes with keys over its picture (the
+// explorer's zoom frame), described so that a window's pointer can drive it
+// with those same keys: a click moves its centre to the pointer with the
+// arrow keys, a dragged box sets its size with the shrink and grow keys and
+// then its place, the wheel shrinks or grows it, a double click zooms into
+// it. The pointer makes ordinary keys, taken and recorded as typed ones, so a
+// replay of the keys draws the same picture. A program describes its frame
+// again whenever it changes, before its next key poll; without a frame a
+// click is "any key" where the program waits for one.
+struct KeyFrame {
+  double x1, y1, x2, y2;                   // the frame now: left column, top row, right column, bottom row
+  int area_x1, area_y1, area_x2, area_y2;  // the picture, where the pointer acts (inclusive)
+  double step_x, step_y;                   // what one Right or Down arrow adds to both corners
+  double side_x, side_y;                   // what the shrink key moves each side in by, the grow key out
+  double narrowest;                        // the shrink key leaves a frame alone that it would make narrower
+  KeyString shrink, grow, zoom;
+};
+void describe_key_frame(const KeyFrame& frame);
+// The program has no such frame (any more).
+void no_key_frame();
+
 // About 800 Hz for 8 clock ticks (about 0.44 s).
 void beep();
 

@@ -17,8 +17,8 @@ struct KeyString {
   int code() const { return length == 1 ? chars[0] : 0; }
   bool operator==(const KeyString&) const = default;
 
-  static KeyString ordinary(int code) { return {1, {static_cast<unsigned char>(code), 0}}; }
-  static KeyString scan(int code) { return {2, {0, static_cast<unsigned char>(code)}}; }
+  static constexpr KeyString ordinary(int code) { return {1, {static_cast<unsigned char>(code), 0}}; }
+  static constexpr KeyString scan(int code) { return {2, {0, static_cast<unsigned char>(code)}}; }
 };
 
 }  // namespace display

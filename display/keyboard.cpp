@@ -10,12 +10,39 @@ namespace detail {
 
 namespace {
 
+// A program that polls this many times in a row without drawing waits for
+// a key in a loop of its own; a click is then "any key".
+constexpr long long quiet_polls_before_any_key = 1000;
+
+// What the pointer may do: nothing (a number is being typed), the frame's
+// keys, or those and "any key".
+enum class PointerUse { nothing, keys_only, any_key };
+
+// Makes keys of what the pointer did once the keys before it are taken, so
+// that they act on the frame as the program has drawn it by then: the
+// frame's own keys where the program describes one, else "any key" where
+// it waits for one; otherwise the pointer did nothing.
+void keys_from_pointer(PointerUse use) {
+  State& s = state();
+  if (use == PointerUse::nothing) s.pointer.clear();
+  while (s.typed.empty() && !s.pointer.empty()) {
+    const host::PointerEvent event = s.pointer.front();
+    s.pointer.pop_front();
+    if (s.key_frame) {
+      for (const KeyString& key : host::keys_for_pointer(event, *s.key_frame)) s.typed.push_back(key);
+    } else if (use == PointerUse::any_key && event.kind == host::PointerEvent::Kind::click) {
+      // The second press of a double click adds nothing: one click, one key.
+      s.typed.push_back(host::any_key);
+    }
+  }
+}
+
 // The next key for a blocking wait: from the script at once, or from the
 // window, waiting without spinning. A script that has run out ends the
 // program, as a closed window does; in a window the keyboard takes over.
 // The key is recorded behind the gate of the next poll: in a replay no poll
 // before this wait may take it, and the wait takes it at once.
-KeyString wait_for_key() {
+KeyString wait_for_key(PointerUse use) {
   State& s = state();
   if (const auto key = script_wait()) {
     record_key(*key, s.polls + 1);
@@ -23,6 +50,7 @@ KeyString wait_for_key() {
   }
   present_now();
   for (;;) {
+    keys_from_pointer(use);
     if (!s.typed.empty()) {
       const KeyString key = s.typed.front();
       s.typed.pop_front();
@@ -33,7 +61,7 @@ KeyString wait_for_key() {
     std::deque<KeyString> keys;
     if (!s.backend->wait(keys, 16)) throw ProgramEnd{};
     check_signal();
-    s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+    take_typed(keys);
     if (s.dirty) present_now();
   }
 }
@@ -54,7 +82,14 @@ KeyString poll_key() {
     if (!key->empty() && s.record_file >= 0) record_key(*key, s.polls);
     return *key;
   }
-  if (s.typed.empty()) return {};
+  if (s.typed.empty()) {
+    if (s.pointer.empty()) {
+      ++s.empty_polls;
+      return {};
+    }
+    keys_from_pointer(++s.empty_polls >= quiet_polls_before_any_key ? PointerUse::any_key : PointerUse::keys_only);
+    if (s.typed.empty()) return {};
+  }
   const KeyString key = s.typed.front();
   s.typed.pop_front();
   record_key(key, s.polls);
@@ -66,8 +101,12 @@ void wait_keys(int n) {
   check_faults();
   ++state().waits;
   numbered_screenshot();
-  for (int i = 0; i < n; ++i) wait_for_key();
-  state().empty_polls = 0;
+  State& s = state();
+  s.waiting = Frame::Waiting::key;
+  for (int i = 0; i < n; ++i) wait_for_key(PointerUse::any_key);
+  s.waiting = Frame::Waiting::no;
+  s.empty_polls = 0;
+  s.dirty = true;  // the window's marks of the wait go
 }
 
 double read_number(std::string_view prompt) {
@@ -76,8 +115,10 @@ double read_number(std::string_view prompt) {
   numbered_screenshot();
   constexpr std::size_t longest_line = 255;
   std::string line;
+  State& s = state();
+  s.waiting = Frame::Waiting::number;
   for (;;) {
-    const KeyString key = wait_for_key();
+    const KeyString key = wait_for_key(PointerUse::nothing);
     touched();
     if (key == KeyString::ordinary(char_code::enter)) break;
     if (key == KeyString::ordinary(char_code::backspace) || key == KeyString::scan(scan_code::left)) {
@@ -92,10 +133,20 @@ double read_number(std::string_view prompt) {
       put_char(static_cast<char>(key.code()));
     }
   }
+  s.waiting = Frame::Waiting::no;
   new_line();
   double value = 0;
   if (!parse_number(line, value)) fault("overflow");
   return value;
 }
+
+}  // namespace display
+
+namespace display {
+
+// Only kept for the window's pointer: a description changes nothing the
+// program draws or takes, and costs no display call.
+void describe_key_frame(const KeyFrame& frame) { detail::state().key_frame = frame; }
+void no_key_frame() { detail::state().key_frame.reset(); }
 
 }  // namespace display

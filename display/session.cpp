@@ -51,7 +51,8 @@ void show_error_in_window(const std::string& line, bool wait) {
 
 using namespace detail;
 
-Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name) {
+Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name,
+                    const SessionSetup& setup) {
   Outcome outcome;
   std::string error;
   const auto options = parse_options(args, error);
@@ -91,7 +92,9 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   catch_signals();
   std::unique_ptr<Backend> window;
   if (!options->headless) {
-    window = make_window_backend({name, options->scale, options->fullscreen, options->pace}, error);
+    window = setup.window ? setup.window()
+                          : make_window_backend({name, options->scale, options->fullscreen, options->pace, setup.input},
+                                                error);
     if (!window) error = std::string(name) + ": " + error;
   }
   if ((!options->headless && !window) || (options->record_keys && !open_recording(*options->record_keys, error))) {
@@ -169,12 +172,18 @@ int run_program(int argc, char** argv, const About& about, const Program& progra
     std::cout << help_text(about);
     return 0;
   }
-  return run_program(argc, argv, about.name, program);
+  SessionSetup setup;
+  if (about.input) setup.input = about.input;
+  return run_program(argc, argv, about.name, program, setup);
 }
 
 int run_program(int argc, char** argv, const char* name, const Program& program) {
+  return run_program(argc, argv, name, program, SessionSetup{});
+}
+
+int run_program(int argc, char** argv, const char* name, const Program& program, const SessionSetup& setup) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const Outcome outcome = run_session(args, program, name);
+  const Outcome outcome = run_session(args, program, name, setup);
   for (const std::string& line : outcome.output_errors) std::cerr << line << '\n';
   if (!outcome.error.empty()) std::cerr << outcome.error << '\n';
   if (outcome.signal != 0) {

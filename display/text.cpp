@@ -53,6 +53,11 @@ void next_row() {
 
 }  // namespace
 
+const std::uint8_t* glyph_rows(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return (code >= 32 && code <= 126) ? font[code - 32] : font[0];
+}
+
 void put_char(char c) {
   State& s = state();
   *cell(s.row, s.column) = c;
@@ -105,12 +110,12 @@ namespace detail {
 
 Frame current_frame(std::vector<std::uint8_t>& text_buffer) {
   State& s = state();
-  if (!s.text_mode) return {s.pixels.data(), screen_width, screen_height};
+  if (!s.text_mode) return {.pixels = s.pixels.data(), .width = screen_width, .height = screen_height};
   text_buffer.assign(screen_width * mode_text_rows * cell_height, 0);
   for (int row = 1; row <= mode_text_rows; ++row)
     for (int column = 1; column <= text_columns; ++column)
       draw_glyph(text_buffer.data(), row, column, s.text_cells[(row - 1) * text_columns + column - 1]);
-  return {text_buffer.data(), screen_width, mode_text_rows * cell_height};
+  return {.pixels = text_buffer.data(), .width = screen_width, .height = mode_text_rows * cell_height};
 }
 
 std::string text_dump() {

@@ -29,9 +29,12 @@ bool keyboard_counts() {
 }
 
 void take_typed(const std::deque<KeyString>& keys) {
-  if (keys.empty() || !keyboard_counts()) return;
   State& s = state();
+  std::vector<host::PointerEvent> pointed;
+  if (s.backend) s.backend->take_pointer(pointed);
+  if (!keyboard_counts()) return;
   s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+  s.pointer.insert(s.pointer.end(), pointed.begin(), pointed.end());
 }
 
 void service_window() {
@@ -56,7 +59,12 @@ void present_now() {
   State& s = state();
   if (!s.backend) return;
   std::vector<std::uint8_t> text_buffer;
-  s.backend->present(current_frame(text_buffer));
+  Frame frame = current_frame(text_buffer);
+  frame.waiting = s.waiting;
+  frame.drawn_before_wait = s.drawn_since_key;
+  frame.cursor_row = s.row;
+  frame.cursor_column = s.column;
+  s.backend->present(frame);
   s.dirty = false;
 }
 

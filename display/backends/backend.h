@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/host/pointer.h"
 #include "display/key_string.h"
 
 namespace display {
@@ -19,6 +20,14 @@ struct Frame {
   const std::uint8_t* pixels;
   int width;
   int height;
+  // What the program does now, for the marks a window draws over the screen
+  // (never into it): waits for a key (and had drawn since it last took one),
+  // or for a typed number with the text cursor at cursor_row, cursor_column
+  // (cells from 1).
+  enum class Waiting { no, key, number };
+  Waiting waiting = Waiting::no;
+  bool drawn_before_wait = false;
+  int cursor_row = 1, cursor_column = 1;
 };
 
 struct WindowOptions {
@@ -26,6 +35,7 @@ struct WindowOptions {
   int scale = 0;  // 0: the largest whole factor that fits, at most 2
   bool fullscreen = false;
   long pace = 0;  // display calls a second at the start; 0: full speed
+  std::string program_input;  // what the program asks for and its keys, for the list of keys
 };
 
 // What the back end wants done now (take its events, show the screen), and
@@ -61,6 +71,9 @@ class Backend {
   // click or the window's close.
   // `stop` says when to give up early (the run was asked to end by a signal).
   virtual void hold_final_screen(bool (*stop)()) = 0;
+  // What the pointer did since it was last asked (in screen pixels), in
+  // order. The library makes keys of it.
+  virtual void take_pointer(std::vector<host::PointerEvent>& events) { (void)events; }
   // Why the window went away when no one closed it (the connection to the
   // display was lost), or empty.
   virtual std::string lost() const { return {}; }

@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #if defined(HAVE_X11)
 #include <X11/Xlib.h>
 #endif
@@ -27,6 +29,8 @@
 #include "display/backends/backend.h"
 #include "display/backends/key_mapping.h"
 #include "display/faults.h"
+#include "display/host/overlay.h"
+#include "display/host/pointer.h"
 #include "display/private/palette.h"
 #include "display/private/png.h"
 #include "display/screen.h"
@@ -100,17 +104,16 @@ int on_lost_display(::Display*) {
 // where they can be watched.
 constexpr long paces[] = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
 
-// The list of the window's own keys that Ctrl+H shows over the screen.
-const std::vector<std::string> help_lines = {
-    "The window's keys",
-    "",
-    "Pause, Ctrl+P    pause, go on",
-    "Ctrl+-, Ctrl+=   slower, faster",
-    "Ctrl+0           full speed",
-    "Alt+Enter        fullscreen on, off",
-    "Ctrl+S           save the screen as PNG",
-    "Ctrl+H           hide this list",
-};
+// The current directory, for the full name of a saved screen.
+std::string current_folder() {
+  std::string folder(256, '\0');
+  while (!getcwd(folder.data(), folder.size())) {
+    if (errno != ERANGE) return {};
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(std::strlen(folder.c_str()));
+  return folder;
+}
 
 using key_mapping::WindowKey;
 
@@ -166,6 +169,8 @@ class SdlWindow final : public Backend {
 
     name_ = options.title;
     pace_ = options.pace;
+    help_lines_ = host::help_lines(options.program_input);
+    opened_at_ = SDL_GetTicks64();
     // By default the largest whole factor that fits the desktop, at most 2;
     // a larger one asked for is cut down to what fits, with a note.
     int scale = options.scale;
@@ -251,7 +256,10 @@ class SdlWindow final : public Backend {
     faults::KeepState keep;
     ended_ = true;
     paused_ = false;
-    guarded([&] { show_title(); });
+    guarded([&] {
+      show_title();
+      refresh();
+    });
     clicked_ = false;
     std::deque<KeyString> keys;
     while (keys.empty() && !clicked_ && !stop() && wait(keys, 16)) {
@@ -280,6 +288,13 @@ class SdlWindow final : public Backend {
   void present(const Frame& frame) override {
     guarded([&] { show(frame); });
     last_present_ = Clock::now();
+  }
+
+  // Held while paused: the program takes nothing until it goes on.
+  void take_pointer(std::vector<host::PointerEvent>& events) override {
+    if (paused_) return;
+    events.insert(events.end(), pointer_.begin(), pointer_.end());
+    pointer_.clear();
   }
 
   std::string lost() const override { return lost_; }
@@ -323,34 +338,75 @@ class SdlWindow final : public Backend {
     lost_display_return = outer;
   }
 
-  // Only the rows that changed since the last frame are drawn and sent.
+  // The program's frame as it stands, then what the window draws over it.
   void show(const Frame& frame) {
     faults::KeepState keep;
     if (closed_) return;
-    const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
-    if (frame.width != shown_width_ || frame.height != shown_height_) {
-      shown_.assign(frame.pixels, frame.pixels + size);
-      shown_width_ = frame.width;
-      shown_height_ = frame.height;
+    program_.assign(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width) * frame.height);
+    program_width_ = frame.width;
+    program_height_ = frame.height;
+    waiting_ = frame.waiting;
+    drawn_before_wait_ = frame.drawn_before_wait;
+    // The cursor shows at once where it moves to, then blinks.
+    if (frame.cursor_row != cursor_row_ || frame.cursor_column != cursor_column_) cursor_since_ = SDL_GetTicks64();
+    cursor_row_ = frame.cursor_row;
+    cursor_column_ = frame.cursor_column;
+    refresh();
+  }
+
+  // What the window draws over the program's screen now: the list of keys,
+  // the messages (the title says the same), the text cursor at a number
+  // prompt, the box being dragged.
+  host::Overlay overlay() const {
+    host::Overlay o;
+    if (help_) o.help = help_lines_;
+    const Uint64 now = SDL_GetTicks64();
+    if (!flash_.empty())
+      for (auto& line : host::wrap_words(flash_, 76)) o.messages.push_back(line);
+    if (ended_) {
+      o.messages.emplace_back("ended: press a key or click");
+    } else if (paused_) {
+      o.messages.emplace_back("paused: Pause or Ctrl+P goes on");
+    } else {
+      if (pace_ != 0) o.messages.push_back(std::to_string(pace_) + " calls/s");
+      if (waiting_ == Frame::Waiting::key && drawn_before_wait_) o.messages.emplace_back("press a key or click");
+    }
+    if (!help_ && now - opened_at_ < static_cast<Uint64>(host::first_hint_ms)) o.messages.emplace_back("Ctrl+H: keys");
+    if (waiting_ == Frame::Waiting::number && !ended_ && (now - cursor_since_) / host::cursor_blink_ms % 2 == 0) {
+      o.cursor = true;
+      o.cursor_row = cursor_row_;
+      o.cursor_column = cursor_column_;
+    }
+    o.box = gestures_.dragging(o.box_x1, o.box_y1, o.box_x2, o.box_y2);
+    return o;
+  }
+
+  // Only the rows that changed on the window since it was last drawn are
+  // drawn and sent.
+  void refresh() {
+    if (closed_ || program_height_ == 0) return;
+    overlay_ = overlay();
+    composed_ = program_;
+    if (!overlay_.empty()) host::draw_overlay(composed_.data(), program_width_, program_height_, overlay_);
+    if (program_width_ != shown_width_ || program_height_ != shown_height_) {
+      shown_ = composed_;
+      shown_width_ = program_width_;
+      shown_height_ = program_height_;
       redraw();
       return;
     }
     // The band of rows that differ from the frame on the window.
-    int first = 0, last = frame.height - 1;
+    int first = 0, last = shown_height_ - 1;
     const auto row_differs = [&](int row) {
-      const std::size_t at = static_cast<std::size_t>(row) * frame.width;
-      return std::memcmp(frame.pixels + at, shown_.data() + at, frame.width) != 0;
+      const std::size_t at = static_cast<std::size_t>(row) * shown_width_;
+      return std::memcmp(composed_.data() + at, shown_.data() + at, shown_width_) != 0;
     };
     while (first <= last && !row_differs(first)) ++first;
     if (first > last) return;
     while (!row_differs(last)) --last;
-    std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
-                frame.pixels + static_cast<std::size_t>(first) * frame.width,
-                static_cast<std::size_t>(last - first + 1) * frame.width);
-    if (help_) {
-      redraw();
-      return;
-    }
+    std::memcpy(shown_.data() + static_cast<std::size_t>(first) * shown_width_,
+                composed_.data() + static_cast<std::size_t>(first) * shown_width_,
+                static_cast<std::size_t>(last - first + 1) * shown_width_);
     // A resize replaces the window's pixels (and is met by a redraw when its
     // event comes); a frame that finds them replaced is drawn whole.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -366,14 +422,40 @@ class SdlWindow final : public Backend {
   }
 
   void take_events(std::deque<KeyString>& keys) {
+    release_held(keys);
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, keys);
-    if (stale_) redraw();
     if (!flash_.empty() && SDL_GetTicks64() >= flash_until_) {
       flash_.clear();
       show_title();
     }
+    // The marks that come and go with time (the cursor's blink, the first
+    // hint, a message) or with the pointer.
+    if (stale_) {
+      overlay_ = overlay();
+      composed_ = program_;
+      if (!overlay_.empty() && program_height_ > 0)
+        host::draw_overlay(composed_.data(), program_width_, program_height_, overlay_);
+      shown_ = composed_;
+      redraw();
+    } else if (!(overlay() == overlay_)) {
+      refresh();
+    }
   }
+
+  // Keys typed while paused wait for the program to go on, and are then
+  // given in the order typed.
+  void release_held(std::deque<KeyString>& keys) {
+    if (paused_ || held_.empty()) return;
+    keys.insert(keys.end(), held_.begin(), held_.end());
+    held_.clear();
+  }
+
+  // Window pixels to screen pixels (of the frame shown, which the text
+  // screen's 640 x 400 places in the middle).
+  int screen_x(int x) const { return floor_div(x - left_, scale_); }
+  int screen_y(int y) const { return floor_div(y - top_, scale_); }
+  static int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
   void handle(const SDL_Event& event, std::deque<KeyString>& keys) {
     switch (event.type) {
@@ -394,10 +476,11 @@ class SdlWindow final : public Backend {
         swallow_text_ = own != WindowKey::none;
         if (own != WindowKey::none) {
           if (event.key.repeat == 0 || own == WindowKey::slower || own == WindowKey::faster) act(own);
+          release_held(keys);
           break;
         }
         const KeyString key = key_mapping::key_for_scancode(pressed.scancode, (pressed.mod & KMOD_NUM) != 0);
-        if (!key.empty()) keys.push_back(key);
+        if (!key.empty()) (paused_ ? held_ : keys).push_back(key);
         break;
       }
       case SDL_TEXTINPUT:
@@ -406,12 +489,31 @@ class SdlWindow final : public Backend {
           swallow_text_ = false;
           break;
         }
-        key_mapping::keys_for_text(event.text.text, keys);
+        key_mapping::keys_for_text(event.text.text, paused_ ? held_ : keys);
         break;
       case SDL_MOUSEBUTTONDOWN:
         events_met_ = true;
         clicked_ = true;
+        if (event.button.button == SDL_BUTTON_LEFT && !paused_ && !ended_)
+          gestures_.press(screen_x(event.button.x), screen_y(event.button.y), event.button.clicks);
         break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.state & SDL_BUTTON_LMASK) {
+          events_met_ = true;
+          gestures_.move(screen_x(event.motion.x), screen_y(event.motion.y));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        events_met_ = true;
+        if (event.button.button == SDL_BUTTON_LEFT)
+          gestures_.release(screen_x(event.button.x), screen_y(event.button.y), pointer_);
+        break;
+      case SDL_MOUSEWHEEL: {
+        events_met_ = true;
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (!paused_ && !ended_) gestures_.wheel(notches, pointer_);
+        break;
+      }
       default: break;
     }
   }
@@ -469,10 +571,7 @@ class SdlWindow final : public Backend {
         stale_ = true;
         break;
       case WindowKey::save_screen: save_screen(); break;
-      case WindowKey::help:
-        help_ = !help_;
-        stale_ = true;
-        break;
+      case WindowKey::help: help_ = !help_; break;
       case WindowKey::none: break;
     }
     show_title();
@@ -481,12 +580,19 @@ class SdlWindow final : public Backend {
   // What the window shows, without the list of keys, as PROGRAM-NNN.png in
   // the current directory: the first number not taken.
   void save_screen() {
-    if (shown_height_ == 0) return;
+    if (program_height_ == 0) return;
+    const std::string folder = current_folder();
+    if (folder.empty()) {
+      const std::string reason = std::strerror(errno);
+      std::cerr << name_ << ": cannot save the screen: the current folder is gone (" << reason << ")\n";
+      flash("not saved: the current folder is gone (" + reason + ")");
+      return;
+    }
     std::string path;
     for (int number = 1; number <= 999 && path.empty(); ++number) {
       char name[32];
       std::snprintf(name, sizeof name, "-%03d.png", number);
-      const std::string candidate = name_ + name;
+      const std::string candidate = folder + "/" + name_ + name;
       if (std::FILE* existing = std::fopen(candidate.c_str(), "rb")) {
         std::fclose(existing);
         continue;
@@ -496,19 +602,19 @@ class SdlWindow final : public Backend {
     std::string error;
     if (path.empty()) {
       error = "cannot save the screen: " + name_ + "-001.png to -999.png are all taken";
-    } else if (write_png(path, shown_.data(), shown_width_, shown_height_, error)) {
+    } else if (write_png(path, program_.data(), program_width_, program_height_, error)) {
       std::cerr << name_ << ": saved the screen as " << path << '\n';
       flash("saved " + path);
       return;
     }
     std::cerr << name_ << ": " << error << '\n';
-    flash("not saved");
+    flash("not saved: " + error);
   }
 
-  // A message in the title for two seconds.
+  // A message in the title and over the screen for a few seconds.
   void flash(const std::string& message) {
     flash_ = message;
-    flash_until_ = SDL_GetTicks64() + 2000;
+    flash_until_ = SDL_GetTicks64() + host::message_ms;
   }
 
   // The program's name, and what the window is doing: ended, paused or
@@ -549,10 +655,6 @@ class SdlWindow final : public Backend {
       colours_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(palette_rgb[i] >> 16),
                                static_cast<Uint8>(palette_rgb[i] >> 8), static_cast<Uint8>(palette_rgb[i]));
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-    if (help_) {
-      with_help_ = shown_;
-      draw_text_box(with_help_.data(), shown_width_, shown_height_, help_lines);
-    }
     if (shown_height_ > 0) draw_rows(0, shown_height_ - 1);
     SDL_UpdateWindowSurface(window_);
   }
@@ -569,7 +671,7 @@ class SdlWindow final : public Backend {
     for (int row = first; row <= last && visible > 0; ++row) {
       const int y = top_ + row * scale_;
       if (y >= surface_->h) break;
-      const std::uint8_t* from = (help_ ? with_help_ : shown_).data() + static_cast<std::size_t>(row) * shown_width_;
+      const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(row) * shown_width_;
       char* line = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
                    static_cast<std::size_t>(left_) * bytes_per_pixel;
       if (bytes_per_pixel == 4) {
@@ -643,9 +745,20 @@ class SdlWindow final : public Backend {
   int surface_width_ = 0, surface_height_ = 0;
   int scale_ = 1, left_ = 0, top_ = 0;
   std::uint32_t colours_[16] = {};   // the palette in the window's format
-  std::vector<std::uint8_t> shown_;  // the frame on the window
+  std::vector<std::uint8_t> program_;  // the program's last frame
+  int program_width_ = 0, program_height_ = 0;
+  Frame::Waiting waiting_ = Frame::Waiting::no;
+  bool drawn_before_wait_ = false;
+  int cursor_row_ = 1, cursor_column_ = 1;
+  Uint64 cursor_since_ = 0, opened_at_ = 0;
+  std::vector<std::uint8_t> composed_;  // the program's frame with the window's marks over it
+  host::Overlay overlay_;               // those marks
+  std::vector<std::uint8_t> shown_;     // the frame on the window
   int shown_width_ = 0, shown_height_ = 0;
-  std::vector<std::uint8_t> with_help_;  // the frame with the list of keys over it
+  std::vector<std::string> help_lines_;
+  host::PointerGestures gestures_;
+  std::vector<host::PointerEvent> pointer_;  // not yet taken
+  std::deque<KeyString> held_;               // typed while paused
   std::string name_, title_;
   long pace_ = 0;  // display calls a second; 0: full speed
   bool paused_ = false, pace_restart_ = true;

@@ -2,8 +2,12 @@
 // tests call run_session to run a whole program and look at its screen.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "display/backends/backend.h"
 
 #include "display/private/palette.h"
 #include "display/screen.h"
@@ -25,9 +29,19 @@ struct Outcome {
   int pixel(int column, int row) const { return pixels[row * screen_width + column]; }
 };
 
+// What a run knows of its program besides its name, and (for tests) the
+// window to use in place of the real one where the options ask for one.
+struct SessionSetup {
+  std::string input;  // what it asks for and which keys it takes (About::input)
+  std::function<std::unique_ptr<Backend>()> window;
+};
+
 // Runs the program as run_program would with these arguments (the program
 // name not included) and returns what happened. Writes the files that the
 // options ask for.
-Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name);
+Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name,
+                    const SessionSetup& setup = {});
+// run_program (screen.h) with what the run knows of its program.
+int run_program(int argc, char** argv, const char* name, const Program& program, const SessionSetup& setup);
 
 }  // namespace display

@@ -10,6 +10,9 @@
 
 namespace display::detail {
 
+// The glyph of a character, one byte a line from the top (bit 7 the left
+// pixel); a blank for anything but printable ASCII.
+const std::uint8_t* glyph_rows(char c);
 // At the cursor, which moves on (to the next row after column 80).
 void put_char(char c);
 // Moves the cursor one cell back (to the end of the row above from column 1)

@@ -182,6 +182,15 @@ double dot_y(double Y1, double Y2, int j) {
   return display::to_double((static_cast<ext>(Y1) * (35 - j) + static_cast<ext>(Y2) * j) / 35);
 }
 
+// The zoom frame as a window's pointer drives it with the frame's own keys:
+// over the picture grid, an arrow moves it 8 columns or 7 rows, F5 and F6
+// move each side by as much, and F5 leaves alone a frame it would make
+// narrower than 12 pixels. Described again whenever the frame changes.
+void describe_frame(const Explorer& x) {
+  display::describe_key_frame({x.FX1, x.FY1, x.FX2, x.FY2, 128, 32, 639, 479, 8, 7, 8, 7, 12,
+                               KeyString::scan(key_F5), KeyString::scan(key_F6), KeyString::scan(key_F7)});
+}
+
 // Puts back the colours under the old frame, saves those under the new one
 // and draws it. A -1 put back inside the viewport shows as colour 15.
 void frame_redraw(Explorer& x, double NX1, double NY1, double NX2, double NY2) {
@@ -224,6 +233,7 @@ void frame_redraw(Explorer& x, double NX1, double NY1, double NX2, double NY2) {
     display::plot_point(x.FX1, yj, 15);
     display::plot_point(x.FX2, yj, 15);
   }
+  describe_frame(x);
 }
 
 // F5 shrinks the frame by 8 columns and 7 rows on each side, down to 16 by 14
@@ -362,6 +372,7 @@ void rendering_cycle(Explorer& x, PointFarm& farm) {
     x.FY1 = 32;
     x.FX2 = 640;
     x.FY2 = 480;
+    describe_frame(x);
     x.XC = x.AC;
     x.YC = x.BC;
     // No fill: the previous picture stays until the passes draw over it.
@@ -375,6 +386,7 @@ void rendering_cycle(Explorer& x, PointFarm& farm) {
     if (x.restart_flag == 1) return;
     if (x.end_flag == 1) break;
   }
+  display::no_key_frame();
   display::set_text_mode();
   display::print_text("Press any key");
   display::wait_keys(1);
@@ -420,6 +432,7 @@ KeyString dialogue(Explorer& x) {
 // The program start, also the target of F9. Returns true when F9 asks for it
 // to run again.
 bool program_start(Explorer& x, PointFarm& farm) {
+  display::no_key_frame();
   display::set_graphics_mode();
   display::clear_screen();
   x.LF = 50;

@@ -105,7 +105,25 @@ ended() {
 running() { kill -0 "$pid" 2>/dev/null || fail "$name: ended, expected it to go on ($*)"; }
 
 shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
-differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# The window draws its own marks (messages, hints) in a box at the bottom
+# right of the screen, never into the program's screen: comparisons of the
+# window with a screenshot leave that corner out (232 x 64 screen pixels at
+# the image's scale); the marks themselves are checked on their own.
+unmarked() {  # IMAGE[CROP] OUT: the image without that corner, as a PNG
+  local w h s
+  read -r w h <<<"$(convert "$1" -format '%w %h' info: 2>/dev/null)" || true
+  [[ -n "$w" ]] || { cp /dev/null "$2"; return; }
+  s=$((w / 640))
+  ((s >= 1)) || s=1
+  convert "$1" -fill black -stroke none \
+    -draw "rectangle $((w - 232 * s)),$((h - 64 * s)) $((w - 1)),$((h - 1))" "png:$2" 2>/dev/null || cp /dev/null "$2"
+}
+# differing A B: how many pixels of the two images (or crops, IMAGE[WxH+X+Y]) differ.
+differing() {
+  unmarked "$1" "$out/.unmarked-a.png"
+  unmarked "$2" "$out/.unmarked-b.png"
+  compare -metric AE "$out/.unmarked-a.png" "$out/.unmarked-b.png" null: 2>&1 || true
+}
 same() {
   local count
   count=$(differing "$1" "$2")
@@ -274,8 +292,13 @@ if start save mandelbrot_explorer --scale 1; then
   done
   [[ $(differing "$out/help.xwd" "$out/explorer.png") != 0 ]] || fail "save: Ctrl+H showed nothing"
   xdotool key ctrl+s
-  titled "mandelbrot_explorer - saved mandelbrot_explorer-001.png"
+  titled "mandelbrot_explorer - saved $out/save/mandelbrot_explorer-001.png"
+  # The message stands over the screen too (here over the list of keys):
+  # the window differs from the picture beyond the corner of the marks.
   xdotool key ctrl+h
+  shot saved
+  [[ $(compare -metric AE "$out/saved.xwd[640x80+0+400]" "$out/explorer.png[640x80+0+400]" null: 2>&1) != 0 ]] ||
+    fail "save: no message over the screen"
   shows save "$out/explorer.png"
   same "$out/save/mandelbrot_explorer-001.png" "$out/explorer.png" "save: the saved picture"
   xdotool key F10
@@ -293,8 +316,9 @@ if start save mandelbrot_explorer --scale 1; then
   running "the explorer after F10 and the save key"
   xdotool key space
   ended 0 3
-  [[ $(cat "$out/save.err") == "mandelbrot_explorer: saved the screen as mandelbrot_explorer-001.png
-mandelbrot_explorer: saved the screen as mandelbrot_explorer-002.png" ]] || fail "save: stderr: $(cat "$out/save.err")"
+  [[ $(cat "$out/save.err") == "mandelbrot_explorer: saved the screen as $out/save/mandelbrot_explorer-001.png
+mandelbrot_explorer: saved the screen as $out/save/mandelbrot_explorer-002.png" ]] ||
+    fail "save: stderr: $(cat "$out/save.err")"
 fi
 
 # 5. A scale too large for the 1600 x 1200 desktop is cut to what fits, with

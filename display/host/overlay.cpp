@@ -1,0 +1,115 @@
+#include "display/host/overlay.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "display/backends/backend.h"
+#include "display/private/state.h"
+#include "display/private/text.h"
+
+namespace display::host {
+
+namespace {
+
+constexpr int paper = 1, ink = 15, margin = 4;
+
+void put(std::uint8_t* pixels, int width, int height, int x, int y, int colour) {
+  if (x >= 0 && x < width && y >= 0 && y < height) pixels[y * width + x] = static_cast<std::uint8_t>(colour);
+}
+
+// Lines of text in a framed box whose bottom right corner is (right, bottom).
+void message_box(std::uint8_t* pixels, int width, int height, const std::vector<std::string>& lines, int right,
+                 int bottom) {
+  using detail::cell_height;
+  using detail::cell_width;
+  std::size_t longest = 0;
+  for (const auto& line : lines) longest = std::max(longest, line.size());
+  const int box_width = static_cast<int>(longest) * cell_width + 2 * margin;
+  const int box_height = static_cast<int>(lines.size()) * cell_height + 2 * margin;
+  const int left = std::max(0, right - box_width + 1), top = std::max(0, bottom - box_height + 1);
+  for (int y = top; y < top + box_height; ++y)
+    for (int x = left; x < left + box_width; ++x) {
+      const bool edge = y == top || y == top + box_height - 1 || x == left || x == left + box_width - 1;
+      put(pixels, width, height, x, y, edge ? ink : paper);
+    }
+  for (std::size_t row = 0; row < lines.size(); ++row)
+    for (std::size_t column = 0; column < lines[row].size(); ++column) {
+      const std::uint8_t* glyph = detail::glyph_rows(lines[row][column]);
+      const int x0 = left + margin + static_cast<int>(column) * cell_width;
+      const int y0 = top + margin + static_cast<int>(row) * cell_height;
+      for (int y = 0; y < cell_height; ++y)
+        for (int x = 0; x < cell_width; ++x)
+          if (glyph[y] & (0x80 >> x)) put(pixels, width, height, x0 + x, y0 + y, ink);
+    }
+}
+
+}  // namespace
+
+void draw_overlay(std::uint8_t* pixels, int width, int height, const Overlay& overlay) {
+  if (overlay.box) {
+    // Every other pixel in white, so that it shows on any picture but the
+    // brightest without hiding what lies under it.
+    const int x1 = std::min(overlay.box_x1, overlay.box_x2), x2 = std::max(overlay.box_x1, overlay.box_x2);
+    const int y1 = std::min(overlay.box_y1, overlay.box_y2), y2 = std::max(overlay.box_y1, overlay.box_y2);
+    for (int x = x1; x <= x2; x += 2) {
+      put(pixels, width, height, x, y1, ink);
+      put(pixels, width, height, x, y2, ink);
+    }
+    for (int y = y1; y <= y2; y += 2) {
+      put(pixels, width, height, x1, y, ink);
+      put(pixels, width, height, x2, y, ink);
+    }
+  }
+  if (overlay.cursor) {
+    // The bottom two lines of the cell, as a terminal's underline cursor.
+    const int x0 = (overlay.cursor_column - 1) * detail::cell_width, y0 = overlay.cursor_row * detail::cell_height;
+    for (int y = y0 - 2; y < y0; ++y)
+      for (int x = x0; x < x0 + detail::cell_width; ++x) put(pixels, width, height, x, y, ink);
+  }
+  if (!overlay.messages.empty()) message_box(pixels, width, height, overlay.messages, width - 1, height - 1);
+  if (!overlay.help.empty()) draw_text_box(pixels, width, height, overlay.help);
+}
+
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
+  std::istringstream words{std::string(text)};
+  std::vector<std::string> lines;
+  std::string line, word;
+  while (words >> word) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> help_lines(std::string_view program_input) {
+  constexpr std::size_t width = 74;
+  std::vector<std::string> lines;
+  if (!program_input.empty()) {
+    lines.push_back("The program");
+    for (auto& line : wrap_words(program_input, width)) lines.push_back("  " + line);
+    lines.push_back("");
+  }
+  for (const char* line : {
+           "The window",
+           "  Pause, Ctrl+P    pause, go on (keys typed meanwhile wait for it)",
+           "  Ctrl+-, Ctrl+=   slower, faster        Ctrl+0     full speed",
+           "  Alt+Enter        fullscreen on, off    Ctrl+S     save the screen",
+           "  Ctrl+H           show, hide this list",
+           "",
+           "The pointer",
+           "  click            any key, where the program waits for one",
+           "  In the explorer's picture:",
+           "  click            arrows: the frame's centre to the pointer",
+           "  drag a box       F5/F6 to the nearest size, then arrows",
+           "  wheel            F5 (away), F6 (towards you)",
+           "  double click     the frame to the pointer, then F7",
+       })
+    lines.emplace_back(line);
+  return lines;
+}
+
+}  // namespace display::host

@@ -1,0 +1,43 @@
+// What a window draws over the program's screen and never into it: the list
+// of keys, short messages (paused, the pace, saved, ended, how to find the
+// keys), the text cursor at a number prompt and the box being dragged.
+// Drawn on a copy of the frame, so the program's screen, its screenshots and
+// a saved screen never show any of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display::host {
+
+struct Overlay {
+  std::vector<std::string> help;      // a box of lines in the middle, if any
+  std::vector<std::string> messages;  // lines in a box at the bottom right
+  bool cursor = false;                // a text cursor under this cell:
+  int cursor_row = 0, cursor_column = 0;  // from 1, as the program's cursor
+  bool box = false;                   // the box being dragged, dotted
+  int box_x1 = 0, box_y1 = 0, box_x2 = 0, box_y2 = 0;
+  bool empty() const { return help.empty() && messages.empty() && !cursor && !box; }
+  bool operator==(const Overlay&) const = default;
+};
+
+// Draws the overlay on pixels (colour numbers, width x height).
+void draw_overlay(std::uint8_t* pixels, int width, int height, const Overlay& overlay);
+
+// The words of text in lines of at most width characters.
+std::vector<std::string> wrap_words(std::string_view text, std::size_t width);
+
+// The list that Ctrl+H shows: the program's own input (its About text),
+// then the window's keys and what the pointer does.
+std::vector<std::string> help_lines(std::string_view program_input);
+
+// A text cursor blinks as a terminal's does: on, then off, this long each.
+inline constexpr int cursor_blink_ms = 530;
+// How long "Ctrl+H: keys" stands at the start of a run, and a message such
+// as "saved ..." after it was given.
+inline constexpr int first_hint_ms = 5000;
+inline constexpr int message_ms = 4000;
+
+}  // namespace display::host
