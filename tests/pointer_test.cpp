@@ -1,0 +1,263 @@
+// The pointer as keys: the mapping from clicks, boxes, the wheel and double
+// clicks to the explorer's own keys, and whole runs in which a window's
+// pointer drives a program and the recorded keys replay headless to the same
+// picture.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "display/console.h"
+#include "display/host/pointer.h"
+#include "display/private/key_script.h"
+#include "display/private/session.h"
+#include "display/private/state.h"
+#include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+#include "tests/program_run.h"
+
+namespace {
+
+using display::KeyFrame;
+using display::KeyString;
+using display::host::PointerEvent;
+using Kind = PointerEvent::Kind;
+
+// The explorer's frame (its picture grid 128..639 x 32..479, arrows of 8
+// columns and 7 rows, F5/F6 moving each side by as much, F5 refused below a
+// width of 12) at the corners given.
+KeyFrame explorer_frame(double x1, double y1, double x2, double y2) {
+  return {x1,
+          y1,
+          x2,
+          y2,
+          128,
+          32,
+          639,
+          479,
+          8,
+          7,
+          8,
+          7,
+          12,
+          KeyString::scan(display::scan_code::f5),
+          KeyString::scan(display::scan_code::f6),
+          KeyString::scan(display::scan_code::f7)};
+}
+const KeyFrame reset_frame = explorer_frame(128, 32, 640, 480);       // centre (384, 256), 512 x 448
+const KeyFrame smallest_frame = explorer_frame(376, 249, 392, 263);   // after 31 F5: 16 x 14
+const KeyFrame second_smallest = explorer_frame(368, 242, 400, 270);  // after 30 F5: 32 x 28
+
+// Keys as a key script: "Right Right Down", runs of one key as "31 F5".
+std::string script_of(const std::vector<KeyString>& keys) {
+  std::string out;
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t j = i;
+    while (j < keys.size() && keys[j] == keys[i]) ++j;
+    const std::string token = display::key_token(keys[i]);
+    out += (out.empty() ? "" : " ") + (j - i > 2 ? std::to_string(j - i) + " " + token : token);
+    if (j - i == 2) out += " " + token;
+    i = j;
+  }
+  return out;
+}
+
+struct PointerCase {
+  const char* why;
+  KeyFrame frame;
+  PointerEvent event;
+  const char* keys;
+};
+
+PointerEvent click(int x, int y) { return {Kind::click, x, y, 0, 0, 0}; }
+PointerEvent double_click(int x, int y) { return {Kind::double_click, x, y, 0, 0, 0}; }
+PointerEvent box(int x1, int y1, int x2, int y2) { return {Kind::box, x1, y1, x2, y2, 0}; }
+PointerEvent wheel(int notches) { return {Kind::wheel, 0, 0, 0, 0, notches}; }
+
+const PointerCase pointer_cases[] = {
+    {"a click at the frame's centre moves nothing", reset_frame, click(384, 256), ""},
+    {"one step right and down: (392 - 384) / 8 = 1, (263 - 256) / 7 = 1", reset_frame, click(392, 263), "Right Down"},
+    {"less than half a step either way rounds to none: 3 / 8, 3 / 7", reset_frame, click(387, 259), ""},
+    {"half a step goes right (a tie rounds up): 4 / 8", reset_frame, click(388, 256), "Right"},
+    {"half a step to the left rounds to none: -4 / 8 + 1/2 = 0", reset_frame, click(380, 256), ""},
+    {"the picture's top left corner: -256 / 8 and -224 / 7", reset_frame, click(128, 32), "32 Left 32 Up"},
+    {"its bottom right pixel, on the border: 255 / 8 = 31.9, 223 / 7 = 31.9", reset_frame, click(639, 479),
+     "32 Right 32 Down"},
+    {"left of the picture (the side panel) does nothing", reset_frame, click(127, 256), ""},
+    {"above the picture (the top text row) does nothing", reset_frame, click(384, 31), ""},
+    {"a double click moves the centre there, then zooms", reset_frame, double_click(392, 263), "Right Down F7"},
+    {"a double click at the centre zooms at once", reset_frame, double_click(384, 256), "F7"},
+    {"a double click outside the picture does nothing", reset_frame, double_click(20, 20), ""},
+    {"the wheel away from the user shrinks, a notch a key", reset_frame, wheel(3), "3 F5"},
+    {"towards the user grows, without limit", smallest_frame, wheel(-2), "F6 F6"},
+    {"the smallest frame (16 wide) cannot shrink: 16 - 16 < 12", smallest_frame, wheel(1), ""},
+    {"a frame 32 wide shrinks once: 32 - 16 = 16 >= 12, not twice", second_smallest, wheel(2), "F5"},
+    // wanted width max(100, 100 x 512 / 448) = 114.3; (114.3 - 512) / 16 = -24.9 -> 25 F5 (width 112);
+    // then the box's centre (250, 150): (250 - 384) / 8 = -16.75 -> 17 Left, (150 - 256) / 7 = -15.1 -> 15 Up.
+    {"a box sets the size, then the place", reset_frame, box(200, 100, 300, 200), "25 F5 17 Left 15 Up"},
+    {"a box dragged the other way gives the same keys", reset_frame, box(300, 200, 200, 100), "25 F5 17 Left 15 Up"},
+    // wanted 6.9: (6.9 - 512) / 16 = -31.6 -> -32, but only 31 F5 shrink ((512 - 12) / 16 = 31.25);
+    // the box's centre (383, 253) is within half a step of (384, 256).
+    {"a tiny box gives the smallest frame", reset_frame, box(380, 250, 386, 256), "31 F5"},
+    // the far corner is kept at (639, 479): width 139 (height 79 x 8 / 7 = 90.3 is less);
+    // (139 - 512) / 16 = -23.3 -> 23 F5; centre (569.5, 439.5): 185.5 / 8 -> 23 Right, 183.5 / 7 -> 26 Down.
+    {"a box dragged beyond the picture ends at its edge", reset_frame, box(500, 400, 700, 600),
+     "23 F5 23 Right 26 Down"},
+    {"a box begun outside the picture does nothing", reset_frame, box(100, 100, 300, 300), ""},
+    // width 511 (447 x 16 / 14 = 510.9 is less): (511 - 16) / 16 = 30.9 -> 31 F6 (width 512), centre unchanged.
+    {"a box over the whole picture grows the smallest frame back", smallest_frame, box(128, 32, 639, 479), "31 F6"},
+    // a frame moved off the picture to the right: centre (904, 256); a click at (384, 256) is 65 steps left.
+    {"a frame off the picture comes back to the pointer", explorer_frame(648, 32, 1160, 480), click(384, 256),
+     "65 Left"},
+};
+
+class PointerMapping : public testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerMapping, GivesTheFramesOwnKeys) {
+  const PointerCase& c = GetParam();
+  EXPECT_EQ(script_of(display::host::keys_for_pointer(c.event, c.frame)), c.keys) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, PointerMapping, testing::ValuesIn(pointer_cases));
+
+// Presses and releases as the window reports them.
+TEST(PointerGestures, TellClicksFromBoxes) {
+  using display::host::PointerGestures;
+  std::vector<PointerEvent> out;
+  PointerGestures g;
+  // Within the drag distance: a click where the press was.
+  g.press(100, 100, 1);
+  g.move(100 + PointerGestures::drag_distance, 100 - PointerGestures::drag_distance);
+  int x1, y1, x2, y2;
+  EXPECT_FALSE(g.dragging(x1, y1, x2, y2));
+  g.release(104, 96, out);
+  // The second press of a double click.
+  g.press(101, 100, 2);
+  g.release(101, 100, out);
+  // Beyond it: a box, shown while it is dragged.
+  g.press(10, 20, 1);
+  g.move(60, 70);
+  ASSERT_TRUE(g.dragging(x1, y1, x2, y2));
+  EXPECT_EQ((std::vector{x1, y1, x2, y2}), (std::vector{10, 20, 60, 70}));
+  g.release(65, 75, out);
+  EXPECT_FALSE(g.dragging(x1, y1, x2, y2));
+  // A release without a press (it began outside the window) is nothing.
+  g.release(5, 5, out);
+  g.wheel(0, out);
+  g.wheel(-1, out);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0].kind, Kind::click);
+  EXPECT_EQ((std::vector{out[0].x, out[0].y}), (std::vector{100, 100}));
+  EXPECT_EQ(out[1].kind, Kind::double_click);
+  EXPECT_EQ(out[2].kind, Kind::box);
+  EXPECT_EQ((std::vector{out[2].x, out[2].y, out[2].x2, out[2].y2}), (std::vector{10, 20, 65, 75}));
+  EXPECT_EQ(out[3].kind, Kind::wheel);
+  EXPECT_EQ(out[3].notches, -1);
+}
+
+// A window whose pointer does one thing after another, each once the
+// program has gone quiet (it has drawn nothing for a while: a picture done,
+// the keys before taken), and that is closed once the program is quiet
+// after the last.
+class PointerWindow final : public display::Backend {
+ public:
+  explicit PointerWindow(std::vector<PointerEvent> events) : events_(std::move(events)) {}
+
+  display::ServiceDue due(bool screen_changed) override {
+    quiet_ = screen_changed ? 0 : quiet_ + 1;
+    return {true, screen_changed, 1};
+  }
+  bool pump(std::deque<KeyString>&) override { return !(quiet() && next_ == events_.size()); }
+  bool wait(std::deque<KeyString>& keys, int) override {
+    ++quiet_;
+    return pump(keys);
+  }
+  void present(const display::Frame&) override {}
+  bool tone(int, int, std::deque<KeyString>&) override { return true; }
+  void hold_final_screen(bool (*)()) override {}
+  void take_pointer(std::vector<PointerEvent>& events) override {
+    if (quiet() && next_ < events_.size()) {
+      events.push_back(events_[next_++]);
+      quiet_ = 0;
+    }
+  }
+
+ private:
+  // Long enough for the explorer's point farm to have caught up.
+  bool quiet() const { return quiet_ >= 200000; }
+  std::vector<PointerEvent> events_;
+  std::size_t next_ = 0;
+  long quiet_ = 0;
+};
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the program "in a window" whose pointer does `events`, with the keys
+// of `keys` first, and records the keys taken.
+display::Outcome run_pointed(const display::Program& program, const std::string& keys,
+                             const std::vector<PointerEvent>& events, const std::string& recording) {
+  display::SessionSetup setup;
+  setup.window = [events] { return std::make_unique<PointerWindow>(events); };
+  std::vector<std::string> args = {"--record-keys", recording};
+  if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
+  return display::run_session(args, program, "test", setup);
+}
+
+TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
+  const std::string recording = TEST_OUTPUT_DIR "/pointer_explorer.keys";
+  const auto window = run_pointed(mandelbrot_explorer::run, "Enter Enter Enter Enter",
+                                  {click(450, 300), wheel(6), box(300, 200, 420, 300), double_click(330, 240),
+                                   wheel(-2), double_click(500, 400)},
+                                  recording);
+  ASSERT_EQ(window.status, 0) << window.error;
+  const std::string keys = read_all(recording);
+  // The pointer's keys are there as ordinary keys: the click's arrows
+  // ((450 - 384) / 8 = 8.25 -> 8 Right, (300 - 256) / 7 = 6.3 -> 6 Down),
+  // the wheel's F5, the zooms' F7.
+  for (const char* key : {"Right", "Down", "Left", "Up", "F5", "F6", "F7"})
+    EXPECT_NE(keys.find(key), std::string::npos) << key << " in " << keys;
+  const auto replay = testing_support::run_headless(mandelbrot_explorer::run, keys);
+  ASSERT_EQ(replay.status, 0) << replay.error;
+  EXPECT_TRUE(window.pixels == replay.pixels) << "the replay of " << keys << " draws another picture";
+  EXPECT_EQ(window.text, replay.text);
+  // Two zooms (each lowering LF by a tenth) since the default view: the
+  // panel's D is no longer 1.6.
+  EXPECT_EQ(testing_support::text_row(replay, 3).find("D =  1.600E+00"), std::string::npos)
+      << testing_support::text_row(replay, 3);
+}
+
+// A program that waits for a key after it drew, then reads a number, then
+// waits again: a click is the key at the waits and types nothing into the
+// number.
+void waits_and_a_number() {
+  display::print_text("A");
+  display::wait_keys(1);
+  display::print_text("B");
+  const double typed = display::read_number("N=");
+  display::print_number(typed);
+  display::wait_keys(1);
+}
+
+TEST(PointerRun, AClickIsAnyKeyWhereTheProgramWaits) {
+  const std::string recording = TEST_OUTPUT_DIR "/pointer_waits.keys";
+  const auto window = run_pointed(waits_and_a_number, "", {click(1, 1), click(2, 2), double_click(2, 2)}, recording);
+  ASSERT_EQ(window.status, 0) << window.error;
+  const std::string keys = read_all(recording);
+  const auto replay = testing_support::run_headless(waits_and_a_number, keys);
+  EXPECT_TRUE(window.pixels == replay.pixels);
+  EXPECT_EQ(window.text, replay.text);
+  // The first click ended the first wait; the second and the double click
+  // fell on the number prompt and typed nothing there; the run ended at the
+  // next wait when the window closed.
+  EXPECT_EQ(keys.find("Space"), keys.rfind("Space")) << keys;
+  EXPECT_NE(keys.find("Space"), std::string::npos) << keys;
+  EXPECT_EQ(testing_support::text_row(window, 1), "ABN=") << window.text;
+}
+
+}  // namespace
