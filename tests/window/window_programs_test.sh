@@ -321,6 +321,55 @@ mandelbrot_explorer: saved the screen as $out/save/mandelbrot_explorer-002.png" 
     fail "save: stderr: $(cat "$out/save.err")"
 fi
 
+# 6. The pointer, with real pointer events: in the explorer a click moves
+# the zoom frame's centre to the pointer with arrow keys, a double click
+# then zooms into it (F7); both are in the recording as ordinary keys, and
+# the window's picture is the headless replay of the recording. In the
+# first seconds the window shows "Ctrl+H: keys" in its corner, which
+# --screenshot never shows.
+if start pointer mandelbrot_explorer --scale 1 --record-keys "$out/pointer.rec" --screenshot "$out/pointer-end.png"; then
+  shot pointer-marks
+  xdotool key Return Return Return Return
+  # A click at (450, 300): 8 steps right ((450 - 384) / 8), 6 down ((300 - 256) / 7).
+  xdotool mousemove --window "$wid" 450 300 click 1
+  for ((i = 0; i < 200; i++)); do
+    [[ $(grep -o Right "$out/pointer.rec" | wc -l) == 8 && $(grep -o Down "$out/pointer.rec" | wc -l) == 6 ]] && break
+    sleep 0.05
+  done
+  [[ $(grep -o Right "$out/pointer.rec" | wc -l) == 8 && $(grep -o Down "$out/pointer.rec" | wc -l) == 6 ]] ||
+    fail "pointer: a click at (450, 300) recorded $(cat "$out/pointer.rec")"
+  xdotool mousemove --window "$wid" 300 200 click --repeat 2 --delay 60 1
+  for ((i = 0; i < 200; i++)); do
+    grep -q F7 "$out/pointer.rec" && break
+    sleep 0.05
+  done
+  grep -q '@[0-9]* F7' "$out/pointer.rec" || fail "pointer: a double click gave no F7: $(cat "$out/pointer.rec")"
+  "$build/mandelbrot_explorer" --headless --keys "$(cat "$out/pointer.rec")" \
+    --screenshot "$out/pointer-replay.png" >/dev/null 2>&1 || true
+  shows pointer "$out/pointer-replay.png"
+  xdotool key F10 space
+  ended 0 3
+  # The marks were in the window's corner, never in the program's screen.
+  [[ $(compare -metric AE "$out/pointer-marks.xwd[232x64+408+416]" xc:black null: 2>&1) != 0 ]] ||
+    fail "pointer: no \"Ctrl+H: keys\" in the window at the start"
+  "$build/mandelbrot_explorer" --headless --keys "$(cat "$out/pointer.rec")" \
+    --screenshot "$out/pointer-replay-end.png" >/dev/null 2>&1 || true
+  [[ $(compare -metric AE "$out/pointer-end.png" "$out/pointer-replay-end.png" null: 2>&1) == 0 ]] ||
+    fail "pointer: --screenshot differs from the headless replay (corner included)"
+fi
+
+# 7. A paused program takes no keys: a key typed while mandelbrot_bands is
+# paused does not end it; the key is kept and ends it once it goes on.
+if start paused-keys mandelbrot_bands --scale 1; then
+  xdotool key Pause && titled "mandelbrot_bands - paused (Pause or Ctrl+P goes on)"
+  xdotool key space
+  xdotool mousemove --window "$wid" 100 100 click 1
+  sleep 0.5
+  running "mandelbrot_bands paused, after a key and a click"
+  xdotool key Pause
+  ended 0 3
+fi
+
 # 5. A scale too large for the 1600 x 1200 desktop is cut to what fits, with
 # a note on stderr.
 if start scale mandelbrot_bands --scale 3; then
