@@ -88,7 +88,8 @@ Key scripts (--keys):
 
 Window keys (the window takes them; the program never sees them):
   Pause, Ctrl+P       pause (the program stops at its next drawing or key
-                      poll), go on
+                      poll, and takes no key: keys typed meanwhile are kept
+                      and given to it, in order, when it goes on), go on
   Ctrl+-, Ctrl+=      slower, faster: 1000, 3000, 10000, 30000, 100000,
                       300000, 1000000 display calls a second, full speed (the
                       pace is shown in the title; it changes when the program
@@ -97,10 +98,34 @@ Window keys (the window takes them; the program never sees them):
   Alt+Enter           fullscreen on or off
   Ctrl+S              save what the window shows (the text screen too) as
                       PROGRAM-NNN.png in the current directory
-  Ctrl+H              show or hide a list of these keys
+  Ctrl+H              show or hide a list of the program's keys, these keys
+                      and the pointer's
+  Messages (paused, the pace, saved, ended, a hint that the program waits for
+  a key, "Ctrl+H: keys" for the first seconds) stand in the window's bottom
+  right corner, a blinking cursor at a number prompt; the title says the
+  same. They are drawn over the window only: never into the program's
+  screen, --screenshot or a saved screen.
   A program that ends by itself after drawing (not at a wait for a key, and
   not under --keys) keeps its last screen in the window until a key, a click
   or the close button.
+
+The pointer (mouse or touch) makes the program's own keys, taken and
+recorded (--record-keys) as typed ones, so a replay draws the same picture:
+  click               any key (Space) where the program waits for one, after
+                      its picture or at a prompt to press a key; nothing
+                      while it draws or reads a number
+  In the explorer's picture (its zoom frame's keys):
+  click               arrow keys that bring the frame's centre nearest the
+                      pointer (8 columns, 7 rows a key; a half step goes
+                      right or down)
+  drag a box          F5 or F6 to the frame width nearest the one that holds
+                      the box (in steps of 16 pixels, at least 16), then the
+                      arrows to the box's centre
+  wheel               F5 for a notch away from you (while the frame can
+                      still shrink), F6 for a notch towards you
+  double click        the arrows to the pointer, then F7 (show detail)
+  Pointer keys wait for the keys before them to be taken, and act on the
+  frame as the program has drawn it by then.
 
 Exit status:
   0  the program ended by itself, by a key, by a closed window, or because

@@ -290,7 +290,8 @@ class SdlWindow final : public Backend {
     last_present_ = Clock::now();
   }
 
-  // Held while paused: the program takes nothing until it goes on.
+  // Held while paused, as typed keys are: the program takes nothing until
+  // it goes on.
   void take_pointer(std::vector<host::PointerEvent>& events) override {
     if (paused_) return;
     events.insert(events.end(), pointer_.begin(), pointer_.end());
@@ -494,7 +495,7 @@ class SdlWindow final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
         events_met_ = true;
         clicked_ = true;
-        if (event.button.button == SDL_BUTTON_LEFT && !paused_ && !ended_)
+        if (event.button.button == SDL_BUTTON_LEFT && !ended_)
           gestures_.press(screen_x(event.button.x), screen_y(event.button.y), event.button.clicks);
         break;
       case SDL_MOUSEMOTION:
@@ -511,7 +512,7 @@ class SdlWindow final : public Backend {
       case SDL_MOUSEWHEEL: {
         events_met_ = true;
         const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-        if (!paused_ && !ended_) gestures_.wheel(notches, pointer_);
+        if (!ended_) gestures_.wheel(notches, pointer_);
         break;
       }
       default: break;
