@@ -20,6 +20,8 @@ Module.screen = (() => {
     image: null,
     words: null,
     events: [],
+    pointerEvents: [],
+    lastPress: null,
     stopRequested: false,
     keyWaiter: null,
     audio: null,
@@ -32,6 +34,44 @@ Module.screen = (() => {
       this.image = this.context.createImageData(width, height);
       this.words = new Uint32Array(this.image.data.buffer);
       canvas.addEventListener('keydown', (event) => this.keydown(event));
+      // The pointer (a mouse, a pen, a finger) on the canvas: the program
+      // makes its own keys of it (display/host/pointer.h). The canvas keeps
+      // a touch to itself rather than scrolling or zooming the page.
+      canvas.style.touchAction = 'none';
+      canvas.addEventListener('pointerdown', (event) => {
+        if (event.button !== 0) return;
+        canvas.setPointerCapture(event.pointerId);
+        this.pointer(1, event, this.pressCount(event));
+      });
+      canvas.addEventListener('pointermove', (event) => {
+        if (event.buttons & 1) this.pointer(2, event, 0);
+      });
+      canvas.addEventListener('pointerup', (event) => {
+        if (event.button === 0) this.pointer(3, event, 0);
+      });
+      canvas.addEventListener('wheel', (event) => {
+        event.preventDefault();
+        if (event.deltaY !== 0) this.pointer(4, event, event.deltaY < 0 ? 1 : -1);
+      }, {passive: false});
+    },
+
+    // Where on the screen the pointer is: the canvas shows it whole, scaled.
+    pointer(type, event, count) {
+      const rect = this.canvas.getBoundingClientRect();
+      const x = Math.floor((event.clientX - rect.left) * width / rect.width);
+      const y = Math.floor((event.clientY - rect.top) * height / rect.height);
+      this.pointerEvents.push({type, x, y, count});
+      if (this.keyWaiter) this.keyWaiter();
+    },
+
+    // Two presses within half a second and a few pixels are a double click
+    // (or a double tap), counted here alike for mice and fingers.
+    pressCount(event) {
+      const now = performance.now(), last = this.lastPress;
+      const again = last && now - last.time < 500 && Math.abs(event.clientX - last.x) < 8 &&
+          Math.abs(event.clientY - last.y) < 8 && last.count < 2;
+      this.lastPress = {time: now, x: event.clientX, y: event.clientY, count: again ? 2 : 1};
+      return this.lastPress.count;
     },
 
     keydown(event) {
@@ -121,6 +161,7 @@ Module.screen = (() => {
 
     opened(title) {
       this.events = [];
+      this.pointerEvents = [];
       this.stopRequested = false;
       if (this.onOpen) this.onOpen(title);
     },

@@ -206,7 +206,9 @@ window.screens = {
     module.screen.onOpen = null;
   },
   // Keys typed but not yet taken keep a program unsettled.
-  settled: () => !running || (module.screen.events.length === 0 && module._screens_settled() === 1),
+  settled: () => !running ||
+      (module.screen.events.length === 0 && module.screen.pointerEvents.length === 0 &&
+       module._screens_settled() === 1),
   polls: () => module._screens_polls(),
   recorded: () => module.UTF8ToString(module._screens_recorded()),
   canvas: () => canvasNumbers(),

@@ -20,6 +20,7 @@
 #include "display/backends/backend.h"
 #include "display/backends/browser.h"
 #include "display/backends/key_mapping.h"
+#include "display/host/pointer.h"
 #include "display/private/state.h"
 
 // clang-format off
@@ -31,6 +32,17 @@ EM_ASYNC_JS(void, browser_wait, (int timeout_ms), {
 });
 EM_JS(int, browser_take_event, (char* code, int code_size, char* key, int key_size), {
   return Module.screen.takeEvent(code, code_size, key, key_size);
+});
+// The next pointer event on the canvas, in screen pixels: 0 when there is
+// none, else 1 press (with its count of quick presses), 2 move, 3 release,
+// 4 wheel (notches away from the user).
+EM_JS(int, browser_take_pointer, (int* values), {
+  const event = Module.screen.pointerEvents.shift();
+  if (!event) return 0;
+  HEAP32[values >> 2] = event.x;
+  HEAP32[(values >> 2) + 1] = event.y;
+  HEAP32[(values >> 2) + 2] = event.count;
+  return event.type;
 });
 EM_JS(void, browser_present, (const unsigned char* pixels, int width, int height), {
   Module.screen.present(pixels, width, height);
@@ -120,8 +132,31 @@ class BrowserCanvas final : public Backend {
 
   bool keyboard_after_script() const override { return keyboard_after_script_; }
 
+  void take_pointer(std::vector<host::PointerEvent>& events) override {
+    events.insert(events.end(), pointer_.begin(), pointer_.end());
+    pointer_.clear();
+  }
+
  private:
+  // Presses, moves, releases and the wheel, made into pointer events by the
+  // same rules as in a window.
+  void take_pointer_events() {
+    int values[3];
+    for (;;) {
+      const int type = browser_take_pointer(values);
+      if (type == 0) break;
+      polls_at_last_drawing = detail::state().polls;
+      switch (type) {
+        case 1: gestures_.press(values[0], values[1], values[2]); break;
+        case 2: gestures_.move(values[0], values[1]); break;
+        case 3: gestures_.release(values[0], values[1], pointer_); break;
+        default: gestures_.wheel(values[2], pointer_); break;
+      }
+    }
+  }
+
   void take_events(std::deque<KeyString>& keys) {
+    take_pointer_events();
     char code[32], key[8];
     for (;;) {
       const int flags = browser_take_event(code, sizeof code, key, sizeof key);
@@ -142,6 +177,8 @@ class BrowserCanvas final : public Backend {
   }
 
   double last_yield_ = 0;
+  host::PointerGestures gestures_;
+  std::vector<host::PointerEvent> pointer_;
 };
 
 }  // namespace
