@@ -188,8 +188,30 @@ convert "$out/bands.png" -sample 200% "$out/bands-doubled.png"
 if start bands mandelbrot_bands --scale 1; then
   shows bands "$out/bands.png"
   [[ $(title) == mandelbrot_bands ]] || fail "bands: title \"$(title)\" at the final wait"
+  # It waits for a key after drawing: the window's corner says so.
+  shot bands-hint
+  [[ $(compare -metric AE "$out/bands-hint.xwd[232x64+408+416]" "$out/bands.png[232x64+408+416]" null: 2>&1) != 0 ]] ||
+    fail "bands: no hint in the corner at the final wait"
   xdotool key space
   ended 0 3
+fi
+
+# At a number prompt the window blinks a text cursor under the cell where the
+# next character goes (the explorer's "X=" ends in column 53, row 3: the
+# cell at pixels 424..431 x 32..47, the cursor its last two lines); the
+# screenshot at that wait is the program's screen, without it.
+if start cursor mandelbrot_explorer --scale 1 --screenshot "$out/cursor/shot-%d.png"; then
+  seen=
+  for ((i = 0; i < 100; i++)); do
+    shot cursor
+    [[ $(compare -metric AE "$out/cursor.xwd[8x2+424+46]" xc:black null: 2>&1) != 0 ]] && { seen=1; break; }
+    sleep 0.05
+  done
+  [[ -n "$seen" ]] || fail "cursor: no text cursor after \"X=\""
+  "$close_window" "$wid"
+  ended 0 3
+  [[ $(compare -metric AE "$out/cursor/shot-1.png[8x2+424+46]" xc:black null: 2>&1) == 0 ]] ||
+    fail "cursor: the text cursor is in the screenshot"
 fi
 
 # 2. Pace: life_grid from a slow start (shown in the title), slower, faster,
@@ -368,6 +390,17 @@ if start paused-keys mandelbrot_bands --scale 1; then
   running "mandelbrot_bands paused, after a key and a click"
   xdotool key Pause
   ended 0 3
+fi
+
+# The save key in a folder that is gone says so, with the system's reason.
+if start gone mandelbrot_bands --scale 1; then
+  rmdir "$out/gone"
+  xdotool key ctrl+s
+  titled "mandelbrot_bands - not saved: the current folder is gone (No such file or directory)"
+  xdotool key space
+  ended 0 3
+  [[ $(cat "$out/gone.err") == "mandelbrot_bands: cannot save the screen: the current folder is gone (No such file or directory)" ]] ||
+    fail "gone: stderr: $(cat "$out/gone.err")"
 fi
 
 # 5. A scale too large for the 1600 x 1200 desktop is cut to what fits, with
