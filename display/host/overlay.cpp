@@ -75,6 +75,13 @@ std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
   std::vector<std::string> lines;
   std::string line, word;
   while (words >> word) {
+    // A word longer than a line (a long path) is cut into lines of its own.
+    for (; word.size() > width; word.erase(0, width)) {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+      lines.push_back(word.substr(0, width));
+    }
+    if (word.empty()) continue;
     if (!line.empty() && line.size() + 1 + word.size() > width) {
       lines.push_back(line);
       line.clear();

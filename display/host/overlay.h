@@ -26,7 +26,8 @@ struct Overlay {
 // Draws the overlay on pixels (colour numbers, width x height).
 void draw_overlay(std::uint8_t* pixels, int width, int height, const Overlay& overlay);
 
-// The words of text in lines of at most width characters.
+// The words of text in lines of at most width characters; a longer word
+// (a path) is cut.
 std::vector<std::string> wrap_words(std::string_view text, std::size_t width);
 
 // The list that Ctrl+H shows: the program's own input (its About text),
