@@ -24,11 +24,15 @@ enum class PointerUse { nothing, keys_only, any_key };
 // it waits for one; otherwise the pointer did nothing.
 void keys_from_pointer(PointerUse use) {
   State& s = state();
-  if (use == PointerUse::nothing) s.pointer.clear();
   while (s.typed.empty() && !s.pointer.empty()) {
-    const host::PointerEvent event = s.pointer.front();
+    const State::PointerOrKey next = s.pointer.front();
     s.pointer.pop_front();
-    if (s.key_frame) {
+    const host::PointerEvent& event = next.event;
+    if (next.key) {
+      s.typed.push_back(*next.key);
+    } else if (use == PointerUse::nothing) {
+      // Dropped: a click types nothing into a number.
+    } else if (s.key_frame) {
       for (const KeyString& key : host::keys_for_pointer(event, *s.key_frame)) s.typed.push_back(key);
     } else if (use == PointerUse::any_key && event.kind == host::PointerEvent::Kind::click) {
       // The second press of a double click adds nothing: one click, one key.

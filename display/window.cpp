@@ -33,8 +33,15 @@ void take_typed(const std::deque<KeyString>& keys) {
   std::vector<host::PointerEvent> pointed;
   if (s.backend) s.backend->take_pointer(pointed);
   if (!keyboard_counts()) return;
-  s.typed.insert(s.typed.end(), keys.begin(), keys.end());
-  s.pointer.insert(s.pointer.end(), pointed.begin(), pointed.end());
+  // Keys keep their order with the pointer's: behind a pointer event still
+  // waiting, they wait too. (Within one batch from the back end the keys
+  // count as first.)
+  if (s.pointer.empty()) {
+    s.typed.insert(s.typed.end(), keys.begin(), keys.end());
+  } else {
+    for (const KeyString& key : keys) s.pointer.push_back({key, {}});
+  }
+  for (const host::PointerEvent& event : pointed) s.pointer.push_back({std::nullopt, event});
 }
 
 void service_window() {

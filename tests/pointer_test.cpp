@@ -232,6 +232,59 @@ TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
       << testing_support::text_row(replay, 3);
 }
 
+// Keys typed after a click wait behind the click's keys: F5 and a click
+// come in one batch, F7 in the next while the click still waits for F5 to
+// be taken; the click's arrows come before F7.
+class ClickBetweenKeys final : public display::Backend {
+ public:
+  display::ServiceDue due(bool screen_changed) override {
+    quiet_ = screen_changed ? 0 : quiet_ + 1;
+    return {true, screen_changed, 1};
+  }
+  bool pump(std::deque<KeyString>& keys) override {
+    if (quiet_ < 200000 && step_ == 0) return true;
+    if (step_ == 0) keys.push_back(KeyString::scan(display::scan_code::f5));
+    if (step_ == 1) keys.push_back(KeyString::scan(display::scan_code::f7));
+    if (step_ < 3) ++step_;
+    return !(step_ == 3 && quiet_ >= 200000);
+  }
+  bool wait(std::deque<KeyString>& keys, int) override { return pump(keys); }
+  void present(const display::Frame&) override {}
+  bool tone(int, int, std::deque<KeyString>&) override { return true; }
+  void hold_final_screen(bool (*)()) override {}
+  void take_pointer(std::vector<PointerEvent>& events) override {
+    if (step_ == 1 && !clicked_) {
+      events.push_back(click(450, 300));
+      clicked_ = true;
+    }
+  }
+
+ private:
+  int step_ = 0;
+  long quiet_ = 0;
+  bool clicked_ = false;
+};
+
+TEST(PointerRun, KeysTypedAfterAClickWaitBehindItsKeys) {
+  const std::string recording = TEST_OUTPUT_DIR "/pointer_order.keys";
+  display::SessionSetup setup;
+  setup.window = [] { return std::make_unique<ClickBetweenKeys>(); };
+  const auto window = display::run_session({"--keys", "Enter Enter Enter Enter", "--record-keys", recording},
+                                           mandelbrot_explorer::run, "test", setup);
+  ASSERT_EQ(window.status, 0) << window.error;
+  std::string keys = read_all(recording);
+  // Without gates: F5, then the click's 8 Right and 6 Down from the frame
+  // F5 left (its centre stays at (384, 256)), then F7.
+  std::string tokens;
+  std::istringstream in(keys);
+  for (std::string token; in >> token;)
+    if (token[0] != '@') tokens += (tokens.empty() ? "" : " ") + token;
+  EXPECT_EQ(tokens,
+            "Enter Enter Enter Enter F5 Right Right Right Right Right Right Right Right Down Down Down Down Down Down F7");
+  const auto replay = testing_support::run_headless(mandelbrot_explorer::run, keys);
+  EXPECT_TRUE(window.pixels == replay.pixels);
+}
+
 // A program that waits for a key after it drew, then reads a number, then
 // waits again: a click is the key at the waits and types nothing into the
 // number.

@@ -57,9 +57,14 @@ struct State {
   std::size_t next_key = 0;
   std::deque<KeyString> typed;  // from the window, in order
   long long polls = 0;          // 64 bits on every machine: gates go beyond 2^31
-  // What the pointer did, kept until the keys before it are taken; made
-  // into keys at the program's next poll or wait, against its frame then.
-  std::deque<host::PointerEvent> pointer;
+  // What the pointer did, kept until the keys before it are taken, then
+  // made into keys at the program's next poll or wait, against its frame
+  // then; keys typed after it wait behind it.
+  struct PointerOrKey {
+    std::optional<KeyString> key;  // a key typed after a pointer event, or
+    host::PointerEvent event;      // the pointer event
+  };
+  std::deque<PointerOrKey> pointer;
   std::optional<KeyFrame> key_frame;  // the frame the program describes, if any
   Frame::Waiting waiting = Frame::Waiting::no;
   long long empty_polls = 0;
