@@ -279,6 +279,10 @@ if command -v openbox >/dev/null; then
     running "mandelbrot_bands after Alt+Enter"
     # Fullscreen shows the picture at scale 2 in the middle.
     shows fullscreen-big "$out/bands-doubled.png" 1280x960+160+120
+    # The window's messages stay on the screen in fullscreen: the hint that
+    # the program waits for a key stands in the corner of the doubled screen.
+    [[ $(compare -metric AE "$out/fullscreen-big.xwd[464x128+976+952]" "$out/bands-doubled.png[464x128+816+832]" \
+      null: 2>&1) != 0 ]] || fail "fullscreen: no message in the corner"
     xdotool key alt+Return
     for ((i = 0; i < 100; i++)); do
       [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 640x480"* ]] && break
