@@ -382,13 +382,19 @@ class SdlWindow final : public Backend {
     return o;
   }
 
+  // The program's frame with the marks over it, in composed_.
+  void compose() {
+    overlay_ = overlay();
+    composed_ = program_;
+    if (!overlay_.empty() && program_height_ > 0)
+      host::draw_overlay(composed_.data(), program_width_, program_height_, overlay_);
+  }
+
   // Only the rows that changed on the window since it was last drawn are
   // drawn and sent.
   void refresh() {
     if (closed_ || program_height_ == 0) return;
-    overlay_ = overlay();
-    composed_ = program_;
-    if (!overlay_.empty()) host::draw_overlay(composed_.data(), program_width_, program_height_, overlay_);
+    compose();
     if (program_width_ != shown_width_ || program_height_ != shown_height_) {
       shown_ = composed_;
       shown_width_ = program_width_;
@@ -433,10 +439,7 @@ class SdlWindow final : public Backend {
     // The marks that come and go with time (the cursor's blink, the first
     // hint, a message) or with the pointer.
     if (stale_) {
-      overlay_ = overlay();
-      composed_ = program_;
-      if (!overlay_.empty() && program_height_ > 0)
-        host::draw_overlay(composed_.data(), program_width_, program_height_, overlay_);
+      compose();
       shown_ = composed_;
       redraw();
     } else if (!(overlay() == overlay_)) {
@@ -578,8 +581,9 @@ class SdlWindow final : public Backend {
     show_title();
   }
 
-  // What the window shows, without the list of keys, as PROGRAM-NNN.png in
-  // the current directory: the first number not taken.
+  // The program's screen (without the window's marks) as PROGRAM-NNN.png in
+  // the current directory, the first number not taken; the full path, or
+  // the system's reason, in the message.
   void save_screen() {
     if (program_height_ == 0) return;
     const std::string folder = current_folder();
