@@ -31,6 +31,7 @@
 #include "display/faults.h"
 #include "display/host/overlay.h"
 #include "display/host/pointer.h"
+#include "display/private/outputs.h"
 #include "display/private/palette.h"
 #include "display/private/png.h"
 #include "display/screen.h"
@@ -604,16 +605,22 @@ class SdlWindow final : public Backend {
       }
       path = candidate;
     }
-    std::string error;
     if (path.empty()) {
-      error = "cannot save the screen: " + name_ + "-001.png to -999.png are all taken";
-    } else if (write_png(path, program_.data(), program_width_, program_height_, error)) {
+      const std::string taken = name_ + "-001.png to -999.png are all taken in " + folder;
+      std::cerr << name_ << ": cannot save the screen: " << taken << '\n';
+      flash("not saved: " + taken);
+      return;
+    }
+    std::string bytes, reason;
+    if (!encode_png(program_.data(), program_width_, program_height_, bytes)) {
+      reason = "the picture could not be encoded";
+    } else if (detail::write_whole_file(path, bytes, reason)) {
       std::cerr << name_ << ": saved the screen as " << path << '\n';
       flash("saved " + path);
       return;
     }
-    std::cerr << name_ << ": " << error << '\n';
-    flash("not saved: " + error);
+    std::cerr << name_ << ": cannot save the screen as " << path << ": " << reason << '\n';
+    flash("not saved as " + path + ": " + reason);
   }
 
   // A message in the title and over the screen for a few seconds.
