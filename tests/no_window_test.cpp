@@ -3,8 +3,8 @@
 // --headless, and ends with status 2 before it starts.
 #include <gtest/gtest.h>
 
-#include "display/backends/backend.h"
-#include "display/private/session.h"
+#include "display/port.h"
+#include "display/host/session.h"
 
 namespace {
 

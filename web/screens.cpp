@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/backends/browser.h"
-#include "display/private/session.h"
+#include "display/ports/browser.h"
+#include "display/host/session.h"
 #include "programs/attractor_slides/attractor_slides.h"
 #include "programs/julia_bands/julia_bands.h"
 #include "programs/julia_filled/julia_filled.h"
