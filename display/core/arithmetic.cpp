@@ -18,7 +18,7 @@ void fault(const std::string& message) {
 }  // namespace detail
 
 void check_faults() {
-  detail::check_signal();
+  detail::check_end();
   const faults::Flags raised = faults::raised();
   if (raised == 0) return;
   // An overflow usually goes on to an invalid operation (infinity minus

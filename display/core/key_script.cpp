@@ -226,7 +226,7 @@ const KeyString* script_poll() {
     s.empty_polls = 0;
     return &next.key;
   }
-  if (keyboard_after_script()) return nullptr;  // the keyboard takes over
+  if (s.keyboard_after_script) return nullptr;  // the keyboard takes over
   if (++s.empty_polls >= idle_poll_limit) throw ProgramEnd{};
   return &no_key;
 }
@@ -235,7 +235,7 @@ std::optional<KeyString> script_wait() {
   State& s = state();
   if (!s.scripted) return std::nullopt;
   if (s.next_key < s.script.size()) return s.script[s.next_key++].key;
-  if (!keyboard_after_script()) throw ProgramEnd{};
+  if (!s.keyboard_after_script) throw ProgramEnd{};
   return std::nullopt;  // in a window the keyboard takes over
 }
 

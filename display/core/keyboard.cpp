@@ -1,7 +1,6 @@
 // The keyboard services: poll_key, the blocking waits and read_number.
 #include "display/console.h"
 #include "display/core/number_text.h"
-#include "private/outputs.h"
 #include "private/state.h"
 #include "private/text.h"
 
@@ -11,31 +10,29 @@ namespace detail {
 namespace {
 
 // The next key for a blocking wait: from the script at once, or from the
-// window, waiting without spinning. A script that has run out ends the
-// program, as a closed window does; in a window the keyboard takes over.
-// The key is recorded behind the gate of the next poll: in a replay no poll
-// before this wait may take it, and the wait takes it at once.
+// keyboard, which the host waits for. A script that has run out ends the
+// program headless; in a window the keyboard takes over.
+// The key counts for the next poll: in a replay no poll before this wait
+// may take it, and the wait takes it at once.
 KeyString wait_for_key() {
   State& s = state();
   if (const auto key = script_wait()) {
-    record_key(*key, s.polls + 1);
+    s.host->key_taken(*key, s.polls + 1);
     return *key;
   }
-  present_now();
-  for (;;) {
-    if (!s.typed.empty()) {
-      const KeyString key = s.typed.front();
-      s.typed.pop_front();
-      record_key(key, s.polls + 1);
-      s.drawn_since_key = false;
-      return key;
-    }
-    std::deque<KeyString> keys;
-    if (!s.backend->wait(keys, 16)) throw ProgramEnd{};
-    check_signal();
-    s.typed.insert(s.typed.end(), keys.begin(), keys.end());
-    if (s.dirty) present_now();
-  }
+  if (s.typed.empty()) s.host->wait_for_typed();
+  const KeyString key = s.typed.front();
+  s.typed.pop_front();
+  s.host->key_taken(key, s.polls + 1);
+  s.drawn_since_key = false;
+  return key;
+}
+
+// A blocking wait begins: counted, and the host told.
+void begin_wait() {
+  State& s = state();
+  ++s.waits;
+  s.host->wait_begins();
 }
 
 }  // namespace
@@ -48,32 +45,30 @@ KeyString poll_key() {
   check_faults_fast();
   State& s = state();
   ++s.polls;
-  if (s.frames) poll_frame();
-  if (s.backend && --s.calls_until_service == 0) service_window();
+  if (s.polls_heard) s.host->polled(s.polls);
+  if (s.frames_due && --s.calls_until_frame == 0) frame_due();
   if (const auto key = script_poll()) {
-    if (!key->empty() && s.record_file >= 0) record_key(*key, s.polls);
+    if (!key->empty()) s.host->key_taken(*key, s.polls);
     return *key;
   }
   if (s.typed.empty()) return {};
   const KeyString key = s.typed.front();
   s.typed.pop_front();
-  record_key(key, s.polls);
+  s.host->key_taken(key, s.polls);
   s.drawn_since_key = false;
   return key;
 }
 
 void wait_keys(int n) {
   check_faults();
-  ++state().waits;
-  numbered_screenshot();
+  begin_wait();
   for (int i = 0; i < n; ++i) wait_for_key();
   state().empty_polls = 0;
 }
 
 double read_number(std::string_view prompt) {
   print_text(prompt);
-  ++state().waits;
-  numbered_screenshot();
+  begin_wait();
   constexpr std::size_t longest_line = 255;
   std::string line;
   for (;;) {

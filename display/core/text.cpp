@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/port.h"
 #include "display/console.h"
 #include "display/core/number_text.h"
 #include "private/state.h"
@@ -76,7 +75,7 @@ void erase_char() {
 
 }  // namespace detail
 
-void draw_text_box(std::uint8_t* pixels, int width, int height, const std::vector<std::string>& lines) {
+void core::draw_text_box(std::uint8_t* pixels, int width, int height, const std::vector<std::string>& lines) {
   using namespace detail;
   constexpr int paper = 1, ink = 15, margin = 8;
   std::size_t longest = 0;
@@ -113,7 +112,10 @@ Frame current_frame(std::vector<std::uint8_t>& text_buffer) {
   return {text_buffer.data(), screen_width, mode_text_rows * cell_height};
 }
 
-std::string text_dump() {
+}  // namespace detail
+
+std::string core::text_dump() {
+  using namespace detail;
   const State& s = state();
   const int rows = s.text_mode ? mode_text_rows : graphics_rows;
   const char* grid = s.text_mode ? s.text_cells.data() : s.cells.data();
@@ -126,8 +128,6 @@ std::string text_dump() {
   }
   return dump;
 }
-
-}  // namespace detail
 
 using namespace detail;
 

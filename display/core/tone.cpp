@@ -1,4 +1,4 @@
-// The tone: through the window's sound, and none headless.
+// The tone: the host sounds it (a window's sound; none headless).
 #include "display/console.h"
 #include "private/state.h"
 
@@ -8,13 +8,7 @@ using namespace detail;
 
 void beep() {
   check_faults();
-  State& s = state();
-  if (!s.backend) return;
-  present_now();
-  std::deque<KeyString> keys;
-  const bool open = s.backend->tone(800, 440, keys);
-  take_typed(keys);
-  if (!open) throw ProgramEnd{};
+  state().host->tone(800, 440);
 }
 
 }  // namespace display

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/core/palette.h"
+#include "display/palette.h"
 
 namespace display::detail {
 

@@ -14,7 +14,7 @@
 #include "private/frames.h"
 #include "display/host/png.h"
 #include "private/signals.h"
-#include "private/state.h"
+#include "display/core/run.h"
 
 namespace display::detail {
 
@@ -184,10 +184,15 @@ bool can_meet(const std::string& a, const std::string& b) {
 
 void write_screenshot(const std::string& path) {
   std::string error;
-  if (!write_png(path, state().pixels, error)) output_failed(std::string(state().name) + ": " + error);
+  if (!write_png(path, core::pixels(), error)) output_failed(std::string(outputs().name) + ": " + error);
 }
 
 }  // namespace
+
+Outputs& outputs() {
+  static Outputs the_outputs;
+  return the_outputs;
+}
 
 bool valid_shot_pattern(const std::string& pattern) {
   PatternParts parts;
@@ -283,18 +288,18 @@ bool write_whole_file(const std::string& path, std::string_view bytes, std::stri
 }
 
 void numbered_screenshot() {
-  State& s = state();
+  Outputs& s = outputs();
   if (s.screenshot && s.numbered_shots) write_screenshot(shot_path(*s.screenshot, ++s.shot_number));
-  if (s.frames) s.frames->add(s.pixels, wait_frame_cs);
+  if (s.frames) s.frames->add(core::pixels(), wait_frame_cs);
 }
 
-void poll_frame() {
-  State& s = state();
-  if (s.polls % s.frame_every == 0) s.frames->add(s.pixels, frame_cs);
+void poll_frame(long long polls) {
+  Outputs& s = outputs();
+  if (polls % s.frame_every == 0) s.frames->add(core::pixels(), frame_cs);
 }
 
 void final_screenshot() {
-  State& s = state();
+  Outputs& s = outputs();
   if (s.screenshot) write_screenshot(shot_path(*s.screenshot, s.numbered_shots ? ++s.shot_number : 0));
 }
 
@@ -304,7 +309,7 @@ void write_text_dump(const std::string& path, const std::string& dump) {
 }
 
 bool open_recording(const std::string& path, std::string& error) {
-  State& s = state();
+  Outputs& s = outputs();
   s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (s.record_file < 0) {
     error = std::string(s.name) + ": cannot write key recording " + path + ": " + reason_of(errno);
@@ -315,7 +320,7 @@ bool open_recording(const std::string& path, std::string& error) {
 }
 
 void record_key(KeyString key, long long gate) {
-  State& s = state();
+  Outputs& s = outputs();
   if (s.record_file < 0 || s.record_error != 0) return;
   const std::string token = key_token(key);
   if (token.empty()) return;  // a key no script can name is not recorded
@@ -332,7 +337,7 @@ void record_key(KeyString key, long long gate) {
 }
 
 void close_recording() {
-  State& s = state();
+  Outputs& s = outputs();
   if (s.record_file < 0) return;
   if (s.record_error == 0 && !write_all(s.record_file, "\n")) s.record_error = errno;
   if (close(s.record_file) != 0 && s.record_error == 0) s.record_error = errno;
@@ -341,9 +346,9 @@ void close_recording() {
 }
 
 void output_failed(const std::string& what, const std::string& path, const std::string& reason) {
-  output_failed(std::string(state().name) + ": cannot write " + what + " " + path + ": " + reason);
+  output_failed(std::string(outputs().name) + ": cannot write " + what + " " + path + ": " + reason);
 }
 
-void output_failed(std::string line) { state().output_errors.push_back(std::move(line)); }
+void output_failed(std::string line) { outputs().output_errors.push_back(std::move(line)); }
 
 }  // namespace display::detail

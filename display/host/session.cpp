@@ -1,49 +1,56 @@
 // The run of a program: the options and the key script taken, the screen
-// set up, the program run to its end or its fault, the files written.
+// set up, the program run to its end or its fault, the files written. The
+// session is the host the core tells what happens.
 #include "display/host/session.h"
 
 #include <cfenv>
+#include <cstdio>
 #include <iostream>
+#include <memory>
 
-#include "private/frames.h"
+#include "display/arithmetic.h"
+#include "display/core/run.h"
+#include "display/faults.h"
 #include "display/host/options.h"
+#include "display/host/page.h"
+#include "display/port.h"
+#include "private/frames.h"
 #include "private/outputs.h"
 #include "private/signals.h"
-#include "private/state.h"
-#include "private/text.h"
+#include "private/window.h"
 
 namespace display {
 namespace detail {
 
 namespace {
 
-// A user at the window sees a run-time error there too, on the last text
-// row, until a key or the window's close; the screen is then put back as the
-// program left it, for the screenshot and the text dump. A scripted run in a
-// back end that holds its last frame (the page) shows it without waiting.
-void show_error_in_window(const std::string& line, bool wait) {
-  State& s = state();
-  const Pixels pixels = s.pixels;
-  const auto cells = s.cells;
-  const auto text_cells = s.text_cells;
-  const int row = s.row, column = s.column;
-  try {
-    move_cursor(rows_in_mode(), 1);
-    // Column 80 stays free: printing there would move on to the next row.
-    std::string shown = line.substr(0, text_columns - 1);
-    shown.resize(text_columns - 1, ' ');
-    print_text(shown);
-    present_now();
-    std::deque<KeyString> keys;
-    while (wait && keys.empty() && s.backend->wait(keys, 16)) check_signal();
-  } catch (const ProgramEnd&) {
+// The window of the run under way, if it has one.
+Window* the_window = nullptr;
+// Whether the keyboard takes over in a window once a key script has run out.
+bool keyboard_after_script = true;
+// The poll of the last drawing or event in the window of the run that ended.
+long long last_change_of_ended_run = 0;
+
+class Session final : public core::Host {
+ public:
+  explicit Session(Window* window) : window_(window) {}
+
+  int frame_due(bool screen_changed) override { return window_->frame_due(screen_changed); }
+  void polled(long long poll) override { poll_frame(poll); }
+  void wait_begins() override { numbered_screenshot(); }
+  void key_taken(KeyString key, long long gate) override { record_key(key, gate); }
+  void wait_for_typed() override {
+    // Headless every run is scripted: the core ends it when the script runs out.
+    if (!window_) throw core::ProgramEnd{};
+    window_->wait_for_typed();
   }
-  s.pixels = pixels;
-  s.cells = cells;
-  s.text_cells = text_cells;
-  s.row = row;
-  s.column = column;
-}
+  void tone(int hz, int duration_ms) override {
+    if (window_) window_->tone(hz, duration_ms);
+  }
+
+ private:
+  Window* window_;
+};
 
 }  // namespace
 
@@ -73,8 +80,8 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     return outcome;
   }
 
-  reset_state();
-  State& s = state();
+  Outputs& s = outputs();
+  s = Outputs{};
   s.name = name;
   std::unique_ptr<FrameRecorder> frames;
   if (options->record_frames) {
@@ -89,10 +96,14 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   s.frame_every = options->frame_every;
   // From here on a signal ends the program as a closed window does.
   catch_signals();
-  std::unique_ptr<Backend> window;
+  std::unique_ptr<Window> window;
   if (!options->headless) {
-    window = make_window_backend({name, options->scale, options->fullscreen, options->pace}, error);
-    if (!window) error = std::string(name) + ": " + error;
+    auto port = open_port({name, options->scale, options->fullscreen}, error);
+    if (port) {
+      window = std::make_unique<Window>(std::move(port), name, options->pace, options->fullscreen);
+    } else {
+      error = std::string(name) + ": " + error;
+    }
   }
   if ((!options->headless && !window) || (options->record_keys && !open_recording(*options->record_keys, error))) {
     release_signals();
@@ -100,11 +111,19 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     outcome.error = error;
     return outcome;
   }
-  s.backend = window.get();
-  s.scripted = options->headless || options->keys.has_value();
-  if (script) s.script = std::move(*script);
   s.screenshot = options->screenshot;
   s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
+
+  Session session(window.get());
+  core::RunSettings settings;
+  settings.scripted = options->headless || options->keys.has_value();
+  if (script) settings.script = std::move(*script);
+  settings.keyboard_after_script = window && keyboard_after_script;
+  settings.frames_due = window != nullptr;
+  settings.polls_heard = frames != nullptr;
+  const bool scripted = settings.scripted;
+  core::begin_run(session, std::move(settings));
+  the_window = window.get();
 
   faults::clear();
   bool error_shown = false;
@@ -113,18 +132,22 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     check_faults();
     // Ended by itself in a window, with a screen the user has not had the
     // chance to look at (a key script's run ends as headless).
-    if (s.backend && !s.scripted && s.drawn_since_key) {
-      present_now();
-      s.backend->hold_final_screen([] { return signal_received != 0; });
+    if (window && !scripted && core::drawn_since_key()) {
+      window->present_now();
+      window->hold_final_screen([] { return signal_received != 0; });
     }
-  } catch (const ProgramEnd&) {
-  } catch (const RunTimeError& e) {
+  } catch (const core::ProgramEnd&) {
+  } catch (const core::RunTimeError& e) {
     outcome.status = 1;
     outcome.error = "run-time error: " + e.message;
-    if (s.backend) {
-      // A page's scripted run (the keyboard does not take over there) shows
-      // it without waiting for a key.
-      show_error_in_window(outcome.error, !s.scripted || s.backend->keyboard_after_script());
+    if (window) {
+      // A user at the window sees it there too, on the last text row, until
+      // a key or the window's close; the screen is then put back as the
+      // program left it, for the screenshot and the text dump. A page's
+      // scripted run (the keyboard does not take over there) shows it
+      // without waiting for a key.
+      const bool wait = !scripted || keyboard_after_script;
+      core::with_last_row(outcome.error, [&] { window->show_until_key(wait); });
       error_shown = true;
     }
   }
@@ -134,15 +157,15 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     outcome.error += (outcome.error.empty() ? "" : "\n") + std::string(name) + ": " + window->lost();
   // The last picture as the program left it (a page keeps showing it; a
   // window closes), unless it shows the error.
-  if (s.backend && !error_shown) present_now();
+  if (window && !error_shown) window->present_now();
 
   final_screenshot();
   if (frames) {
-    frames->add(s.pixels, last_frame_cs);
+    frames->add(core::pixels(), last_frame_cs);
     if (!frames->finish(error)) output_failed(std::string(name) + ": " + error);
     s.frames = nullptr;
   }
-  outcome.text = text_dump();
+  outcome.text = core::text_dump();
   if (options->text_dump) write_text_dump(*options->text_dump, outcome.text);
   close_recording();
   release_signals();
@@ -154,11 +177,13 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     outcome.signal = signal_received;
     outcome.status = 128 + signal_received;
   }
-  outcome.pixels = s.pixels;
-  outcome.text_mode = s.text_mode;
-  outcome.polls = s.polls;
-  outcome.waits = s.waits;
-  s.backend = nullptr;
+  outcome.pixels = core::pixels();
+  outcome.text_mode = core::text_mode();
+  outcome.polls = core::polls();
+  outcome.waits = core::waits();
+  core::end_run();
+  if (window) last_change_of_ended_run = window->polls_at_last_change();
+  the_window = nullptr;
   return outcome;
 }
 
@@ -183,5 +208,30 @@ int run_program(int argc, char** argv, const char* name, const Program& program)
   }
   return outcome.status;
 }
+
+namespace page {
+
+void set_keyboard_after_script(bool takes_over) { detail::keyboard_after_script = takes_over; }
+
+bool settled() {
+  if (the_window) return the_window->settled(core::polls(), idle_poll_limit);
+  return core::polls() - last_change_of_ended_run >= idle_poll_limit;
+}
+
+long long polls() { return core::polls(); }
+
+std::string recorded() {
+  // The recording is written as the keys come: its file holds them all.
+  std::string text;
+  if (std::FILE* in = std::fopen(outputs().record_path.c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace page
 
 }  // namespace display

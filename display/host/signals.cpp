@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "private/state.h"
+#include "display/core/run.h"
 
 namespace display::detail {
 
@@ -39,6 +39,7 @@ volatile std::sig_atomic_t temporary_set = 0;
 void on_signal(int signal) {
   if (signal_received == 0) {
     signal_received = signal;
+    core::end_requested = signal;  // the program ends at its next display call
     return;
   }
   if (temporary_set) unlink(temporary);
@@ -49,6 +50,7 @@ void on_signal(int signal) {
 
 void catch_signals() {
   signal_received = 0;
+  core::end_requested = 0;
   for (std::size_t i = 0; i < std::size(handled); ++i) {
     taken[i] = false;
     if (sigaction(handled[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN) continue;
@@ -67,7 +69,7 @@ void release_signals() {
     if (taken[i]) sigaction(handled[i], &previous[i], nullptr);
 }
 
-void end_by_signal() { throw ProgramEnd{}; }
+void end_by_signal() { throw core::ProgramEnd{}; }
 
 void set_temporary_file(const std::string& path) {
   temporary_set = 0;

@@ -1,7 +1,8 @@
-// The library's own screen: the one piece of mutable state of a running
-// program. Internal to the display library.
+// The core's own screen: the one piece of mutable state of a running
+// program, and the host it tells what happens. Internal to the core.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -10,22 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "display/port.h"
 #include "display/console.h"
-#include "display/faults.h"
 #include "display/core/key_script.h"
-#include "display/core/palette.h"
-#include "private/signals.h"
-#include "private/window.h"
+#include "display/palette.h"
+#include "display/core/run.h"
+#include "display/faults.h"
 
 namespace display::detail {
 
-// Unwinds a program that must end now: the script ran out, the window closed.
-struct ProgramEnd {};
-// A run-time error; what() is the text after "run-time error: ".
-struct RunTimeError {
-  std::string message;
-};
+using namespace display::core;
 
 [[noreturn]] void fault(const std::string& message);
 
@@ -34,7 +28,9 @@ inline constexpr int mode_text_rows = 25;
 inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 16;
 
-class FrameRecorder;
+// The host outside a run (a test calling display services directly): hears
+// nothing, shows nothing, and a wait for a typed key ends the program.
+Host* quiet_host();
 
 struct State {
   Pixels pixels{};
@@ -51,49 +47,42 @@ struct State {
   std::uint32_t random_state = 0;
 
   // Keys. A scripted run takes keys from the script only (in a window, from
-  // the keyboard once the script has run out).
+  // the keyboard once the script has run out, when the host says so).
   bool scripted = true;
+  bool keyboard_after_script = false;
   std::vector<ScriptKey> script;
   std::size_t next_key = 0;
-  std::deque<KeyString> typed;  // from the window, in order
+  std::deque<KeyString> typed;  // from the keyboard, in order
   long long polls = 0;          // 64 bits on every machine: gates go beyond 2^31
   long long empty_polls = 0;
   int waits = 0;
 
-  // Screenshots: the pattern, and whether it is numbered (%d).
-  std::optional<std::string> screenshot;
-  bool numbered_shots = false;
-  int shot_number = 0;
-
-  // The window, if any, and whether the screen changed since it last showed it.
-  Backend* backend = nullptr;
+  // Who runs the program, and what it wants to hear of.
+  Host* host = quiet_host();
+  bool frames_due = false;   // asks frame_due (a screen is shown)
+  bool polls_heard = false;  // tells of every poll
+  // Whether the screen changed since the host last took a frame.
   bool dirty = false;
-  int calls_until_service = 1;  // polls and drawing calls until the back end is asked
+  int calls_until_frame = 1;  // polls and drawing calls until the host is asked
   // Drawn or printed since the program last took a key: a window that ends
   // then keeps its last screen up.
   bool drawn_since_key = false;
-  // The key recording: every key taken, written as it is taken.
-  int record_file = -1;  // open file descriptor, or -1
-  std::string record_path;
-  long long recorded_gate = 1;  // the gate the keys written last stand behind
-  bool recorded_any = false;
-  int record_error = 0;  // errno of the first write that failed
-  // The animation, if one is made: a frame every frame_every polls.
-  FrameRecorder* frames = nullptr;
-  long frame_every = 1;
-
-  const char* name = "";                   // the program's, for messages
-  std::vector<std::string> output_errors;  // files that could not be written
 };
 
 extern State the_state;
 inline State& state() { return the_state; }
 void reset_state();
 
-// Raises a pending fault, or ends the run a signal asked to end; cheap when
+// Ends the program when the host asked the run to end.
+inline void check_end() {
+  if (end_requested != 0) [[unlikely]]
+    throw ProgramEnd{};
+}
+
+// Raises a pending fault, or ends the run the host asked to end; cheap when
 // there is neither.
 inline void check_faults_fast() {
-  if (faults::raised() != 0 || signal_received != 0) check_faults();
+  if (faults::raised() != 0 || end_requested != 0) check_faults();
 }
 
 // The nearest integer to v, ties to even, if it lies in 16-bit range.
@@ -113,13 +102,18 @@ inline bool nearest_int16(ext v, int& result) {
 
 int rows_in_mode();
 char* cell(int row, int column);
-// After drawing or printing: the idle count starts again, the window is stale.
+// The host's turn to show the screen, as often as it asks.
+inline void frame_due() {
+  State& s = state();
+  s.calls_until_frame = std::max(s.host->frame_due(s.dirty), 1);
+}
+// After drawing or printing: the idle count starts again, the screen is new.
 inline void touched() {
   State& s = state();
   s.empty_polls = 0;
   s.dirty = true;
   s.drawn_since_key = true;
-  if (s.backend && --s.calls_until_service == 0) service_window();
+  if (s.frames_due && --s.calls_until_frame == 0) frame_due();
 }
 
 }  // namespace display::detail

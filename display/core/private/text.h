@@ -1,12 +1,12 @@
 // The text cells: characters put and erased at the cursor, the text screen
-// rendered for a window, the text dump.
+// rendered for a window.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "display/port.h"
+#include "display/frame.h"
 
 namespace display::detail {
 
@@ -15,9 +15,7 @@ void put_char(char c);
 // Moves the cursor one cell back (to the end of the row above from column 1)
 // and blanks that cell.
 void erase_char();
-// The frame a window shows now (graphics pixels, or the rendered text screen).
+// The frame to show now (graphics pixels, or the rendered text screen).
 Frame current_frame(std::vector<std::uint8_t>& text_buffer);
-// One line per text row, trailing blanks cut.
-std::string text_dump();
 
 }  // namespace display::detail

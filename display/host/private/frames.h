@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "display/core/palette.h"
+#include "display/palette.h"
 
 namespace display::detail {
 

@@ -6,13 +6,37 @@
 // reported once, as a line of the run's outcome.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "display/key_string.h"
 #include "display/host/options.h"
+#include "display/key_string.h"
 
 namespace display::detail {
+
+class FrameRecorder;
+
+// The files of the run under way.
+struct Outputs {
+  const char* name = "";  // the program's, for messages
+  // Screenshots: the pattern, and whether it is numbered (%d).
+  std::optional<std::string> screenshot;
+  bool numbered_shots = false;
+  int shot_number = 0;
+  // The key recording: every key taken, written as it is taken.
+  int record_file = -1;  // open file descriptor, or -1
+  std::string record_path;
+  long long recorded_gate = 1;  // the gate the keys written last stand behind
+  bool recorded_any = false;
+  int record_error = 0;  // errno of the first write that failed
+  // The animation, if one is made: a frame every frame_every polls.
+  FrameRecorder* frames = nullptr;
+  long frame_every = 1;
+  std::vector<std::string> output_errors;  // files that could not be written
+};
+Outputs& outputs();
 
 // The widest number a screenshot name may ask for (%9d, %09d).
 inline constexpr int widest_number = 9;
@@ -34,7 +58,7 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
 void numbered_screenshot();
 void final_screenshot();
 // A frame of the animation every frame_every polls.
-void poll_frame();
+void poll_frame(long long polls);
 // The characters on the screen, one line per text row.
 void write_text_dump(const std::string& path, const std::string& dump);
 

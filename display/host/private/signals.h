@@ -1,7 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP during a run: the first ends the program at its
 // next display call, as a closed window does, and the files are written; a
 // second one ends the process at once, removing a file half written.
-// Internal to the display library.
+// Internal to the host.
 #pragma once
 
 #include <csignal>
@@ -17,8 +17,7 @@ extern volatile std::sig_atomic_t signal_received;
 void catch_signals();
 void release_signals();
 
-// Called by the display services when signal_received is set: unwinds the
-// program as a closed window does.
+// Unwinds the program as a closed window does.
 [[noreturn]] void end_by_signal();
 inline void check_signal() {
   if (signal_received != 0) [[unlikely]]

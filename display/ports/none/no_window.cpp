@@ -1,11 +1,11 @@
-// Built when the window back end is not: every program still runs headless.
+// The port of a build without a window: every program still runs headless.
 #include "display/port.h"
 
 namespace display {
 
-bool window_available() { return false; }
+bool port_available() { return false; }
 
-std::unique_ptr<Backend> make_window_backend(const WindowOptions&, std::string& error) {
+std::unique_ptr<Port> open_port(const PortOptions&, std::string& error) {
   error = "this build has no window support; run with --headless";
   return nullptr;
 }

@@ -1,6 +1,7 @@
-// The display library's side of the window module: finds it, loads it the
-// first time a window is opened, and asks it for the back end. The module
-// stays loaded for the rest of the run, as the back end's code lives in it.
+// The executable's side of the SDL port, which is a module of its own: finds
+// it, loads it the first time a window is opened, and asks it for the port.
+// The module stays loaded for the rest of the run, as the port's code lives
+// in it. The module calls nothing back in the executable.
 //
 // Where it looks: beside the executable; then, for an executable inside the
 // build tree (tests, benchmarks), at the top of the build tree, and for an
@@ -19,7 +20,7 @@ namespace display {
 
 namespace {
 
-using OpenWindow = Backend* (*)(const WindowOptions& options, std::string& error);
+using OpenWindow = Port* (*)(const PortOptions& options, std::string& error);
 
 std::string executable_directory() {
   std::string path(4096, '\0');
@@ -81,12 +82,12 @@ OpenWindow open_window_entry(std::string& error) {
 
 }  // namespace
 
-bool window_available() { return true; }
+bool port_available() { return true; }
 
-std::unique_ptr<Backend> make_window_backend(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Port> open_port(const PortOptions& options, std::string& error) {
   const OpenWindow entry = open_window_entry(error);
   if (!entry) return nullptr;
-  return std::unique_ptr<Backend>(entry(options, error));
+  return std::unique_ptr<Port>(entry(options, error));
 }
 
 }  // namespace display

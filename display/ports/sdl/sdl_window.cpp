@@ -1,6 +1,6 @@
-// The window back end on SDL2: the screen in a window, scaled by a whole
-// factor with square pixels; keys from the keyboard; the tone through the
-// sound device. The only file that talks to SDL.
+// The SDL2 port: the screen in a window, scaled by a whole factor with
+// square pixels; keys from the keyboard; the tone through the sound device.
+// The only file that talks to SDL.
 //
 // The screen is drawn into the window's own pixels (SDL's window surface),
 // and only the rows that changed since the last frame are converted and
@@ -14,21 +14,17 @@
 #endif
 
 #include <algorithm>
-#include <chrono>
 #include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "display/faults.h"
+#include "display/palette.h"
 #include "display/port.h"
 #include "display/ports/key_mapping.h"
-#include "display/faults.h"
-#include "display/core/palette.h"
-#include "display/host/png.h"
 #include "display/screen.h"
 
 namespace display {
@@ -94,27 +90,9 @@ int on_lost_display(::Display*) {
 }
 #endif
 
-// The paces that the slower and faster keys step through, in display calls
-// a second; beyond the last comes full speed. Life makes some 1,500 calls a
-// generation and the slide shows two a step, so the middle of the range is
-// where they can be watched.
-constexpr long paces[] = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
-
-// The list of the window's own keys that Ctrl+H shows over the screen.
-const std::vector<std::string> help_lines = {
-    "The window's keys",
-    "",
-    "Pause, Ctrl+P    pause, go on",
-    "Ctrl+-, Ctrl+=   slower, faster",
-    "Ctrl+0           full speed",
-    "Alt+Enter        fullscreen on, off",
-    "Ctrl+S           save the screen as PNG",
-    "Ctrl+H           hide this list",
-};
-
 using key_mapping::WindowKey;
 
-class SdlWindow final : public Backend {
+class SdlWindow final : public Port {
  public:
   ~SdlWindow() override {
     faults::KeepState keep;
@@ -128,7 +106,7 @@ class SdlWindow final : public Backend {
   }
 
   // Opens the window, or returns false with a one-line reason.
-  bool open(const WindowOptions& options, std::string& error) {
+  bool open(const PortOptions& options, std::string& error) {
     faults::KeepState keep;
     const bool driver_asked_for = is_set("SDL_VIDEODRIVER");
     if (!driver_asked_for) {
@@ -165,7 +143,6 @@ class SdlWindow final : public Backend {
     if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     name_ = options.title;
-    pace_ = options.pace;
     // By default the largest whole factor that fits the desktop, at most 2;
     // a larger one asked for is cut down to what fits, with a note.
     int scale = options.scale;
@@ -179,7 +156,6 @@ class SdlWindow final : public Backend {
                 << desktop.h << "): using " << fits << '\n';
       scale = fits;
     }
-    fullscreen_ = options.fullscreen;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -190,7 +166,7 @@ class SdlWindow final : public Backend {
     }
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
     SDL_StartTextInput();
-    show_title();
+    set_title(name_);
     redraw();
 #if defined(HAVE_X11)
     if (driver == "x11") previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
@@ -198,80 +174,32 @@ class SdlWindow final : public Backend {
     return true;
   }
 
-  // The window is looked at about once a millisecond (the clock is read at
-  // every 64th call only), and redrawn at most every 16 ms, so that polling
-  // and drawing stay cheap.
-  //
-  // A program that only polls (waiting for a key in a loop of its own)
-  // would keep a core busy: once a few thousand calls over a tenth of a
-  // second have drawn nothing and met no key or window event, each poll
-  // sleeps about a millisecond and looks at the window, until the screen
-  // changes or an event comes. Only the time between polls changes: every
-  // pixel, every poll and every key stays as it is.
-  ServiceDue due(bool screen_changed) override {
-    constexpr int calls_between_looks = 64;
-    constexpr long quiet_calls_before_idle = 4096;
-    constexpr auto quiet_time_before_idle = std::chrono::milliseconds(100);
-    calls_ += calls_asked_after_;
-    const auto now = Clock::now();
-    if (screen_changed || events_met_) {
-      events_met_ = false;
-      quiet_calls_ = 0;
-      quiet_since_ = now;
-    } else {
-      quiet_calls_ += calls_asked_after_;
-    }
-    calls_asked_after_ = calls_between_looks;
-    if (const int hold_ms = pace_hold_ms(now); hold_ms > 0) {
-      calls_asked_after_ = 0;  // asked again after the hold, with no call between
-      return {false, false, calls_between_looks, hold_ms};
-    }
-    if (quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      last_pump_ = Clock::now();
-      calls_asked_after_ = 1;
-      return {true, false, 1};
-    }
-    if (now - last_pump_ < std::chrono::milliseconds(1)) return {false, false, calls_between_looks};
-    last_pump_ = now;
-    return {true, screen_changed && now - last_present_ >= std::chrono::milliseconds(16), calls_between_looks};
-  }
+  PortCadence cadence() const override { return {1, 16, true}; }
 
-  bool pump(std::deque<KeyString>& keys) override {
+  bool events(PortEvents& events) override {
     faults::KeepState keep;
     if (closed_) return false;
     guarded([&] {
       SDL_PumpEvents();
-      take_events(keys);
+      take_events(events);
     });
     return !closed_;
-  }
-
-  void hold_final_screen(bool (*stop)()) override {
-    faults::KeepState keep;
-    ended_ = true;
-    paused_ = false;
-    guarded([&] { show_title(); });
-    clicked_ = false;
-    std::deque<KeyString> keys;
-    while (keys.empty() && !clicked_ && !stop() && wait(keys, 16)) {
-    }
   }
 
   // Sleeps in short steps rather than in SDL_WaitEventTimeout: while that
   // waits, every event SDL queues sends a wake-up message to the window over
   // a second connection, and one that reaches the server after the window is
   // gone (the program ended right after the key) is a fatal X error.
-  bool wait(std::deque<KeyString>& keys, int timeout_ms) override {
+  bool wait(PortEvents& events, int timeout_ms) override {
     faults::KeepState keep;
     const Uint64 until = SDL_GetTicks64() + timeout_ms;
-    const std::size_t before = keys.size();
     while (!closed_) {
+      bool met = false;
       guarded([&] {
         SDL_PumpEvents();
-        take_events(keys);
+        met = take_events(events);
       });
-      if (closed_ || keys.size() > before || SDL_GetTicks64() >= until) break;
+      if (closed_ || met || SDL_GetTicks64() >= until) break;
       SDL_Delay(5);
     }
     return !closed_;
@@ -279,30 +207,30 @@ class SdlWindow final : public Backend {
 
   void present(const Frame& frame) override {
     guarded([&] { show(frame); });
-    last_present_ = Clock::now();
   }
 
   std::string lost() const override { return lost_; }
 
-  bool tone(int hz, int duration_ms, std::deque<KeyString>& keys) override {
+  void tone(int hz, int duration_ms) override {
     faults::KeepState keep;
-    const Uint64 start = SDL_GetTicks64();
     queue_tone(hz, duration_ms);
-    // The pause is timed by the clock, sound or no sound (the queue itself
-    // runs dry about one buffer early), and the window lives meanwhile.
-    for (;;) {
-      const Uint64 elapsed = SDL_GetTicks64() - start;
-      if (elapsed >= static_cast<Uint64>(duration_ms)) return true;
-      if (!wait(keys, std::min<int>(16, duration_ms - static_cast<int>(elapsed)))) {
-        if (audio_ != 0) SDL_ClearQueuedAudio(audio_);
-        return false;
-      }
-    }
+  }
+
+  void set_title(const std::string& title) override {
+    faults::KeepState keep;
+    if (title == title_ || closed_) return;
+    title_ = title;
+    guarded([&] { SDL_SetWindowTitle(window_, title_.c_str()); });
+  }
+
+  void set_fullscreen(bool on) override {
+    faults::KeepState keep;
+    if (closed_) return;
+    guarded([&] { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); });
+    stale_ = true;
   }
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   // Runs SDL calls so that a lost display comes back here, and the window
   // counts as gone from then on. The jump skips whatever `work` had made
   // on its way (a file name being saved, at most): the run is ending.
@@ -347,10 +275,6 @@ class SdlWindow final : public Backend {
     std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
                 frame.pixels + static_cast<std::size_t>(first) * frame.width,
                 static_cast<std::size_t>(last - first + 1) * frame.width);
-    if (help_) {
-      redraw();
-      return;
-    }
     // A resize replaces the window's pixels (and is met by a redraw when its
     // event comes); a frame that finds them replaced is drawn whole.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -365,27 +289,26 @@ class SdlWindow final : public Backend {
     if (SDL_IntersectRect(&band, &whole, &visible)) SDL_UpdateWindowSurfaceRects(window_, &visible, 1);
   }
 
-  void take_events(std::deque<KeyString>& keys) {
+  // Whether there was an event for the host (a key, a click, the window's close).
+  bool take_events(PortEvents& events) {
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event, keys);
+    bool met = false;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) met |= handle(event, events);
     if (stale_) redraw();
-    if (!flash_.empty() && SDL_GetTicks64() >= flash_until_) {
-      flash_.clear();
-      show_title();
-    }
+    return met;
   }
 
-  void handle(const SDL_Event& event, std::deque<KeyString>& keys) {
+  bool handle(const SDL_Event& event, PortEvents& events) {
     switch (event.type) {
-      case SDL_QUIT: closed_ = true; break;
+      case SDL_QUIT: closed_ = true; return true;
       case SDL_WINDOWEVENT:
-        events_met_ = true;
+        events.activity = true;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           stale_ = true;
-        break;
+        return closed_;
       case SDL_KEYDOWN: {
-        events_met_ = true;
+        events.activity = true;
         const auto& pressed = event.key.keysym;
         const WindowKey own =
             key_mapping::window_key(pressed.scancode, (pressed.mod & KMOD_CTRL) != 0, (pressed.mod & KMOD_ALT) != 0);
@@ -393,140 +316,33 @@ class SdlWindow final : public Backend {
         // "-"): its text, which follows the press, is dropped with it.
         swallow_text_ = own != WindowKey::none;
         if (own != WindowKey::none) {
-          if (event.key.repeat == 0 || own == WindowKey::slower || own == WindowKey::faster) act(own);
-          break;
+          // Held down, only the pace keys repeat.
+          if (event.key.repeat == 0 || own == WindowKey::slower || own == WindowKey::faster) {
+            events.window.push_back(own);
+            return true;
+          }
+          return false;
         }
         const KeyString key = key_mapping::key_for_scancode(pressed.scancode, (pressed.mod & KMOD_NUM) != 0);
-        if (!key.empty()) keys.push_back(key);
-        break;
+        if (key.empty()) return false;
+        events.keys.push_back(key);
+        return true;
       }
-      case SDL_TEXTINPUT:
-        events_met_ = true;
+      case SDL_TEXTINPUT: {
+        events.activity = true;
         if (swallow_text_) {
           swallow_text_ = false;
-          break;
+          return false;
         }
-        key_mapping::keys_for_text(event.text.text, keys);
-        break;
+        const std::size_t before = events.keys.size();
+        key_mapping::keys_for_text(event.text.text, events.keys);
+        return events.keys.size() > before;
+      }
       case SDL_MOUSEBUTTONDOWN:
-        events_met_ = true;
-        clicked_ = true;
-        break;
-      default: break;
-    }
-  }
-
-  // How long the program must wait to keep the pace: the calls are due at
-  // the pace from where it was set, or from where the program last fell
-  // behind it (after a wait for a key, say), so that a slow stretch is not
-  // made up for by running at full speed. While paused, a short while.
-  int pace_hold_ms(Clock::time_point now) {
-    if (paused_) return 16;
-    if (pace_ == 0) return 0;
-    const auto due = pace_since_ + std::chrono::microseconds((calls_ - pace_since_calls_) * 1000000 / pace_);
-    if (pace_restart_ || now > due + std::chrono::milliseconds(100)) {
-      pace_restart_ = false;
-      pace_since_calls_ = calls_;
-      pace_since_ = now;
-      return 0;
-    }
-    if (now >= due) return 0;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
-    return static_cast<int>(std::min<long long>(wait, 16));
-  }
-
-  void act(WindowKey key) {
-    switch (key) {
-      case WindowKey::pause:
-        paused_ = !paused_;
-        pace_restart_ = true;
-        break;
-      case WindowKey::slower: {
-        // The next pace below (from full speed, the fastest), or the slowest.
-        long slower = pace_ == 0 ? std::end(paces)[-1] : paces[0];
-        for (const long pace : paces)
-          if (pace_ != 0 && pace < pace_) slower = pace;
-        pace_ = slower;
-        pace_restart_ = true;
-        break;
-      }
-      case WindowKey::faster: {
-        // The next pace above; beyond the fastest, full speed.
-        long faster = 0;
-        for (const long pace : paces)
-          if (pace_ != 0 && pace > pace_ && faster == 0) faster = pace;
-        pace_ = faster;
-        pace_restart_ = true;
-        break;
-      }
-      case WindowKey::full_speed:
-        pace_ = 0;
-        paused_ = false;
-        break;
-      case WindowKey::fullscreen:
-        fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        stale_ = true;
-        break;
-      case WindowKey::save_screen: save_screen(); break;
-      case WindowKey::help:
-        help_ = !help_;
-        stale_ = true;
-        break;
-      case WindowKey::none: break;
-    }
-    show_title();
-  }
-
-  // What the window shows, without the list of keys, as PROGRAM-NNN.png in
-  // the current directory: the first number not taken.
-  void save_screen() {
-    if (shown_height_ == 0) return;
-    std::string path;
-    for (int number = 1; number <= 999 && path.empty(); ++number) {
-      char name[32];
-      std::snprintf(name, sizeof name, "-%03d.png", number);
-      const std::string candidate = name_ + name;
-      if (std::FILE* existing = std::fopen(candidate.c_str(), "rb")) {
-        std::fclose(existing);
-        continue;
-      }
-      path = candidate;
-    }
-    std::string error;
-    if (path.empty()) {
-      error = "cannot save the screen: " + name_ + "-001.png to -999.png are all taken";
-    } else if (write_png(path, shown_.data(), shown_width_, shown_height_, error)) {
-      std::cerr << name_ << ": saved the screen as " << path << '\n';
-      flash("saved " + path);
-      return;
-    }
-    std::cerr << name_ << ": " << error << '\n';
-    flash("not saved");
-  }
-
-  // A message in the title for two seconds.
-  void flash(const std::string& message) {
-    flash_ = message;
-    flash_until_ = SDL_GetTicks64() + 2000;
-  }
-
-  // The program's name, and what the window is doing: ended, paused or
-  // slowed (or a message for a moment).
-  void show_title() {
-    std::string title = name_;
-    if (!flash_.empty()) {
-      title += " - " + flash_;
-    } else if (ended_) {
-      title += " - ended: press a key or click, or close the window";
-    } else if (paused_) {
-      title += " - paused (Pause or Ctrl+P goes on)";
-    } else if (pace_ != 0) {
-      title += " - " + std::to_string(pace_) + " calls/s";
-    }
-    if (title != title_) {
-      title_ = title;
-      SDL_SetWindowTitle(window_, title_.c_str());
+        events.activity = true;
+        events.clicked = true;
+        return true;
+      default: return false;
     }
   }
 
@@ -549,10 +365,6 @@ class SdlWindow final : public Backend {
       colours_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(palette_rgb[i] >> 16),
                                static_cast<Uint8>(palette_rgb[i] >> 8), static_cast<Uint8>(palette_rgb[i]));
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-    if (help_) {
-      with_help_ = shown_;
-      draw_text_box(with_help_.data(), shown_width_, shown_height_, help_lines);
-    }
     if (shown_height_ > 0) draw_rows(0, shown_height_ - 1);
     SDL_UpdateWindowSurface(window_);
   }
@@ -569,7 +381,7 @@ class SdlWindow final : public Backend {
     for (int row = first; row <= last && visible > 0; ++row) {
       const int y = top_ + row * scale_;
       if (y >= surface_->h) break;
-      const std::uint8_t* from = (help_ ? with_help_ : shown_).data() + static_cast<std::size_t>(row) * shown_width_;
+      const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(row) * shown_width_;
       char* line = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
                    static_cast<std::size_t>(left_) * bytes_per_pixel;
       if (bytes_per_pixel == 4) {
@@ -629,11 +441,6 @@ class SdlWindow final : public Backend {
     SDL_QueueAudio(audio_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof samples_[0]));
   }
 
-  Clock::time_point last_pump_{}, last_present_{};
-  // The run of calls with no change of the screen and no event, since when.
-  long quiet_calls_ = 0;
-  Clock::time_point quiet_since_ = Clock::now();
-  bool events_met_ = false;
   std::string lost_;  // why the window went away without being closed
 #if defined(HAVE_X11)
   XIOErrorHandler previous_io_error_handler_ = nullptr;
@@ -645,17 +452,8 @@ class SdlWindow final : public Backend {
   std::uint32_t colours_[16] = {};   // the palette in the window's format
   std::vector<std::uint8_t> shown_;  // the frame on the window
   int shown_width_ = 0, shown_height_ = 0;
-  std::vector<std::uint8_t> with_help_;  // the frame with the list of keys over it
   std::string name_, title_;
-  long pace_ = 0;  // display calls a second; 0: full speed
-  bool paused_ = false, pace_restart_ = true;
-  std::uint64_t calls_ = 0;  // display calls so far, as far as the window was asked
-  int calls_asked_after_ = 0;
-  std::uint64_t pace_since_calls_ = 0;
-  Clock::time_point pace_since_{};
-  bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false, swallow_text_ = false;
-  std::string flash_;
-  Uint64 flash_until_ = 0;
+  bool swallow_text_ = false;
   std::vector<std::uint32_t> line_;
   bool closed_ = false;
   bool stale_ = false;
@@ -666,9 +464,9 @@ class SdlWindow final : public Backend {
 
 }  // namespace
 
-bool window_available() { return true; }
+bool port_available() { return true; }
 
-std::unique_ptr<Backend> make_window_backend(const WindowOptions& options, std::string& error) {
+std::unique_ptr<Port> open_port(const PortOptions& options, std::string& error) {
   auto window = std::make_unique<SdlWindow>();
   if (!window->open(options, error)) return nullptr;
   return window;

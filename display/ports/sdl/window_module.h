@@ -4,8 +4,8 @@
 #pragma once
 
 // The module's file name, and the entry it exports. The entry is named with
-// the version of the Backend interface, so that a module from another build
+// the version of the Port interface, so that a module from another build
 // of that interface is refused rather than called.
 #define WINDOW_MODULE_FILE "fractal-screens-window.so"
-#define WINDOW_MODULE_ENTRY fractal_screens_open_window_v1
-#define WINDOW_MODULE_ENTRY_NAME "fractal_screens_open_window_v1"
+#define WINDOW_MODULE_ENTRY fractal_screens_open_port_v2
+#define WINDOW_MODULE_ENTRY_NAME "fractal_screens_open_port_v2"

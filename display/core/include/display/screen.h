@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "display/numbers/ext.h"
 
@@ -39,23 +38,5 @@ void draw_box(ext x1, ext y1, ext x2, ext y2, int colour);
 void fill_box(ext x1, ext y1, ext x2, ext y2, int colour);
 // The colour number at a point, or -1 outside the viewport.
 int read_point(ext x, ext y);
-
-// A program is a function run with the display set up (a test's lambda may
-// capture what it draws with). run_program reads
-// the platform options (--headless, --keys, --screenshot, --text-dump, ...),
-// runs the program and returns the process exit status: 0 when it ends by
-// itself, by a key or a closed window; 1 after a run-time error; 2 for a bad
-// option or key script.
-using Program = std::function<void()>;
-int run_program(int argc, char** argv, const char* name, const Program& program);
-
-// What --help (and the manual page made from it) says of one program.
-struct About {
-  const char* name;
-  const char* draws;  // what it draws
-  const char* input;  // what it asks for and which keys it takes
-};
-// As above; --help tells what the program draws and takes.
-int run_program(int argc, char** argv, const About& about, const Program& program);
 
 }  // namespace display

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/about.h"
 #include "display/screen.h"
 
 namespace display {

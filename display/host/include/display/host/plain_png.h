@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/core/palette.h"
+#include "display/palette.h"
 
 namespace display {
 

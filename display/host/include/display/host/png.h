@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/core/palette.h"
+#include "display/palette.h"
 
 namespace display {
 

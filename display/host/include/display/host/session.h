@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "display/core/palette.h"
+#include "display/palette.h"
+#include "display/host/run_program.h"
 #include "display/screen.h"
 
 namespace display {

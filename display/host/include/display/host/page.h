@@ -1,9 +1,9 @@
-// What the web page asks of the browser back end besides running programs.
+// What the web page asks of a run besides starting it (run_session).
 #pragma once
 
 #include <string>
 
-namespace display::browser {
+namespace display::page {
 
 // Whether the keyboard takes over once a key script has run out (the page's
 // replay), or the program ends there as it does headless (the test hook).
@@ -15,4 +15,4 @@ bool settled();
 long long polls();
 std::string recorded();
 
-}  // namespace display::browser
+}  // namespace display::page
