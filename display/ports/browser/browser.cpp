@@ -13,7 +13,9 @@
 // Module.screen.
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "display/port.h"
 #include "display/ports/key_mapping.h"
