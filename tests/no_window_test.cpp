@@ -3,8 +3,8 @@
 // --headless, and ends with status 2 before it starts.
 #include <gtest/gtest.h>
 
-#include "display/port.h"
 #include "display/host/session.h"
+#include "display/port.h"
 
 namespace {
 

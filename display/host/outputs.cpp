@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "private/frames.h"
-#include "display/host/png.h"
-#include "private/signals.h"
 #include "display/core/run.h"
+#include "display/host/png.h"
+#include "private/frames.h"
+#include "private/signals.h"
 
 namespace display::detail {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "private/outputs.h"
 #include "display/host/plain_png.h"
 #include "display/host/png.h"
+#include "private/outputs.h"
 
 namespace display {
 

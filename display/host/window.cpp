@@ -73,8 +73,7 @@ Window::Due Window::look(bool screen_changed) {
     calls_asked_after_ = 0;  // asked again after the hold, with no call between
     return {false, false, calls_between_looks, hold_ms};
   }
-  if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle &&
-      now - quiet_since_ >= quiet_time_before_idle) {
+  if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     last_events_ = Clock::now();
     calls_asked_after_ = 1;
@@ -137,8 +136,7 @@ void Window::tone(int hz, int duration_ms) {
   // The pause is timed by the clock, sound or no sound, and the window
   // lives meanwhile.
   for (;;) {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     if (elapsed >= duration_ms) return;
     PortEvents events;
     const bool open = port_->wait(events, static_cast<int>(std::min<long long>(16, duration_ms - elapsed)));

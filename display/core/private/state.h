@@ -13,9 +13,9 @@
 
 #include "display/console.h"
 #include "display/core/key_script.h"
-#include "display/palette.h"
 #include "display/core/run.h"
 #include "display/faults.h"
+#include "display/palette.h"
 
 namespace display::detail {
 

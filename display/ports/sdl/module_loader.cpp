@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "display/faults.h"
 #include "display/port.h"
 #include "window_module.h"
-#include "display/faults.h"
 
 namespace display {
 

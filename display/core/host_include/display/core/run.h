@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "display/core/key_script.h"
-#include "display/palette.h"
 #include "display/frame.h"
 #include "display/key_string.h"
+#include "display/palette.h"
 
 namespace display::core {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.h"
 #include "display/host/run_program.h"
+#include "display/palette.h"
 #include "display/screen.h"
 
 namespace display {
