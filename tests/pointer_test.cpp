@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "display/console.h"
+#include "display/core/key_script.h"
+#include "display/host/page.h"
 #include "display/host/pointer.h"
-#include "display/private/key_script.h"
-#include "display/private/session.h"
-#include "display/private/state.h"
+#include "display/host/session.h"
+#include "display/port.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 #include "tests/program_run.h"
 
@@ -157,38 +158,50 @@ TEST(PointerGestures, TellClicksFromBoxes) {
 }
 
 // A window whose pointer does one thing after another, each once the
-// program has gone quiet (it has drawn nothing for a while: a picture done,
-// the keys before taken), and that is closed once the program is quiet
-// after the last.
-class PointerWindow final : public display::Backend {
- public:
-  explicit PointerWindow(std::vector<PointerEvent> events) : events_(std::move(events)) {}
+// program has settled (it waits for a key, or has polled long without
+// drawing: a picture done, the keys before taken), and that is closed once
+// it has settled after the last. A thing is a batch of the port's events:
+// pointer actions in screen pixels, keys typed.
+struct Batch {
+  std::vector<display::PointerAction> pointer;
+  std::deque<KeyString> keys;
+  bool at_once = false;  // given at the next look, settled or not
+};
+using Action = display::PointerAction;
+using Type = Action::Type;
+Batch clicked(int x, int y) { return {{{Type::press, x, y, 1}, {Type::release, x, y, 0}}, {}}; }
+Batch double_clicked(int x, int y) {
+  return {{{Type::press, x, y, 1}, {Type::release, x, y, 0}, {Type::press, x, y, 2}, {Type::release, x, y, 0}}, {}};
+}
+Batch dragged(int x1, int y1, int x2, int y2) {
+  return {{{Type::press, x1, y1, 1}, {Type::move, (x1 + x2) / 2, (y1 + y2) / 2, 0}, {Type::release, x2, y2, 0}}, {}};
+}
+Batch turned(int notches) { return {{{Type::wheel, 0, 0, notches}}, {}}; }
 
-  display::ServiceDue due(bool screen_changed) override {
-    quiet_ = screen_changed ? 0 : quiet_ + 1;
-    return {true, screen_changed, 1};
-  }
-  bool pump(std::deque<KeyString>&) override { return !(quiet() && next_ == events_.size()); }
-  bool wait(std::deque<KeyString>& keys, int) override {
-    ++quiet_;
-    return pump(keys);
-  }
+class PointerPort final : public display::Port {
+ public:
+  explicit PointerPort(std::vector<Batch> batches) : batches_(std::move(batches)) {}
+  // Looked at as often as the window looks, and never asleep.
+  display::PortCadence cadence() const override { return {0, 0, false}; }
   void present(const display::Frame&) override {}
-  bool tone(int, int, std::deque<KeyString>&) override { return true; }
-  void hold_final_screen(bool (*)()) override {}
-  void take_pointer(std::vector<PointerEvent>& events) override {
-    if (quiet() && next_ < events_.size()) {
-      events.push_back(events_[next_++]);
-      quiet_ = 0;
-    }
-  }
+  bool events(display::PortEvents& events) override { return next(events); }
+  bool wait(display::PortEvents& events, int) override { return next(events); }
+  void tone(int, int) override {}
+  void set_title(const std::string&) override {}
 
  private:
-  // Long enough for the explorer's point farm to have caught up.
-  bool quiet() const { return quiet_ >= 200000; }
-  std::vector<PointerEvent> events_;
+  bool next(display::PortEvents& events) {
+    const bool due = next_ < batches_.size() && batches_[next_].at_once;
+    if (!due && !display::page::settled()) return true;
+    if (next_ == batches_.size()) return false;  // closed
+    const Batch& batch = batches_[next_++];
+    events.pointer = batch.pointer;
+    events.keys = batch.keys;
+    events.activity = true;
+    return true;
+  }
+  std::vector<Batch> batches_;
   std::size_t next_ = 0;
-  long quiet_ = 0;
 };
 
 std::string read_all(const std::string& path) {
@@ -198,12 +211,12 @@ std::string read_all(const std::string& path) {
   return text.str();
 }
 
-// Runs the program "in a window" whose pointer does `events`, with the keys
+// Runs the program "in a window" whose pointer does `batches`, with the keys
 // of `keys` first, and records the keys taken.
 display::Outcome run_pointed(const display::Program& program, const std::string& keys,
-                             const std::vector<PointerEvent>& events, const std::string& recording) {
+                             const std::vector<Batch>& batches, const std::string& recording) {
   display::SessionSetup setup;
-  setup.window = [events] { return std::make_unique<PointerWindow>(events); };
+  setup.port = [batches] { return std::make_unique<PointerPort>(batches); };
   std::vector<std::string> args = {"--record-keys", recording};
   if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
   return display::run_session(args, program, "test", setup);
@@ -212,8 +225,8 @@ display::Outcome run_pointed(const display::Program& program, const std::string&
 TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
   const std::string recording = TEST_OUTPUT_DIR "/pointer_explorer.keys";
   const auto window = run_pointed(mandelbrot_explorer::run, "Enter Enter Enter Enter",
-                                  {click(450, 300), wheel(6), box(300, 200, 420, 300), double_click(330, 240),
-                                   wheel(-2), double_click(500, 400)},
+                                  {clicked(450, 300), turned(6), dragged(300, 200, 420, 300),
+                                   double_clicked(330, 240), turned(-2), double_clicked(500, 400)},
                                   recording);
   ASSERT_EQ(window.status, 0) << window.error;
   const std::string keys = read_all(recording);
@@ -232,55 +245,29 @@ TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
       << testing_support::text_row(replay, 3);
 }
 
-// Keys typed after a click wait behind the click's keys: F5 and a click
-// come in one batch, F7 in the next while the click still waits for F5 to
-// be taken; the click's arrows come before F7.
-class ClickBetweenKeys final : public display::Backend {
- public:
-  display::ServiceDue due(bool screen_changed) override {
-    quiet_ = screen_changed ? 0 : quiet_ + 1;
-    return {true, screen_changed, 1};
-  }
-  bool pump(std::deque<KeyString>& keys) override {
-    if (quiet_ < 200000 && step_ == 0) return true;
-    if (step_ == 0) keys.push_back(KeyString::scan(display::scan_code::f5));
-    if (step_ == 1) keys.push_back(KeyString::scan(display::scan_code::f7));
-    if (step_ < 3) ++step_;
-    return !(step_ == 3 && quiet_ >= 200000);
-  }
-  bool wait(std::deque<KeyString>& keys, int) override { return pump(keys); }
-  void present(const display::Frame&) override {}
-  bool tone(int, int, std::deque<KeyString>&) override { return true; }
-  void hold_final_screen(bool (*)()) override {}
-  void take_pointer(std::vector<PointerEvent>& events) override {
-    if (step_ == 1 && !clicked_) {
-      events.push_back(click(450, 300));
-      clicked_ = true;
-    }
-  }
-
- private:
-  int step_ = 0;
-  long quiet_ = 0;
-  bool clicked_ = false;
-};
-
+// Keys typed after a click wait behind the click's keys: 200 ordinary
+// keys (which the explorer takes and throws away, one a poll) and a click
+// come in one batch, F7 in the next (the window looks at its port every 64
+// calls) while the click still waits behind them; the click's arrows come
+// before F7.
 TEST(PointerRun, KeysTypedAfterAClickWaitBehindItsKeys) {
   const std::string recording = TEST_OUTPUT_DIR "/pointer_order.keys";
-  display::SessionSetup setup;
-  setup.window = [] { return std::make_unique<ClickBetweenKeys>(); };
-  const auto window = display::run_session({"--keys", "Enter Enter Enter Enter", "--record-keys", recording},
-                                           mandelbrot_explorer::run, "test", setup);
+  Batch first = clicked(450, 300);
+  first.keys.assign(200, KeyString::ordinary('a'));
+  Batch then;
+  then.keys = {KeyString::scan(display::scan_code::f7)};
+  then.at_once = true;
+  const auto window = run_pointed(mandelbrot_explorer::run, "Enter Enter Enter Enter", {first, then}, recording);
   ASSERT_EQ(window.status, 0) << window.error;
-  std::string keys = read_all(recording);
-  // Without gates: F5, then the click's 8 Right and 6 Down from the frame
-  // F5 left (its centre stays at (384, 256)), then F7.
+  const std::string keys = read_all(recording);
+  // Without gates: the a's, then the click's 8 Right and 6 Down from the
+  // reset frame (centre (384, 256)), then F7.
   std::string tokens;
   std::istringstream in(keys);
   for (std::string token; in >> token;)
-    if (token[0] != '@') tokens += (tokens.empty() ? "" : " ") + token;
-  EXPECT_EQ(tokens,
-            "Enter Enter Enter Enter F5 Right Right Right Right Right Right Right Right Down Down Down Down Down Down F7");
+    if (token[0] != '@' && token != "a") tokens += (tokens.empty() ? "" : " ") + token;
+  EXPECT_EQ(tokens, "Enter Enter Enter Enter Right Right Right Right Right Right Right Right Down Down Down Down Down Down F7");
+  EXPECT_LT(keys.rfind(" a"), keys.find("Right")) << keys;
   const auto replay = testing_support::run_headless(mandelbrot_explorer::run, keys);
   EXPECT_TRUE(window.pixels == replay.pixels);
 }
@@ -299,7 +286,7 @@ void waits_and_a_number() {
 
 TEST(PointerRun, AClickIsAnyKeyWhereTheProgramWaits) {
   const std::string recording = TEST_OUTPUT_DIR "/pointer_waits.keys";
-  const auto window = run_pointed(waits_and_a_number, "", {click(1, 1), click(2, 2), double_click(2, 2)}, recording);
+  const auto window = run_pointed(waits_and_a_number, "", {clicked(1, 1), clicked(2, 2), double_clicked(2, 2)}, recording);
   ASSERT_EQ(window.status, 0) << window.error;
   const std::string keys = read_all(recording);
   const auto replay = testing_support::run_headless(waits_and_a_number, keys);

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <sstream>
 
-#include "display/backends/backend.h"
-#include "display/private/state.h"
-#include "display/private/text.h"
+#include "display/core/run.h"
 
 namespace display::host {
 
 namespace {
 
 constexpr int paper = 1, ink = 15, margin = 4;
-
+constexpr int cell_width = 8, cell_height = 16;  // the text cells
 void put(std::uint8_t* pixels, int width, int height, int x, int y, int colour) {
   if (x >= 0 && x < width && y >= 0 && y < height) pixels[y * width + x] = static_cast<std::uint8_t>(colour);
 }
@@ -20,8 +18,6 @@ void put(std::uint8_t* pixels, int width, int height, int x, int y, int colour) 
 // Lines of text in a framed box whose bottom right corner is (right, bottom).
 void message_box(std::uint8_t* pixels, int width, int height, const std::vector<std::string>& lines, int right,
                  int bottom) {
-  using detail::cell_height;
-  using detail::cell_width;
   std::size_t longest = 0;
   for (const auto& line : lines) longest = std::max(longest, line.size());
   const int box_width = static_cast<int>(longest) * cell_width + 2 * margin;
@@ -34,7 +30,7 @@ void message_box(std::uint8_t* pixels, int width, int height, const std::vector<
     }
   for (std::size_t row = 0; row < lines.size(); ++row)
     for (std::size_t column = 0; column < lines[row].size(); ++column) {
-      const std::uint8_t* glyph = detail::glyph_rows(lines[row][column]);
+      const std::uint8_t* glyph = core::glyph_rows(lines[row][column]);
       const int x0 = left + margin + static_cast<int>(column) * cell_width;
       const int y0 = top + margin + static_cast<int>(row) * cell_height;
       for (int y = 0; y < cell_height; ++y)
@@ -62,12 +58,12 @@ void draw_overlay(std::uint8_t* pixels, int width, int height, const Overlay& ov
   }
   if (overlay.cursor) {
     // The bottom two lines of the cell, as a terminal's underline cursor.
-    const int x0 = (overlay.cursor_column - 1) * detail::cell_width, y0 = overlay.cursor_row * detail::cell_height;
+    const int x0 = (overlay.cursor_column - 1) * cell_width, y0 = overlay.cursor_row * cell_height;
     for (int y = y0 - 2; y < y0; ++y)
-      for (int x = x0; x < x0 + detail::cell_width; ++x) put(pixels, width, height, x, y, ink);
+      for (int x = x0; x < x0 + cell_width; ++x) put(pixels, width, height, x, y, ink);
   }
   if (!overlay.messages.empty()) message_box(pixels, width, height, overlay.messages, width - 1, height - 1);
-  if (!overlay.help.empty()) draw_text_box(pixels, width, height, overlay.help);
+  if (!overlay.help.empty()) core::draw_text_box(pixels, width, height, overlay.help);
 }
 
 std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {

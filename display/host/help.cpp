@@ -1,0 +1,149 @@
+// The text of --help and --version. The manual pages are made from the same
+// text (tools/make_man.sh), so the two cannot tell different stories.
+#include <sstream>
+
+#include "display/host/options.h"
+
+#ifndef FRACTAL_SCREENS_VERSION
+#define FRACTAL_SCREENS_VERSION "unknown"
+#endif
+
+namespace display {
+
+namespace {
+
+// The words of `text` in lines of at most `width` columns, each line
+// starting with `indent`.
+std::string wrapped(std::string_view text, std::string_view indent, std::size_t width = 79) {
+  std::istringstream words{std::string(text)};
+  std::string out, line, word;
+  while (words >> word) {
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+      out += std::string(indent) + line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) out += std::string(indent) + line + '\n';
+  return out;
+}
+
+}  // namespace
+
+std::string usage_line(const char* name) {
+  return std::string("usage: ") + name + " [OPTION]...   (" + name + " --help tells more)";
+}
+
+std::string help_text(const About& about) {
+  const std::string name = about.name;
+  std::string text = "usage: " + name + " [OPTION]...\n";
+  if (about.draws && *about.draws) text += wrapped(name + ": " + about.draws, "");
+  if (about.input && *about.input) text += wrapped(std::string("Input: ") + about.input, "");
+  text += wrapped(
+      "The prompts and messages on the screen are the program's own (partly Dutch). Without --headless the screen "
+      "is shown in a window and the keys come from the keyboard.",
+      "");
+  text += R"(
+Options:
+  --headless          draw into memory only: no window, no sound; keys come
+                      from --keys only
+  --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
+  --screenshot FILE   write the screen as a 640 x 480 PNG when the program
+                      ends, however it ends; with %d, %Nd or %0Nd in FILE (N
+                      up to 9, e.g. shot-%02d.png) also one at every wait for
+                      a key or a typed number; %% stands for %. In
+                      the 80 x 25 text mode this is the graphics screen last
+                      shown (the window's save key saves what the window shows)
+  --text-dump FILE    write the characters on the screen at the end
+  --record-keys FILE  write every key taken (script and keyboard), as it comes,
+                      as a key script that --keys replays to the same pictures
+  --record-frames FILE.gif
+                      write an animated GIF of the run: the screen every N-th
+                      key poll (--frame-every N, default 1; a frame per Life
+                      generation, the explorer wants about 2000), at every
+                      wait for a key and at the end
+  --frame-every N     key polls between frames of --record-frames
+  --pace N            start the window at N display calls a second (drawing,
+                      printing and key polls; full, the default: no limit)
+  --scale N           window scale factor, 1 to 8 (default: the largest that
+                      fits the desktop, at most 2; a larger one than fits is
+                      cut down, with a note)
+  --fullscreen        fill the desktop
+  --version           print the version and exit
+  --help              print this help and exit
+
+Key scripts (--keys):
+  Tokens separated by blanks: F1 to F12, Up, Down, Left, Right, Home, End,
+  PgUp, PgDn, Ins, Del, Enter, Esc, Backspace, Tab, Space, "typed text" (\"
+  and \\ escape), a lone printable character such as x, and @N, which holds
+  the keys after it back until the program's N-th key poll (N up to
+  999999999999; a wait for a key takes the next key at once). Key names are
+  case-sensitive. When the script
+  runs out the program ends at its next wait for a key (or after 100,000 empty
+  polls with nothing drawn); in a window the keyboard takes over.
+  A slide show polls once per step, so ungated keys would end its first
+  picture; gate each key past the picture before it (50,001 polls each):
+    attractor_slides --headless --keys '@50002 Space @100003 Space'
+        --screenshot 'slide-%d.png'
+
+Window keys (the window takes them; the program never sees them):
+  Pause, Ctrl+P       pause (the program stops at its next drawing or key
+                      poll, and takes no key: keys typed meanwhile are kept
+                      and given to it, in order, when it goes on), go on
+  Ctrl+-, Ctrl+=      slower, faster: 1000, 3000, 10000, 30000, 100000,
+                      300000, 1000000 display calls a second, full speed (the
+                      pace is shown in the title; it changes when the program
+                      draws, never what)
+  Ctrl+0              full speed again (and go on)
+  Alt+Enter           fullscreen on or off
+  Ctrl+S              save the program's screen (the text screen too) as
+                      PROGRAM-NNN.png in the current directory (the full path
+                      or the system's reason in the message)
+  Ctrl+H              show or hide a list of the program's keys, these keys
+                      and the pointer's
+  Messages (paused, the pace, saved, ended, a hint that the program waits for
+  a key, "Ctrl+H: keys" for the first seconds) stand in the window's bottom
+  right corner, a blinking cursor at a number prompt; the title says the
+  same. They are drawn over the window only: never into the program's
+  screen, --screenshot or a saved screen.
+  A program that ends by itself after drawing (not at a wait for a key, and
+  not under --keys) keeps its last screen in the window until a key, a click
+  or the close button.
+
+The pointer (mouse or touch) makes the program's own keys, taken and
+recorded (--record-keys) as typed ones, so a replay draws the same picture:
+  click               any key (Space) where the program waits for one, after
+                      its picture or at a prompt to press a key; nothing
+                      while it draws or reads a number
+  In the explorer's picture (its zoom frame's keys):
+  click               arrow keys that bring the frame's centre nearest the
+                      pointer (8 columns, 7 rows a key; a half step goes
+                      right or down)
+  drag a box          F5 or F6 to the frame width nearest the one that holds
+                      the box (in steps of 16 pixels, at least 16), then the
+                      arrows to the box's centre
+  wheel               F5 for a notch away from you (while the frame can
+                      still shrink), F6 for a notch towards you
+  double click        the arrows to the pointer, then F7 (show detail)
+  Pointer keys wait for the keys before them to be taken, and act on the
+  frame as the program has drawn it by then.
+
+Exit status:
+  0  the program ended by itself, by a key, by a closed window, or because
+     the key script ran out
+  1  a run-time error (a line "run-time error: ..." on stderr)
+  2  a bad option or key script, or an output file that cannot be created
+     (checked before the program starts)
+  3  a file could not be written ("cannot write ...: REASON" on stderr)
+  128+N  signal N (SIGINT 130, SIGTERM 143, SIGHUP 129) ended the run; the
+     files were written
+Files are written whole under a temporary name and renamed into place.
+)";
+  return text;
+}
+
+std::string version_text(const char* name) {
+  return std::string(name) + " (fractal screens) " + FRACTAL_SCREENS_VERSION + "\n";
+}
+
+}  // namespace display

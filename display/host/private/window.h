@@ -1,0 +1,125 @@
+// The window as every port shows it: when to take the port's events and
+// show the screen, the pace and the pause, the idle rule, the window's own
+// keys (pace, pause, fullscreen, save the screen, the list of keys shown
+// over the screen), its title and its marks over the screen (messages, the
+// text cursor, the box being dragged), the pointer as the program's keys,
+// and the held final screen. A port only presents, hands over events,
+// waits and sounds.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <deque>
+#include <optional>
+
+#include "display/host/overlay.h"
+#include "display/host/pointer.h"
+#include "display/port.h"
+
+namespace display::detail {
+
+class Window {
+ public:
+  // program_input: what the program asks for and which keys it takes, for
+  // the list of keys.
+  Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen, std::string_view program_input);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The core's call: takes events and shows the screen when they are due,
+  // holds a slowed or paused program; returns the calls until the next.
+  int frame_due(bool screen_changed);
+  // Shows the screen as it is now.
+  void present_now();
+  // Waits, showing what changes, until a key for the program is typed.
+  void wait_for_typed();
+  // The program wants a key and none is typed: the keys of what the pointer
+  // did (and of the keys typed after it), made against the program as it
+  // stands now.
+  void keys_wanted();
+  // Sounds the tone and returns after it, the window alive meanwhile.
+  void tone(int hz, int duration_ms);
+  // The program ended by itself with a screen the user has not had a chance
+  // to look at: it stays shown, the title saying so, until a key, a click or
+  // the window's close; `stop` says when to give up early.
+  void hold_final_screen(bool (*stop)());
+  // Shows what there is now and, with `wait`, waits for a key or the close.
+  void show_until_key(bool wait);
+  std::string lost() const { return port_->lost(); }
+  // Waiting for an event (a key, the close), or polling as long as the
+  // script end rule asks without drawing and without an event.
+  bool settled(long long polls, long long idle_polls) const;
+  long long polls_at_last_change() const { return polls_at_last_change_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Due {
+    bool events = false;
+    bool present = false;
+    int ask_again_after = 1;
+    int hold_ms = 0;
+  };
+  Due look(bool screen_changed);
+  int pace_hold_ms(Clock::time_point now);
+  // Takes what the port handed over: the window's own keys acted on, the
+  // program's keys handed to the core.
+  void take(PortEvents& events);
+  // The program's keys and the pointer's actions, in the order they came.
+  void hand_over(const std::deque<KeyString>& keys, const std::vector<PointerAction>& pointer);
+  host::Overlay overlay() const;
+  // The frame shown with the marks over it, to the port.
+  void show_composed();
+  void take_events();
+  bool wait(PortEvents& events, int timeout_ms);
+  void act(key_mapping::WindowKey key);
+  void release_held();
+  void save_screen();
+  void flash(const std::string& message);
+  void show_title();
+
+  std::unique_ptr<Port> port_;
+  PortCadence cadence_;
+  std::string name_, title_;
+  std::vector<std::uint8_t> text_buffer_;
+  std::vector<std::uint8_t> shown_;     // the program's frame last shown, without the marks
+  std::vector<std::uint8_t> composed_;  // the same with the marks over it
+  host::Overlay overlay_;               // those marks
+  int shown_width_ = 0, shown_height_ = 0;
+  std::vector<std::string> help_lines_;
+  Clock::time_point opened_{}, cursor_since_{};
+  int cursor_row_ = 0, cursor_column_ = 0;
+  // The pointer: gestures made of its actions, and what it did that the
+  // program has not yet had as keys, with the keys typed after it.
+  host::PointerGestures gestures_;
+  struct PointerOrKey {
+    std::optional<KeyString> key;  // a key typed after a pointer event, or
+    host::PointerEvent event;      // the pointer event
+  };
+  std::deque<PointerOrKey> pending_;
+  // Typed and pointed while paused, batch by batch as the port gave them:
+  // given when the program goes on.
+  std::vector<std::pair<std::deque<KeyString>, std::vector<PointerAction>>> held_;
+  Clock::time_point last_events_{}, last_present_{};
+  // The run of calls with no change of the screen and no event, since when.
+  long quiet_calls_ = 0;
+  Clock::time_point quiet_since_ = Clock::now();
+  bool events_met_ = false;
+  long long polls_at_last_change_ = 0;
+  bool waiting_ = false;
+  long pace_ = 0;  // display calls a second; 0: full speed
+  bool paused_ = false, pace_restart_ = true;
+  std::uint64_t calls_ = 0;  // display calls so far, as far as the window was asked
+  int calls_asked_after_ = 0;
+  std::uint64_t pace_since_calls_ = 0;
+  Clock::time_point pace_since_{};
+  bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false;
+  std::string flash_;
+  Clock::time_point flash_until_{};
+};
+
+}  // namespace display::detail
