@@ -139,6 +139,7 @@ void Window::present_now() {
 // prompt, the box being dragged.
 host::Overlay Window::overlay() const {
   host::Overlay o;
+  if (!port_->shows_marks()) return o;
   if (help_) o.help = help_lines_;
   const auto now = Clock::now();
   const auto since = [now](Clock::time_point then) {

@@ -89,8 +89,10 @@ class BrowserCanvas final : public Port {
   // key): the host keeps the time.
   void tone(int hz, int duration_ms) override { browser_tone(hz, duration_ms); }
 
-  // The page shows the program's name itself.
+  // The page shows the program's name itself, and what goes on beside the
+  // canvas.
   void set_title(const std::string&) override {}
+  bool shows_marks() const override { return false; }
 
  private:
   void take_events(PortEvents& events) {

@@ -67,6 +67,11 @@ class Port {
   virtual void tone(int hz, int duration_ms) = 0;
   virtual void set_title(const std::string& title) = 0;
   virtual void set_fullscreen(bool) {}
+  // Whether the host draws its marks over the frames it presents (messages,
+  // the text cursor, the box being dragged, the list of keys); a page that
+  // says what goes on beside its canvas, and has no window keys, does not
+  // want them.
+  virtual bool shows_marks() const { return true; }
   // Why the window went away when no one closed it (the connection to the
   // display was lost), or empty.
   virtual std::string lost() const { return {}; }
