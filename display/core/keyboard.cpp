@@ -107,10 +107,6 @@ double read_number(std::string_view prompt) {
   return value;
 }
 
-}  // namespace display
-
-namespace display {
-
 // Kept for the host's pointer only: a description changes nothing the
 // program draws or takes, and costs no display call.
 void describe_key_frame(const KeyFrame& frame) { detail::state().key_frame = frame; }

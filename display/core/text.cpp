@@ -109,12 +109,12 @@ namespace detail {
 
 Frame current_frame(std::vector<std::uint8_t>& text_buffer) {
   State& s = state();
-  if (!s.text_mode) return {.pixels = s.pixels.data(), .width = screen_width, .height = screen_height};
+  if (!s.text_mode) return {s.pixels.data(), screen_width, screen_height};
   text_buffer.assign(screen_width * mode_text_rows * cell_height, 0);
   for (int row = 1; row <= mode_text_rows; ++row)
     for (int column = 1; column <= text_columns; ++column)
       draw_glyph(text_buffer.data(), row, column, s.text_cells[(row - 1) * text_columns + column - 1]);
-  return {.pixels = text_buffer.data(), .width = screen_width, .height = mode_text_rows * cell_height};
+  return {text_buffer.data(), screen_width, mode_text_rows * cell_height};
 }
 
 }  // namespace detail
