@@ -134,47 +134,67 @@ void Window::present_now() {
   last_present_ = Clock::now();
 }
 
-// What the window draws over the program's screen now: the list of keys,
-// the messages (the title says the same), the text cursor at a number
-// prompt, the box being dragged.
-host::Overlay Window::overlay() const {
-  host::Overlay o;
-  if (!port_->shows_marks()) return o;
-  if (help_) o.help = help_lines_;
+// What decides the marks now, cheap to compare at every take of events.
+Window::Marks Window::marks() const {
+  Marks m;
+  if (!port_->shows_marks()) return m;
   const auto now = Clock::now();
   const auto since = [now](Clock::time_point then) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(now - then).count();
   };
-  if (!flash_.empty())
+  m.help = help_;
+  m.flash = !flash_.empty();
+  m.ended = ended_;
+  m.paused = paused_;
+  m.pace = pace_;
+  m.waiting = core::waiting();
+  m.waits_after_drawing = m.waiting == core::Waiting::key && core::drawn_since_key();
+  m.first_hint = !help_ && since(opened_) < host::first_hint_ms;
+  m.cursor = m.waiting == core::Waiting::number && !ended_ && since(cursor_since_) / host::cursor_blink_ms % 2 == 0;
+  m.box = gestures_.dragging(m.box_x1, m.box_y1, m.box_x2, m.box_y2);
+  return m;
+}
+
+// What the window draws over the program's screen: the list of keys, the
+// messages (the title says the same), the text cursor at a number prompt,
+// the box being dragged.
+host::Overlay Window::overlay(const Marks& m) const {
+  host::Overlay o;
+  if (m.help) o.help = help_lines_;
+  if (m.flash)
     for (auto& line : host::wrap_words(flash_, 76)) o.messages.push_back(line);
-  const core::Waiting waiting = core::waiting();
-  if (ended_) {
+  if (m.ended) {
     o.messages.emplace_back("ended: press a key or click");
-  } else if (paused_) {
+  } else if (m.paused) {
     o.messages.emplace_back("paused: Pause or Ctrl+P goes on");
   } else {
-    if (pace_ != 0) o.messages.push_back(std::to_string(pace_) + " calls/s");
-    if (waiting == core::Waiting::key && core::drawn_since_key()) o.messages.emplace_back("press a key or click");
+    if (m.pace != 0) o.messages.push_back(std::to_string(m.pace) + " calls/s");
+    if (m.waits_after_drawing) o.messages.emplace_back("press a key or click");
   }
-  if (!help_ && since(opened_) < host::first_hint_ms) o.messages.emplace_back("Ctrl+H: keys");
-  if (waiting == core::Waiting::number && !ended_ && since(cursor_since_) / host::cursor_blink_ms % 2 == 0) {
+  if (m.first_hint) o.messages.emplace_back("Ctrl+H: keys");
+  if (m.cursor) {
     o.cursor = true;
     o.cursor_row = cursor_row_;
     o.cursor_column = cursor_column_;
   }
-  o.box = gestures_.dragging(o.box_x1, o.box_y1, o.box_x2, o.box_y2);
+  o.box = m.box;
+  o.box_x1 = m.box_x1;
+  o.box_y1 = m.box_y1;
+  o.box_x2 = m.box_x2;
+  o.box_y2 = m.box_y2;
   return o;
 }
 
 void Window::show_composed() {
   if (shown_height_ == 0) return;
-  overlay_ = overlay();
-  if (overlay_.empty()) {
+  marks_ = marks();
+  const host::Overlay marks = overlay(marks_);
+  if (marks.empty()) {
     port_->present({shown_.data(), shown_width_, shown_height_});
     return;
   }
   composed_ = shown_;
-  host::draw_overlay(composed_.data(), shown_width_, shown_height_, overlay_);
+  host::draw_overlay(composed_.data(), shown_width_, shown_height_, marks);
   port_->present({composed_.data(), shown_width_, shown_height_});
 }
 
@@ -281,7 +301,7 @@ void Window::take(PortEvents& events) {
   }
   // The marks that come and go with time (the cursor's blink, the first
   // hint, a message) or with the pointer.
-  if (shown_height_ > 0 && !(overlay() == overlay_)) show_composed();
+  if (shown_height_ > 0 && !(marks() == marks_)) show_composed();
 }
 
 // Keys go to the program at once unless a pointer event before them still

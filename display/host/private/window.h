@@ -16,6 +16,7 @@
 #include <deque>
 #include <optional>
 
+#include "display/core/run.h"
 #include "display/host/overlay.h"
 #include "display/host/pointer.h"
 #include "display/port.h"
@@ -71,7 +72,16 @@ class Window {
   void take(PortEvents& events);
   // The program's keys and the pointer's actions, in the order they came.
   void hand_over(const std::deque<KeyString>& keys, const std::vector<PointerAction>& pointer);
-  host::Overlay overlay() const;
+  struct Marks {
+    bool help = false, flash = false, ended = false, paused = false;
+    long pace = 0;
+    core::Waiting waiting = core::Waiting::no;
+    bool waits_after_drawing = false, first_hint = false, cursor = false, box = false;
+    int box_x1 = 0, box_y1 = 0, box_x2 = 0, box_y2 = 0;
+    bool operator==(const Marks&) const = default;
+  };
+  Marks marks() const;
+  host::Overlay overlay(const Marks& marks) const;
   // The frame shown with the marks over it, to the port.
   void show_composed();
   void take_events();
@@ -88,7 +98,7 @@ class Window {
   std::vector<std::uint8_t> text_buffer_;
   std::vector<std::uint8_t> shown_;     // the program's frame last shown, without the marks
   std::vector<std::uint8_t> composed_;  // the same with the marks over it
-  host::Overlay overlay_;               // those marks
+  Marks marks_;                         // what decided them
   int shown_width_ = 0, shown_height_ = 0;
   std::vector<std::string> help_lines_;
   Clock::time_point opened_{}, cursor_since_{};
