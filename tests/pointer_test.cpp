@@ -166,6 +166,7 @@ struct Batch {
   std::vector<display::PointerAction> pointer;
   std::deque<KeyString> keys;
   bool at_once = false;  // given at the next look, settled or not
+  std::vector<display::key_mapping::WindowKey> window = {};  // the window's own keys
 };
 using Action = display::PointerAction;
 using Type = Action::Type;
@@ -180,10 +181,21 @@ Batch turned(int notches) { return {{{Type::wheel, 0, 0, notches}}, {}}; }
 
 class PointerPort final : public display::Port {
  public:
-  explicit PointerPort(std::vector<Batch> batches) : batches_(std::move(batches)) {}
+  explicit PointerPort(std::vector<Batch> batches, std::vector<std::string>* shown = nullptr)
+      : batches_(std::move(batches)), shown_(shown) {}
   // Looked at as often as the window looks, and never asleep.
   display::PortCadence cadence() const override { return {0, 0, false}; }
-  void present(const display::Frame&) override {}
+  // Notes, when asked, the top left text cells shown before each batch
+  // (blank or not).
+  void present(const display::Frame& frame) override {
+    top_left_.clear();
+    for (int column = 0; column < 4; ++column) {
+      bool inked = false;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) inked |= frame.pixels[y * frame.width + column * 8 + x] != 0;
+      top_left_ += inked ? '#' : '.';
+    }
+  }
   bool events(display::PortEvents& events) override { return next(events); }
   bool wait(display::PortEvents& events, int) override { return next(events); }
   void tone(int, int) override {}
@@ -195,13 +207,17 @@ class PointerPort final : public display::Port {
     if (!due && !display::page::settled()) return true;
     if (next_ == batches_.size()) return false;  // closed
     const Batch& batch = batches_[next_++];
+    if (shown_) shown_->push_back(top_left_);
     events.pointer = batch.pointer;
     events.keys = batch.keys;
+    events.window = batch.window;
     events.activity = true;
     return true;
   }
   std::vector<Batch> batches_;
   std::size_t next_ = 0;
+  std::vector<std::string>* shown_;
+  std::string top_left_;
 };
 
 std::string read_all(const std::string& path) {
@@ -298,6 +314,40 @@ TEST(PointerRun, AClickIsAnyKeyWhereTheProgramWaits) {
   EXPECT_EQ(keys.find("Space"), keys.rfind("Space")) << keys;
   EXPECT_NE(keys.find("Space"), std::string::npos) << keys;
   EXPECT_EQ(testing_support::text_row(window, 1), "ABN=") << window.text;
+}
+
+// A paused window holds the keyboard: a key and a click typed while paused
+// reach no waiting program; they are given, in order, when it goes on.
+TEST(PausedWindow, HoldsTheKeysUntilItGoesOn) {
+  using display::key_mapping::WindowKey;
+  const auto prints_then_waits = [] {
+    display::print_text("A");
+    display::wait_keys(1);
+    display::print_text("B");
+    display::wait_keys(1);
+    display::print_text("C");
+  };
+  Batch pause;
+  pause.window = {WindowKey::pause};
+  Batch typed = clicked(100, 100);
+  typed.keys = {KeyString::ordinary('x')};
+  Batch go_on;
+  go_on.window = {WindowKey::pause};
+  std::vector<std::string> shown;
+  display::SessionSetup setup;
+  setup.port = [&] { return std::make_unique<PointerPort>(std::vector{pause, typed, go_on}, &shown); };
+  const std::string recording = TEST_OUTPUT_DIR "/paused.keys";
+  const auto run = display::run_session({"--record-keys", recording}, prints_then_waits, "test", setup);
+  ASSERT_EQ(run.status, 0) << run.error;
+  // Before each batch (the pause, the key and click, going on): "A" and
+  // nothing else; then the key and the click ended both waits.
+  EXPECT_EQ(shown, (std::vector<std::string>{"#...", "#...", "#..."}));
+  EXPECT_EQ(testing_support::text_row(run, 1), "ABC");
+  std::string tokens;
+  std::istringstream in(read_all(recording));
+  for (std::string token; in >> token;)
+    if (token[0] != '@') tokens += (tokens.empty() ? "" : " ") + token;
+  EXPECT_EQ(tokens, "x Space");
 }
 
 }  // namespace
