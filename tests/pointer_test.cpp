@@ -165,7 +165,7 @@ TEST(PointerGestures, TellClicksFromBoxes) {
 struct Batch {
   std::vector<display::PointerAction> pointer;
   std::deque<KeyString> keys;
-  bool at_once = false;  // given at the next look, settled or not
+  bool at_once = false;                                      // given at the next look, settled or not
   std::vector<display::key_mapping::WindowKey> window = {};  // the window's own keys
 };
 using Action = display::PointerAction;
@@ -241,8 +241,8 @@ display::Outcome run_pointed(const display::Program& program, const std::string&
 TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
   const std::string recording = TEST_OUTPUT_DIR "/pointer_explorer.keys";
   const auto window = run_pointed(mandelbrot_explorer::run, "Enter Enter Enter Enter",
-                                  {clicked(450, 300), turned(6), dragged(300, 200, 420, 300),
-                                   double_clicked(330, 240), turned(-2), double_clicked(500, 400)},
+                                  {clicked(450, 300), turned(6), dragged(300, 200, 420, 300), double_clicked(330, 240),
+                                   turned(-2), double_clicked(500, 400)},
                                   recording);
   ASSERT_EQ(window.status, 0) << window.error;
   const std::string keys = read_all(recording);
@@ -282,7 +282,8 @@ TEST(PointerRun, KeysTypedAfterAClickWaitBehindItsKeys) {
   std::istringstream in(keys);
   for (std::string token; in >> token;)
     if (token[0] != '@' && token != "a") tokens += (tokens.empty() ? "" : " ") + token;
-  EXPECT_EQ(tokens, "Enter Enter Enter Enter Right Right Right Right Right Right Right Right Down Down Down Down Down Down F7");
+  EXPECT_EQ(tokens,
+            "Enter Enter Enter Enter Right Right Right Right Right Right Right Right Down Down Down Down Down Down F7");
   EXPECT_LT(keys.rfind(" a"), keys.find("Right")) << keys;
   const auto replay = testing_support::run_headless(mandelbrot_explorer::run, keys);
   EXPECT_TRUE(window.pixels == replay.pixels);
@@ -302,7 +303,8 @@ void waits_and_a_number() {
 
 TEST(PointerRun, AClickIsAnyKeyWhereTheProgramWaits) {
   const std::string recording = TEST_OUTPUT_DIR "/pointer_waits.keys";
-  const auto window = run_pointed(waits_and_a_number, "", {clicked(1, 1), clicked(2, 2), double_clicked(2, 2)}, recording);
+  const auto window =
+      run_pointed(waits_and_a_number, "", {clicked(1, 1), clicked(2, 2), double_clicked(2, 2)}, recording);
   ASSERT_EQ(window.status, 0) << window.error;
   const std::string keys = read_all(recording);
   const auto replay = testing_support::run_headless(waits_and_a_number, keys);

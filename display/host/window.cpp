@@ -46,8 +46,7 @@ std::string current_folder() {
 
 }  // namespace
 
-Window::Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen,
-               std::string_view program_input)
+Window::Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen, std::string_view program_input)
     : port_(std::move(port)),
       cadence_(port_->cadence()),
       name_(std::move(name)),

@@ -187,8 +187,8 @@ double dot_y(double Y1, double Y2, int j) {
 // move each side by as much, and F5 leaves alone a frame it would make
 // narrower than 12 pixels. Described again whenever the frame changes.
 void describe_frame(const Explorer& x) {
-  display::describe_key_frame({x.FX1, x.FY1, x.FX2, x.FY2, 128, 32, 639, 479, 8, 7, 8, 7, 12,
-                               KeyString::scan(key_F5), KeyString::scan(key_F6), KeyString::scan(key_F7)});
+  display::describe_key_frame({x.FX1, x.FY1, x.FX2, x.FY2, 128, 32, 639, 479, 8, 7, 8, 7, 12, KeyString::scan(key_F5),
+                               KeyString::scan(key_F6), KeyString::scan(key_F7)});
 }
 
 // Puts back the colours under the old frame, saves those under the new one

@@ -13,11 +13,11 @@
 namespace display::host {
 
 struct Overlay {
-  std::vector<std::string> help;      // a box of lines in the middle, if any
-  std::vector<std::string> messages;  // lines in a box at the bottom right
-  bool cursor = false;                // a text cursor under this cell:
+  std::vector<std::string> help;          // a box of lines in the middle, if any
+  std::vector<std::string> messages;      // lines in a box at the bottom right
+  bool cursor = false;                    // a text cursor under this cell:
   int cursor_row = 0, cursor_column = 0;  // from 1, as the program's cursor
-  bool box = false;                   // the box being dragged, dotted
+  bool box = false;                       // the box being dragged, dotted
   int box_x1 = 0, box_y1 = 0, box_x2 = 0, box_y2 = 0;
   bool empty() const { return help.empty() && messages.empty() && !cursor && !box; }
   bool operator==(const Overlay&) const = default;
