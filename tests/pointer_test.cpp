@@ -4,6 +4,7 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -120,7 +121,20 @@ TEST_P(PointerMapping, GivesTheFramesOwnKeys) {
   EXPECT_EQ(script_of(display::host::keys_for_pointer(c.event, c.frame)), c.keys) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Explorer, PointerMapping, testing::ValuesIn(pointer_cases));
+void PrintTo(const PointerCase& c, std::ostream* out) { *out << c.why << ": " << c.keys; }
+
+// Each case named after the first words of its reason.
+std::string case_name(const testing::TestParamInfo<PointerCase>& info) {
+  std::string name;
+  for (const char* c = info.param.why; *c && name.size() < 40; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      name += *c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  return std::to_string(info.index) + "_" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, PointerMapping, testing::ValuesIn(pointer_cases), case_name);
 
 // Presses and releases as the window reports them.
 TEST(PointerGestures, TellClicksFromBoxes) {
