@@ -254,17 +254,28 @@ display::Outcome run_pointed(const display::Program& program, const std::string&
 
 TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
   const std::string recording = TEST_OUTPUT_DIR "/pointer_explorer.keys";
-  const auto window = run_pointed(mandelbrot_explorer::run, "Enter Enter Enter Enter",
-                                  {clicked(450, 300), turned(6), dragged(300, 200, 420, 300), double_clicked(330, 240),
-                                   turned(-2), double_clicked(500, 400)},
-                                  recording);
+  Batch answers;
+  answers.keys.assign(3, KeyString::ordinary(display::char_code::enter));
+  const auto window =
+      run_pointed(mandelbrot_explorer::run, "",
+                  {clicked(10, 10), answers, clicked(10, 10), clicked(450, 300), turned(6), dragged(300, 200, 420, 300),
+                   double_clicked(330, 240), turned(-2), double_clicked(500, 400)},
+                  recording);
   ASSERT_EQ(window.status, 0) << window.error;
   const std::string keys = read_all(recording);
-  // The pointer's keys are there as ordinary keys: the click's arrows
-  // ((450 - 384) / 8 = 8.25 -> 8 Right, (300 - 256) / 7 = 6.3 -> 6 Down),
-  // the wheel's F5, the zooms' F7.
-  for (const char* key : {"Right", "Down", "Left", "Up", "F5", "F6", "F7"})
-    EXPECT_NE(keys.find(key), std::string::npos) << key << " in " << keys;
+  std::string tokens;
+  std::istringstream in(keys);
+  for (std::string token; in >> token;)
+    if (token[0] != '@') tokens += (tokens.empty() ? "" : " ") + token;
+  // The pointer's keys are there as ordinary keys: a click at the first
+  // prompt types nothing; at "Press any key to start" it is Space; on the
+  // picture its arrows ((450 - 384) / 8 = 8.25: 8 Right, (300 - 256) / 7 =
+  // 6.3: 6 Down); the wheel's 6 F5.
+  EXPECT_EQ(tokens.substr(0, 120),
+            "Enter Enter Enter Space Right Right Right Right Right Right Right Right "
+            "Down Down Down Down Down Down F5 F5 F5 F5 F5 F5 ")
+      << tokens;
+  for (const char* key : {"Left", "Up", "F6", "F7"}) EXPECT_NE(tokens.find(key), std::string::npos) << key;
   const auto replay = testing_support::run_headless(mandelbrot_explorer::run, keys);
   ASSERT_EQ(replay.status, 0) << replay.error;
   EXPECT_TRUE(window.pixels == replay.pixels) << "the replay of " << keys << " draws another picture";
