@@ -88,8 +88,9 @@ Key scripts (--keys):
 
 Window keys (the window takes them; the program never sees them):
   Pause, Ctrl+P       pause (the program stops at its next drawing or key
-                      poll, and takes no key: keys typed meanwhile are kept
-                      and given to it, in order, when it goes on), go on
+                      poll, and takes no key: keys typed and clicks made
+                      meanwhile are kept and given to it, in order, when it
+                      goes on), go on
   Ctrl+-, Ctrl+=      slower, faster: 1000, 3000, 10000, 30000, 100000,
                       300000, 1000000 display calls a second, full speed (the
                       pace is shown in the title; it changes when the program
