@@ -43,7 +43,7 @@ void run() {
   const std::int16_t NY = 90;   // cells 1 to NY - 1 live, 0 and NY are border
   std::int16_t G = 1;           // the generation being worked out
   const std::int16_t GMAX = 1000;
-  const float Q = display::to_float(static_cast<ext>(P) / 100);  // chance of a live start cell
+  const float Q = display::to_float(ext{P} / 100);  // chance of a live start cell
 
   // World (x, y) is pixel column x + 80, row 419 - y.
   display::set_world_window(NX * 2 - 320, NY * 2 - 240, NX * 2 + 319, NY * 2 + 239);
