@@ -90,3 +90,22 @@ void run() {
 }
 
 }  // namespace attractor_slides
+
+namespace attractor_slides {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "attractor_slides",
+    .draws =
+        "seven orbit pictures of a Gumowski-Mira recurrence, one after another, each pixel's colour stepping on with "
+        "every visit.",
+    .input =
+        "a key between pictures (\"druk op een toets voor vervolg\"); a key while a picture is drawn ends the program; "
+        "it ends by itself after the seventh picture (\"einde programma\").",
+    .language = "Dutch",
+    .summary = "Seven orbit pictures whose pixels brighten with every visit.",
+    .keys = "A key between pictures.",
+};
+
+}  // namespace attractor_slides

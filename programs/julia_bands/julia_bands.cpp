@@ -97,3 +97,20 @@ void run() {
 }
 
 }  // namespace julia_bands
+
+namespace julia_bands {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "julia_bands",
+    .draws = "one of six preset Julia sets of z -> z^2 + c in colour bands by escape or settling step.",
+    .input =
+        "asks for a view number 1 to 6 (\"keuze = \"), ended by Enter; any key stops the drawing; the program ends "
+        "when the picture is drawn.",
+    .language = "Dutch",
+    .summary = "One of six Julia sets in colour bands.",
+    .keys = "Type a view number 1 to 6.",
+};
+
+}  // namespace julia_bands

@@ -94,3 +94,20 @@ void run() {
 }
 
 }  // namespace julia_filled
+
+namespace julia_filled {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "julia_filled",
+    .draws = "one of eight preset filled Julia sets of z -> z^2 + c in one colour.",
+    .input =
+        "asks for a view number 1 to 8 (\"getal = \"), ended by Enter; any key stops the drawing, and a key ends the "
+        "program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "One of eight filled Julia sets.",
+    .keys = "Type a view number 1 to 8.",
+};
+
+}  // namespace julia_filled

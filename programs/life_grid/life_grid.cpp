@@ -108,3 +108,19 @@ void run() {
 }
 
 }  // namespace life_grid
+
+namespace life_grid {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "life_grid",
+    .draws =
+        "Conway's Game of Life on 119 x 89 cells from a seeded random start, up to 999 generations with a counter.",
+    .input = "a key to start (\"druk op een toets\"); a key stops it between generations; then a key ends the program.",
+    .language = "Dutch",
+    .summary = "Conway's Game of Life, 999 generations from a seeded start.",
+    .keys = "A key to start, a key to stop.",
+};
+
+}  // namespace life_grid

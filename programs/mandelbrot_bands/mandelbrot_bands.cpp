@@ -67,3 +67,18 @@ void run() {
 }
 
 }  // namespace mandelbrot_bands
+
+namespace mandelbrot_bands {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_bands",
+    .draws = "the Mandelbrot set in single precision, in eight-colour bands by escape count.",
+    .input = "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The Mandelbrot set in eight-colour escape bands.",
+    .keys = "Any key ends it.",
+};
+
+}  // namespace mandelbrot_bands

@@ -56,3 +56,21 @@ void run() {
 }
 
 }  // namespace mandelbrot_centred
+
+namespace mandelbrot_centred {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_centred",
+    .draws = "the Mandelbrot set around a typed centre and half-width, in eight-colour bands.",
+    .input =
+        "asks for the x and y coordinates of the centre and the half-width (\"x coordinaat centrum\", \"y coordinaat "
+        "centrum\", \"halve breedte\"), each ended by Enter; any key stops the drawing, and a key ends the program "
+        "once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The Mandelbrot set around a typed centre and half-width.",
+    .keys = "Type three numbers, each ended by Enter.",
+};
+
+}  // namespace mandelbrot_centred

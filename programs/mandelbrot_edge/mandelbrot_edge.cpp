@@ -66,3 +66,18 @@ void run() {
 }
 
 }  // namespace mandelbrot_edge
+
+namespace mandelbrot_edge {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_edge",
+    .draws = "a magnified piece of the Mandelbrot set's boundary around -0.16 + 1.03i, drawn by distance estimate.",
+    .input = "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "A magnified piece of the boundary around -0.16 + 1.03i.",
+    .keys = "Any key ends it.",
+};
+
+}  // namespace mandelbrot_edge

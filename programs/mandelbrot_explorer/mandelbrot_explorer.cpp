@@ -473,3 +473,28 @@ void run() {
 }
 
 }  // namespace mandelbrot_explorer
+
+namespace mandelbrot_explorer {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_explorer",
+    .draws =
+        "the Mandelbrot set by progressive refinement (six passes, blocks of 32 down to 1 pixel), with a side panel of "
+        "data and keys and a zoom frame.",
+    .input =
+        "asks for the centre X and Y and the half-width D (three Enters give the default view, -0.75 + 0i, D = 1.6), "
+        "then any key starts the drawing. While it draws: F2 side panel on or off, F3 and F4 iteration limit up and "
+        "down, F5 and F6 zoom frame smaller and larger, the arrow keys move the frame, F7 draws the part inside the "
+        "frame, F9 starts again from the questions, F10 ends (then any key); other keys are ignored.",
+    .language = "English",
+    .summary = "The Mandelbrot set by progressive refinement, with a zoom frame.",
+    .keys =
+        "Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, F3/F4 "
+        "iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.",
+    // A bad worker count is refused as a bad option is, before the program starts.
+    .check = [](std::string& error) { return workers_from_environment(error).has_value(); },
+};
+
+}  // namespace mandelbrot_explorer

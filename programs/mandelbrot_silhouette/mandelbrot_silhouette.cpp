@@ -76,3 +76,18 @@ void run() {
 }
 
 }  // namespace mandelbrot_silhouette
+
+namespace mandelbrot_silhouette {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_silhouette",
+    .draws = "the whole Mandelbrot set in yellow on black, its filaments shown by a distance estimate.",
+    .input = "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The Mandelbrot set in yellow, filaments by distance estimate.",
+    .keys = "Any key ends it.",
+};
+
+}  // namespace mandelbrot_silhouette

@@ -66,3 +66,20 @@ void run() {
 }
 
 }  // namespace rational_map_plane
+
+namespace rational_map_plane {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "rational_map_plane",
+    .draws =
+        "the parameter plane of z -> c (z^2 + 1/z^2) started at z = 1, in fourteen-colour escape bands, four-fold "
+        "mirrored.",
+    .input = "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The parameter plane of z -> c (z^2 + 1/z^2).",
+    .keys = "Any key ends it.",
+};
+
+}  // namespace rational_map_plane

@@ -3,6 +3,8 @@
 // and drawn as single white pixels.
 #pragma once
 
+#include "display/about.h"
+
 #include "display/screen.h"
 
 namespace recurrence_orbits {
@@ -29,5 +31,6 @@ void follow_orbit(float mu, float x, float K, Plot plot) {
 }
 
 void run();
+extern const display::About about;
 
 }  // namespace recurrence_orbits

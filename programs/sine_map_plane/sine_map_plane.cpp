@@ -74,3 +74,18 @@ void run() {
 }
 
 }  // namespace sine_map_plane
+
+namespace sine_map_plane {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "sine_map_plane",
+    .draws = "the parameter plane of z -> pi sin(z) + c, coloured by escape step or settling, four-fold mirrored.",
+    .input = "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The parameter plane of z -> pi sin(z) + c.",
+    .keys = "Any key ends it.",
+};
+
+}  // namespace sine_map_plane
