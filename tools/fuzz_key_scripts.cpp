@@ -3,6 +3,9 @@
 //
 //     build/sanitize/tests/fuzz_key_scripts build/sanitize [--runs N] [--seed S]
 //         [--seconds T] [--program NAME] [--out DIR]
+//     build/sanitize/tests/fuzz_key_scripts build/sanitize --list
+//
+// (--list names the programs it takes in turn, one a line, and ends.)
 //
 // Each run starts one of the programs (the build's list, BUILD_DIR/programs.txt,
 // in turn; or the one --program names) headless with a random script
@@ -251,15 +254,16 @@ std::string judge(const Result& r, const std::string& program) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: " << argv[0]
-              << " BUILD_DIR [--runs N] [--seed S] [--seconds T] [--program NAME] [--out DIR]\n";
+              << " BUILD_DIR [--runs N] [--seed S] [--seconds T] [--program NAME] [--out DIR] | BUILD_DIR --list\n";
     return 2;
   }
   const fs::path build = argv[1];
+  const bool list = argc == 3 && std::string(argv[2]) == "--list";
   int runs = 200, seconds = 60;
   unsigned seed = std::random_device{}();
   std::string only;
   fs::path out = "fuzz-output";
-  for (int i = 2; i + 1 < argc; i += 2) {
+  for (int i = 2; !list && i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--runs")
       runs = std::stoi(value);
@@ -280,6 +284,10 @@ int main(int argc, char** argv) {
   if (programs.empty()) {
     std::cerr << "no programs listed in " << (build / "programs.txt").string() << '\n';
     return 2;
+  }
+  if (list) {
+    for (const std::string& name : programs) std::cout << name << '\n';
+    return 0;
   }
   if (!only.empty() && std::find(programs.begin(), programs.end(), only) == programs.end()) {
     std::cerr << "no program " << only << " in " << (build / "programs.txt").string() << '\n';

@@ -1,5 +1,5 @@
 // Every program in one WebAssembly module for the page (the build's list of
-// them, programs/all.h): the page runs one at a time by name, with the
+// them, program_list.h): the page runs one at a time by name, with the
 // platform options a command line would give, and reads back what happened.
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "display/host/page.h"
 #include "display/host/session.h"
-#include "programs/all.h"
+#include "program_list.h"
 
 namespace {
 
