@@ -12,7 +12,6 @@ Host* quiet_host() {
     void key_taken(KeyString, long long) override {}
     void wait_for_typed() override { throw ProgramEnd{}; }
     void tone(int, int) override {}
-    void keys_wanted() override {}
   };
   static Quiet quiet;
   return &quiet;

@@ -51,8 +51,9 @@ class Host {
   virtual void tone(int hz, int duration_ms) = 0;
   // The program wants a key (a poll, a blocking wait) and none is typed,
   // while the host said it holds input (set_input_pending): it may type
-  // keys now (type_keys), made against the program as it stands.
-  virtual void keys_wanted() = 0;
+  // keys now (type_keys), made against the program as it stands. A host
+  // that never holds input need not answer.
+  virtual void keys_wanted() {}
 
  protected:
   ~Host() = default;
