@@ -75,7 +75,8 @@ Options:
 Key scripts (--keys):
   Tokens separated by blanks: F1 to F12, Up, Down, Left, Right, Home, End,
   PgUp, PgDn, Ins, Del, Enter, Esc, Backspace, Tab, Space, "typed text" (\"
-  and \\ escape), a lone printable character such as x, and @N, which holds
+  and \\ escape, \xNN is the byte NN, e.g. "\x01"; recordings write control
+  bytes so), a lone printable character such as x, and @N, which holds
   the keys after it back until the program's N-th key poll (N up to
   999999999999; a wait for a key takes the next key at once). Key names are
   case-sensitive. When the script

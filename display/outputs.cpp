@@ -317,15 +317,9 @@ bool open_recording(const std::string& path, std::string& error) {
 void record_key(KeyString key, long long gate) {
   State& s = state();
   if (s.record_file < 0 || s.record_error != 0) return;
-  const std::string token = key_token(key);
-  if (token.empty()) return;  // a key no script can name is not recorded
-  std::string text = s.recorded_any ? " " : "";
-  if (gate > s.recorded_gate) {
-    text += "@" + std::to_string(gate) + " ";
-    s.recorded_gate = gate;
-  }
-  text += token;
-  s.recorded_any = true;
+  // A key no script can name is not recorded.
+  const std::string text = recorded_text(key, gate, s.recorded_gate, s.recorded_any);
+  if (text.empty()) return;
   // After a failed write the rest is left out: a cut token could change
   // what the keys before it mean.
   if (!write_all(s.record_file, text)) s.record_error = errno;
