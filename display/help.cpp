@@ -48,6 +48,8 @@ Options:
   --headless          draw into memory only: no window, no sound; keys come
                       from --keys only
   --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
+  --keys-file FILE    take the key script from FILE (- for standard input), of
+                      any length (a recording replays with --keys-file FILE)
   --screenshot FILE   write the screen as a 640 x 480 PNG when the program
                       ends, however it ends; with %d, %Nd or %0Nd in FILE (N
                       up to 9, e.g. shot-%02d.png) also one at every wait for

@@ -1,6 +1,11 @@
 #include "display/private/options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "display/private/outputs.h"
@@ -14,10 +19,10 @@ std::string usage_text(const char* name) { return help_text(About{name, "", ""})
 namespace {
 
 // Every option the parser below takes (keep the two in step).
-const char* const option_names[] = {"--headless",    "--keys",          "--screenshot",  "--text-dump",
-                                    "--record-keys", "--record-frames", "--frame-every", "--pace",
-                                    "--scale",       "--fullscreen",    "--help",        "-h",
-                                    "--version"};
+const char* const option_names[] = {"--headless",  "--keys",        "--keys-file",     "--screenshot",
+                                    "--text-dump", "--record-keys", "--record-frames", "--frame-every",
+                                    "--pace",      "--scale",       "--fullscreen",    "--help",
+                                    "-h",          "--version"};
 
 // One of the options above, on its own or with =VALUE.
 bool is_option(const std::string& arg) {
@@ -62,12 +67,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!flag(options.help)) return std::nullopt;
     } else if (option == "--version") {
       if (!flag(options.version)) return std::nullopt;
-    } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" || option == "--record-keys" ||
-               option == "--scale" || option == "--record-frames" || option == "--frame-every" || option == "--pace") {
+    } else if (option == "--keys" || option == "--keys-file" || option == "--screenshot" || option == "--text-dump" ||
+               option == "--record-keys" || option == "--scale" || option == "--record-frames" ||
+               option == "--frame-every" || option == "--pace") {
       const auto v = take_value();
       if (!v) return std::nullopt;
       if (option == "--keys") options.keys = *v;
-      if ((option == "--text-dump" || option == "--record-keys" || option == "--screenshot") && v->empty()) {
+      if (option == "--keys-file") options.keys_file = *v;
+      if ((option == "--text-dump" || option == "--record-keys" || option == "--screenshot" ||
+           option == "--keys-file") &&
+          v->empty()) {
         error = "option " + option + " needs a file name";
         return std::nullopt;
       }
@@ -129,7 +138,38 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       return std::nullopt;
     }
   }
+  if (options.keys && options.keys_file) {
+    error = "options --keys and --keys-file cannot both be given";
+    return std::nullopt;
+  }
   return options;
+}
+
+bool read_key_file(const std::string& path, std::string& script, std::string& error) {
+  const bool standard_input = path == "-";
+  const int file = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  script.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(file, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = std::strerror(errno);
+      break;
+    }
+    // A device that never ends (/dev/zero) is refused, not read forever.
+    if (script.size() + static_cast<std::size_t>(n) > largest_key_file) {
+      error = "longer than " + std::to_string(largest_key_file >> 20) + " MiB";
+      break;
+    }
+    script.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (!standard_input) close(file);
+  return error.empty();
 }
 
 }  // namespace display

@@ -54,7 +54,16 @@ using namespace detail;
 Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name) {
   Outcome outcome;
   std::string error;
-  const auto options = parse_options(args, error);
+  auto options = parse_options(args, error);
+  if (options && options->keys_file && !options->help && !options->version) {
+    std::string script_text;
+    if (!read_key_file(*options->keys_file, script_text, error)) {
+      outcome.status = 2;
+      outcome.error = std::string(name) + ": cannot read key script " + *options->keys_file + ": " + error;
+      return outcome;
+    }
+    options->keys = std::move(script_text);
+  }
   std::optional<std::vector<ScriptKey>> script;
   if (options && options->keys) script = parse_key_script(*options->keys, error);
   if (!options || (options->keys && !script)) {

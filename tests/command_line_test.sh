@@ -200,5 +200,35 @@ expect 2 life_grid --keys --headless
 [[ $(head -1 "$out/stderr") == "life_grid: option --keys needs a key script"* ]] ||
   fail "--keys --headless: $(head -1 "$out/stderr")"
 
+# A key script from a file, of any length: one past the system's limit for
+# a single argument (128 KiB) is typed and erased at julia_bands' prompt, its
+# recording replayed from a file and from standard input.
+long="$out/long.keys"
+{
+  printf '"5" '
+  for ((i = 0; i < 12000; i++)); do printf 'Backspace "123456789" Esc '; done
+  printf '"2" Enter\n'
+} >"$long"
+(($(wc -c <"$long") > 131072)) || fail "long script: only $(wc -c <"$long") bytes"
+rm -f "$out/long.png" "$out/long.rec"
+expect 0 julia_bands --headless --keys-file "$long" --screenshot "$out/long.png" --record-keys "$out/long.rec"
+expect 0 julia_bands --headless --keys '"2" Enter' --screenshot "$out/short.png"
+cmp -s "$out/long.png" "$out/short.png" || fail "--keys-file: the long script did not end on view 2"
+expect 0 julia_bands --headless --keys-file "$out/long.rec" --screenshot "$out/replay.png" --record-keys "$out/replay.rec"
+cmp -s "$out/long.png" "$out/replay.png" && cmp -s "$out/long.rec" "$out/replay.rec" ||
+  fail "--keys-file: the long recording does not replay to the same picture and recording"
+status=0
+"${emulator[@]}" "$build/julia_bands" --headless --keys-file - --screenshot "$out/stdin.png" <"$out/long.rec" \
+  >/dev/null 2>"$out/stderr" || status=$?
+[[ $status == 0 ]] && cmp -s "$out/long.png" "$out/stdin.png" || fail "--keys-file -: status $status or another picture"
+expect 2 julia_bands --headless --keys-file "$out/no-such.keys"
+[[ $(head -1 "$out/stderr") == "julia_bands: cannot read key script $out/no-such.keys: No such file or directory" ]] ||
+  fail "--keys-file missing: $(head -1 "$out/stderr")"
+expect 2 julia_bands --headless --keys 1 --keys-file "$long"
+grep -q -- '--keys and --keys-file' "$out/stderr" || fail "--keys with --keys-file: $(head -1 "$out/stderr")"
+printf '"1" F13' >"$out/bad.keys"
+expect 2 julia_bands --headless --keys-file "$out/bad.keys"
+grep -q 'unknown key "F13"' "$out/stderr" || fail "--keys-file with a bad key: $(head -1 "$out/stderr")"
+
 ((failures == 0)) && echo "command line: all checks passed"
 exit $((failures > 0))
