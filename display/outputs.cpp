@@ -1,6 +1,7 @@
 #include "display/private/outputs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,29 +230,13 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
   return true;
 }
 
-bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason) {
-  const std::string target = target_of(path);
+int create_replacement(const std::string& target, std::string& temporary, int slot) {
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
-  if (exists && !S_ISREG(info.st_mode)) {
-    // A device or a pipe (/dev/stdout, /dev/null): written as it stands.
-    const int file = open(target.c_str(), O_WRONLY | O_TRUNC);
-    const bool written = file >= 0 && write_all(file, bytes);
-    const int why = errno;
-    if (file >= 0 && close(file) != 0 && written) {
-      reason = reason_of(errno);
-      return false;
-    }
-    if (!written) reason = reason_of(why);
-    return written;
-  }
-  std::string temporary = temporary_pattern(target);
-  const int file = mkstemp(temporary.data());
-  if (file < 0) {
-    reason = reason_of(errno);
-    return false;
-  }
-  set_temporary_file(temporary);
+  temporary = temporary_pattern(target);
+  const int file = mkostemp(temporary.data(), O_CLOEXEC);
+  if (file < 0) return -1;
+  set_temporary_file(temporary, slot);
   // The new file takes the older one's permissions (and owner, where it
   // may), or those a new file gets.
   if (exists) {
@@ -264,22 +249,66 @@ bool write_whole_file(const std::string& path, std::string_view bytes, std::stri
     umask(mask);
     fchmod(file, 0666 & ~mask);
   }
+  return file;
+}
+
+bool put_in_place(const std::string& temporary, const std::string& target, int slot) {
+  const bool renamed = rename(temporary.c_str(), target.c_str()) == 0;
+  const int why = errno;
+  if (!renamed) unlink(temporary.c_str());
+  clear_temporary_file(slot);
+  errno = why;
+  return renamed;
+}
+
+void drop_replacement(const std::string& temporary, int slot) {
+  unlink(temporary.c_str());
+  clear_temporary_file(slot);
+}
+
+std::string output_target(const std::string& path) { return target_of(path); }
+
+bool written_as_it_stands(const std::string& target) {
+  struct stat info {};
+  return stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason) {
+  const std::string target = target_of(path);
+  if (written_as_it_stands(target)) {
+    // A device or a pipe (/dev/stdout, /dev/null): written as it stands.
+    const int file = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const bool written = file >= 0 && write_all(file, bytes);
+    const int why = errno;
+    if (file >= 0 && close(file) != 0 && written) {
+      reason = reason_of(errno);
+      return false;
+    }
+    if (!written) reason = reason_of(why);
+    return written;
+  }
+  std::string temporary;
+  const int file = create_replacement(target, temporary, whole_file_slot);
+  if (file < 0) {
+    reason = reason_of(errno);
+    return false;
+  }
   bool written = write_all(file, bytes) && fsync(file) == 0;
   int why = errno;
   if (close(file) != 0 && written) {
     written = false;
     why = errno;
   }
-  if (written && rename(temporary.c_str(), target.c_str()) != 0) {
-    written = false;
-    why = errno;
-  }
   if (!written) {
-    unlink(temporary.c_str());
+    drop_replacement(temporary, whole_file_slot);
     reason = reason_of(why);
+    return false;
   }
-  clear_temporary_file();
-  return written;
+  if (!put_in_place(temporary, target, whole_file_slot)) {
+    reason = reason_of(errno);
+    return false;
+  }
+  return true;
 }
 
 void numbered_screenshot() {
@@ -305,11 +334,31 @@ void write_text_dump(const std::string& path, const std::string& dump) {
 
 bool open_recording(const std::string& path, std::string& error) {
   State& s = state();
-  s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (s.record_file < 0) {
-    error = std::string(s.name) + ": cannot write key recording " + path + ": " + reason_of(errno);
+  const auto refuse = [&](int why) {
+    error = std::string(s.name) + ": cannot write key recording " + path + ": " + reason_of(why);
+    if (s.record_file >= 0) close(s.record_file);
+    s.record_file = -1;
     return false;
+  };
+  // Not truncated before it is this run's alone; a pipe that no one reads
+  // is refused at once rather than waited for.
+  s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (s.record_file < 0) return refuse(errno);
+  struct stat info {};
+  if (fstat(s.record_file, &info) != 0) return refuse(errno);
+  if (S_ISREG(info.st_mode)) {
+    // Another run recording into the same file would mix its keys with ours.
+    if (flock(s.record_file, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) return refuse(errno);
+      error = std::string(s.name) + ": cannot write key recording " + path + ": another run is recording into it";
+      close(s.record_file);
+      s.record_file = -1;
+      return false;
+    }
+    if (ftruncate(s.record_file, 0) != 0) return refuse(errno);
   }
+  const int flags = fcntl(s.record_file, F_GETFL);
+  if (flags < 0 || fcntl(s.record_file, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(errno);
   s.record_path = path;
   return true;
 }

@@ -85,30 +85,39 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   reset_state();
   State& s = state();
   s.name = name;
-  std::unique_ptr<FrameRecorder> frames;
-  if (options->record_frames) {
-    frames = open_frame_recorder(*options->record_frames, error);
-    if (!frames) {
-      outcome.status = 2;
-      outcome.error = std::string(name) + ": " + error;
-      return outcome;
-    }
-  }
-  s.frames = frames.get();
-  s.frame_every = options->frame_every;
   // From here on a signal ends the program as a closed window does.
   catch_signals();
+  // Everything that can refuse the run comes before any file is begun: the
+  // window, then the animation (under a temporary name, dropped on a
+  // refusal), then the recording, the one file opened in place.
   std::unique_ptr<Backend> window;
+  std::unique_ptr<FrameRecorder> frames;
+  bool ready = true;
   if (!options->headless) {
     window = make_window_backend({name, options->scale, options->fullscreen, options->pace}, error);
-    if (!window) error = std::string(name) + ": " + error;
+    if (!window) {
+      error = std::string(name) + ": " + error;
+      ready = false;
+    }
   }
-  if ((!options->headless && !window) || (options->record_keys && !open_recording(*options->record_keys, error))) {
+  if (ready && options->record_frames) {
+    frames = open_frame_recorder(*options->record_frames, error);
+    if (!frames) {
+      error = std::string(name) + ": " + error;
+      ready = false;
+    }
+  }
+  if (ready && options->record_keys) ready = open_recording(*options->record_keys, error);
+  if (!ready) {
+    frames.reset();
+    window.reset();
     release_signals();
     outcome.status = 2;
     outcome.error = error;
     return outcome;
   }
+  s.frames = frames.get();
+  s.frame_every = options->frame_every;
   s.backend = window.get();
   s.scripted = options->headless || options->keys.has_value();
   if (script) s.script = std::move(*script);

@@ -104,6 +104,19 @@ if [[ -e "$build/fractal-screens-window.so" ]]; then
   grep -q '^julia_bands: no display to open a window on' "$out/libs-window" || fail "window without a display: no message"
 fi
 
+# A run refused at the start (here: no display for its window) leaves older
+# files of its outputs as they were and creates none.
+for name in anim.gif keep.rec keep.png; do printf 'older' >"$out/$name"; done
+mkdir -p "$out/refused"
+(unset DISPLAY WAYLAND_DISPLAY
+ expect 2 mandelbrot_bands --record-frames "$out/anim.gif" --record-keys "$out/keep.rec" --screenshot "$out/keep.png" \
+   --text-dump "$out/refused/new.txt"
+ exit $failures) || failures=$((failures + 1))
+for name in anim.gif keep.rec keep.png; do
+  [[ $(cat "$out/$name") == older ]] || fail "refused at the start: $name was changed"
+done
+[[ -z $(ls -A "$out/refused") ]] || fail "refused at the start: files created: $(ls -A "$out/refused")"
+
 # Output files. A path that cannot be created is found before the program
 # starts (status 2); a write that fails is reported with the system's reason
 # (status 3) and leaves no part of a file under the final name.
@@ -161,6 +174,24 @@ for signal in "${signals[@]}"; do
   [[ -s "$out/signal.png" && $(wc -l <"$out/signal.txt") == 30 ]] || fail "SIG$signal: files not written"
   [[ $(cat "$out/signal.rec") == "Enter Enter Enter @3 s" ]] || fail "SIG$signal: recording is \"$(cat "$out/signal.rec")\""
 done
+# Two runs recording into one file: the second is refused at the start, and
+# the first one's recording is kept whole.
+if ((${#signals[@]})); then
+  rm -f "$out/shared.rec"
+  env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \
+    --record-keys "$out/shared.rec" </dev/null 2>/dev/null &
+  pid=$!
+  for ((i = 0; i < 600; i++)); do
+    [[ $(cat "$out/shared.rec" 2>/dev/null) == "Enter Enter Enter @3 s" ]] && break
+    sleep 0.1
+  done
+  expect 2 mandelbrot_bands --headless --keys x --record-keys "$out/shared.rec"
+  [[ $(cat "$out/stderr") == "mandelbrot_bands: cannot write key recording $out/shared.rec: another run is recording into it" ]] ||
+    fail "a second run recording into one file: stderr is \"$(cat "$out/stderr")\""
+  kill -TERM $pid
+  wait $pid
+  [[ $(cat "$out/shared.rec") == "Enter Enter Enter @3 s" ]] || fail "a second run recording: the first's recording is \"$(cat "$out/shared.rec")\""
+fi
 # A second signal while the files are written ends at once: the text dump
 # goes to a pipe that no one reads, so its writing never ends by itself.
 if ((${#signals[@]})); then

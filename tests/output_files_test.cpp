@@ -305,6 +305,26 @@ TEST(Written, WholeUnderTheirOwnNamesOnly) {
   EXPECT_EQ(pixels[300 * 640 + 300], 9);
 }
 
+// A refusal at the start leaves every older file as it was and creates
+// none: a recording that cannot be opened (a pipe no one reads) comes after
+// every other output's check, so the animation is not begun either.
+TEST(Refused, AtTheStartLeavesTheOlderFilesAlone) {
+  const std::string folder = fresh_folder("folder");
+  const std::vector<std::string> older = {"a.gif", "s.png", "t.txt"};
+  for (const std::string& name : older) std::ofstream(folder + "/" + name) << "older";
+  const std::string pipe = folder + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const Result r = run_with({"--record-frames", folder + "/a.gif", "--screenshot", folder + "/s.png", "--text-dump",
+                             folder + "/t.txt", "--record-keys", pipe});
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+#if HAVE_GIF
+  EXPECT_EQ(r.outcome.error, "test: cannot write key recording " + pipe + ": No such device or address");
+#endif
+  for (const std::string& name : older) EXPECT_EQ(file_text(folder + "/" + name), "older") << name;
+  EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"a.gif", "pipe", "s.png", "t.txt"}));
+}
+
 // A file written anew keeps the permissions an existing one had.
 TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   const std::string folder = fresh_folder("folder");

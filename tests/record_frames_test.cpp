@@ -3,6 +3,12 @@
 // that show nothing new only make the one before stand longer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "display/console.h"
+#include "display/screen.h"
+
 #include "display/private/options.h"
 #include "programs/life_grid/life_grid.h"
 #include "programs/mandelbrot_bands/mandelbrot_bands.h"
@@ -39,6 +45,38 @@ TEST(RecordFrames, LifeFramesAreTheScreensAtThePollsAndWaits) {
   EXPECT_EQ(frames[1].delay_cs, 4);
   EXPECT_EQ(frames[2].delay_cs, 4);
   EXPECT_EQ(frames[3].delay_cs, 450);
+}
+
+// The animation grows under a temporary name beside it and is renamed into
+// place at the end: while the program runs, an older file of that name
+// stays whole; afterwards it is the new animation and nothing else is left.
+TEST(RecordFrames, WrittenUnderATemporaryNameUntilTheEnd) {
+  const std::string folder = output_path("animation");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string gif = folder + "/a.gif";
+  std::ofstream(gif) << "older";
+  std::string during;
+  std::size_t entries_during = 0;
+  const auto outcome = run_headless(
+      [&] {
+        display::set_graphics_mode();
+        display::plot_point(5, 5, 12);
+        display::wait_keys(1);
+        std::ifstream in(gif);
+        std::getline(in, during);
+        entries_during = std::distance(std::filesystem::directory_iterator(folder), {});
+      },
+      "x", {"--record-frames", gif});
+  ASSERT_EQ(outcome.status, 0) << outcome.error;
+  EXPECT_EQ(during, "older");
+  EXPECT_EQ(entries_during, 2u);  // the older file and the one growing
+  std::string error;
+  const auto frames = read_gif_frames(gif, error);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().pixels[5 * 640 + 5], 12);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST(RecordFrames, ChangesNothingTheProgramDoes) {

@@ -25,10 +25,12 @@ inline void check_signal() {
     end_by_signal();
 }
 
-// The file being written under a temporary name, which a second signal
-// removes before the process ends; clear_temporary_file once it is renamed.
-void set_temporary_file(const std::string& path);
-void clear_temporary_file();
+// The files being written under a temporary name (one per slot: the file
+// written whole now, the animation growing over the run), which a second
+// signal removes before the process ends; clear_temporary_file once renamed.
+inline constexpr int temporary_slots = 2;
+void set_temporary_file(const std::string& path, int slot = 0);
+void clear_temporary_file(int slot = 0);
 
 // After the run's files are written: the process ends by the signal that
 // asked for it, so that the shell sees 128 + N and stops a script.
