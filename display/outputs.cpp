@@ -71,15 +71,24 @@ std::string number_text(const PatternParts& parts, int number) {
 
 std::string reason_of(int error) { return std::strerror(error); }
 
-// Where a file at `path` really goes: a symbolic link is followed, so that
-// the link stays and its target is replaced.
+// Where a file at `path` really goes: symbolic links are followed, also one
+// whose target is not there yet, so that the link stays and its target is
+// written. (A loop of links is left as it is: writing it fails with ELOOP.)
 std::string target_of(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target = resolved;
-  std::free(resolved);
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
+    std::string next(PATH_MAX, '\0');
+    const ssize_t length = readlink(target.c_str(), next.data(), next.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= next.size()) return target;
+    next.resize(static_cast<std::size_t>(length));
+    if (!next.starts_with('/')) {
+      const std::size_t slash = target.rfind('/');
+      if (slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+    }
+    target = next;
+  }
   return target;
 }
 
@@ -151,12 +160,22 @@ std::string as_pattern(const std::string& path) {
   return pattern;
 }
 
-// The pattern with its folder part made canonical, when no number stands in it.
+// The pattern with its folder part made canonical, when no number stands in
+// it; a name without a number is the file it really is (links followed).
 std::string canonical_pattern(const std::string& pattern) {
+  if (!has_number_place(pattern)) return as_pattern(canonical_path(target_of(shot_path(pattern, 0))));
   const std::size_t slash = pattern.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
   if (folder.find('%') != std::string::npos) return pattern;
   return as_pattern(canonical_path(folder)) + "/" + pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Whether two plain names are one existing file (a hard link, say).
+bool same_existing_file(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 // Whether pattern `a` can write a file that pattern `b` can write too.
@@ -181,6 +200,23 @@ bool can_meet(const std::string& a, const std::string& b) {
     n = n * 10 + (middle[i] - '0');
   }
   return n >= 1 && n <= INT_MAX && number_text(numbered, static_cast<int>(n)) == middle;
+}
+
+// A name the numbered `pattern` may write that is already there and is the
+// file `plain` really names (a link to it, or the same inode); "" if none.
+std::string numbered_name_of(const std::string& pattern, const std::string& plain) {
+  const std::size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
+  if (folder.find('%') != std::string::npos) return "";
+  const std::string plain_place = canonical_path(target_of(plain));
+  std::error_code error;
+  for (fs::directory_iterator entry(folder.empty() ? "/" : folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = (slash == std::string::npos ? "" : folder + "/") + entry->path().filename().string();
+    if (!can_meet(pattern, as_pattern(name))) continue;
+    if (canonical_path(target_of(name)) == plain_place || same_existing_file(name, plain)) return name;
+  }
+  return "";
 }
 
 void write_screenshot(const std::string& path) {
@@ -213,13 +249,24 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
   if (options.record_keys) outputs.push_back({"--record-keys", "key recording", as_pattern(*options.record_keys)});
   if (options.record_frames) outputs.push_back({"--record-frames", "animation", as_pattern(*options.record_frames)});
   for (std::size_t i = 0; i < outputs.size(); ++i)
-    for (std::size_t j = i + 1; j < outputs.size(); ++j)
-      if (can_meet(canonical_pattern(outputs[i].pattern), canonical_pattern(outputs[j].pattern))) {
-        const NamedOutput& plain = has_number_place(outputs[j].pattern) ? outputs[i] : outputs[j];
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      const std::string& a = outputs[i].pattern;
+      const std::string& b = outputs[j].pattern;
+      const bool a_numbered = has_number_place(a), b_numbered = has_number_place(b);
+      std::string same;
+      if (can_meet(canonical_pattern(a), canonical_pattern(b))) {
+        same = shot_path(b_numbered ? a : b, 1);
+      } else if (!a_numbered && !b_numbered && same_existing_file(shot_path(a, 0), shot_path(b, 0))) {
+        same = shot_path(b, 0);
+      } else if (a_numbered != b_numbered) {
+        same = numbered_name_of(a_numbered ? a : b, shot_path(a_numbered ? b : a, 0));
+      }
+      if (!same.empty()) {
         error = std::string(name) + ": " + outputs[i].option + " and " + outputs[j].option +
-                " would write the same file " + shot_path(plain.pattern, 1);
+                " would write the same file " + same;
         return false;
       }
+    }
   for (const NamedOutput& output : outputs) {
     const std::string path = shot_path(output.pattern, 1);  // the first a numbered screenshot writes
     if (const int why = creatable(path); why != 0) {

@@ -167,6 +167,85 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Two outputs that are one file by what they really are: a symbolic link
+// (to a file there, to one not there yet, through a chain), a hard link, a
+// numbered picture's name that is a link.
+struct LinkedClash {
+  const char* name;
+  void (*make)(const std::string& folder);
+  std::vector<std::string> args;  // {} stands for the test's folder
+  friend void PrintTo(const LinkedClash& x, std::ostream* os) { *os << x.name; }
+};
+
+class SameFileByLink : public ::testing::TestWithParam<LinkedClash> {};
+
+TEST_P(SameFileByLink, IsRejected) {
+  const std::string folder = fresh_folder("folder");
+  GetParam().make(folder);
+  const auto before = folder_entries(folder);
+  std::vector<std::string> args = GetParam().args;
+  for (auto& arg : args)
+    if (arg.starts_with("{}")) arg = folder + arg.substr(2);
+  const Result r = run_with(args);
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+  EXPECT_NE(r.outcome.error.find("the same file"), std::string::npos) << r.outcome.error;
+  EXPECT_EQ(folder_entries(folder), before);
+}
+
+void write_file(const std::string& path) { std::ofstream(path) << "older"; }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Links, SameFileByLink,
+    ::testing::Values(
+        LinkedClash{"LinkToTheOther",
+                    [](const std::string& f) { write_file(f + "/real.png"); fs::create_symlink("real.png", f + "/link.png"); },
+                    {"--screenshot", "{}/link.png", "--text-dump", "{}/real.png"}},
+        LinkedClash{"LinkIntoAnotherFolder",
+                    [](const std::string& f) {
+                      fs::create_directories(f + "/sub");
+                      write_file(f + "/sub/real.txt");
+                      fs::create_symlink("sub/real.txt", f + "/link.txt");
+                    },
+                    {"--text-dump", "{}/sub/real.txt", "--record-keys", "{}/link.txt"}},
+        LinkedClash{"ChainOfLinks",
+                    [](const std::string& f) {
+                      write_file(f + "/real.txt");
+                      fs::create_symlink("real.txt", f + "/b");
+                      fs::create_symlink(f + "/b", f + "/a");
+                    },
+                    {"--record-keys", "{}/a", "--text-dump", "{}/real.txt"}},
+        LinkedClash{"DanglingLinkToTheOther",
+                    [](const std::string& f) { fs::create_symlink("new.txt", f + "/link.rec"); },
+                    {"--record-keys", "{}/link.rec", "--text-dump", "{}/new.txt"}},
+        LinkedClash{"HardLink",
+                    [](const std::string& f) { write_file(f + "/real.txt"); fs::create_hard_link(f + "/real.txt", f + "/hard.txt"); },
+                    {"--record-keys", "{}/hard.txt", "--text-dump", "{}/real.txt"}},
+        LinkedClash{"NumberedPictureIsALink",
+                    [](const std::string& f) { write_file(f + "/t.txt"); fs::create_symlink("t.txt", f + "/s-2.png"); },
+                    {"--screenshot", "{}/s-%d.png", "--text-dump", "{}/t.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A dangling symbolic link as an output: the file it names is written, and
+// the link stays.
+class DanglingLink : public ::testing::TestWithParam<Output> {};
+
+TEST_P(DanglingLink, IsWrittenThrough) {
+  const std::string folder = fresh_folder("folder");
+  fs::create_directories(folder + "/sub");
+  fs::create_symlink("sub/new", folder + "/link");
+  const Result r = run_with({GetParam().option, folder + "/link"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  EXPECT_TRUE(fs::is_symlink(folder + "/link"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/sub/new"));
+  EXPECT_FALSE(file_text(folder + "/sub/new").empty());
+  EXPECT_EQ(folder_entries(folder + "/sub"), std::vector<std::string>{"new"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DanglingLink, ::testing::ValuesIn(outputs), output_name);
+
 TEST(SameOutputPath, NamesTheNumberedPicturesCannotTakeAreFine) {
   const std::string folder = fresh_folder("folder");
   // s-%03d.png never writes s-7.png or s-0000.png (numbers start at 1).
