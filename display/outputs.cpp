@@ -92,11 +92,12 @@ std::string target_of(const std::string& path) {
   return target;
 }
 
-// The temporary name next to the target: ".NAME.XXXXXX" for mkstemp.
+// The temporary name next to the target, for mkstemp: a short fixed
+// prefix and a random suffix, so that it fits in any folder that takes the
+// target's own name (up to 255 bytes), however long that is.
 std::string temporary_pattern(const std::string& target) {
-  const fs::path p(target);
-  const fs::path folder = p.parent_path();
-  return (folder.empty() ? std::string() : folder.string() + "/") + "." + p.filename().string() + ".XXXXXX";
+  const fs::path folder = fs::path(target).parent_path();
+  return (folder.empty() ? std::string() : folder.string() + "/") + ".fractal-screens-XXXXXX";
 }
 
 bool is_folder_name(const std::string& path) { return path.ends_with('/') || fs::path(path).filename() == "."; }

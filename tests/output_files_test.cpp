@@ -404,6 +404,26 @@ TEST(Refused, AtTheStartLeavesTheOlderFilesAlone) {
   EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"a.gif", "pipe", "s.png", "t.txt"}));
 }
 
+// The temporary name beside a file fits wherever the file's own name does:
+// names up to the longest a folder takes (255 bytes) are written, by every
+// output, and leave nothing else behind.
+TEST(Written, UnderTheLongestNames) {
+  for (const std::size_t length : {std::size_t{240}, std::size_t{248}, std::size_t{255}}) {
+    const std::string folder = fresh_folder("folder");
+    std::vector<std::string> args, names;
+    for (const Output& output : outputs) {
+      std::string name = std::string(output.what).substr(0, 1);
+      name += std::string(length - name.size(), 'n');
+      args.insert(args.end(), {output.option, folder + "/" + name});
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    const Result r = run_with(args);
+    EXPECT_EQ(r.outcome.status, 0) << length << ": " << r.outcome.error;
+    EXPECT_EQ(folder_entries(folder), names) << length;
+  }
+}
+
 // A file written anew keeps the permissions an existing one had.
 TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   const std::string folder = fresh_folder("folder");
