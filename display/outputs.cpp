@@ -102,6 +102,19 @@ std::string temporary_pattern(const std::string& target) {
 
 bool is_folder_name(const std::string& path) { return path.ends_with('/') || fs::path(path).filename() == "."; }
 
+// 0 if the rename may put a new file over the existing `target`: in a
+// sticky folder (mode 1777, as /tmp) only the file's owner, the folder's
+// owner or a privileged user may; else EPERM, as the rename would say.
+// (Root is taken as privileged: the capability itself is not asked for.)
+int replaceable(const std::string& target, const struct stat& file) {
+  const fs::path folder = fs::path(target).parent_path();
+  struct stat info {};
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return errno;
+  const uid_t me = geteuid();
+  if ((info.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && info.st_uid != me) return EPERM;
+  return 0;
+}
+
 // 0 if a file can be created (or replaced) at path, else the errno that
 // says why not. Nothing is left behind.
 int creatable(const std::string& path) {
@@ -111,6 +124,7 @@ int creatable(const std::string& path) {
   if (stat(target.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (!S_ISREG(info.st_mode)) return access(target.c_str(), W_OK) == 0 ? 0 : errno;
+    if (const int why = replaceable(target, info); why != 0) return why;
   } else if (errno != ENOENT) {
     return errno;
   }

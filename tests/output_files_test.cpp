@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ostream>
 
 #include <csignal>
@@ -402,6 +405,36 @@ TEST(Refused, AtTheStartLeavesTheOlderFilesAlone) {
 #endif
   for (const std::string& name : older) EXPECT_EQ(file_text(folder + "/" + name), "older") << name;
   EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"a.gif", "pipe", "s.png", "t.txt"}));
+}
+
+// In a sticky folder (as /tmp) only a file's owner, or the folder's, may
+// replace it: the start check sees that another user's file cannot be
+// replaced, without touching it, so the run is refused before it starts
+// (status 2) instead of failing at its end. Run as an unprivileged user in a
+// child process (root may replace any file); skipped where the tests do
+// not run as root.
+TEST(Refused, AnotherUsersFileInAStickyFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string folder = fresh_folder("sticky");
+  ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  const std::string theirs = folder + "/theirs.txt";
+  std::ofstream(theirs) << "older";
+  ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    const Result r = run_with({"--text-dump", theirs});
+    const bool said = r.outcome.error == "test: cannot write text dump " + theirs + ": Operation not permitted";
+    _exit(r.outcome.status + (r.ran ? 10 : 0) + (said ? 0 : 20));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "2: refused at the start with the reason; +10: the program ran; +20: another "
+                                       "message; 3: refused at the end";
+  EXPECT_EQ(file_text(theirs), "older");
+  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"theirs.txt"});
 }
 
 // The temporary name beside a file fits wherever the file's own name does:
