@@ -2,6 +2,9 @@
 // set up, the program run to its end or its fault, the files written.
 #include "display/private/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cfenv>
 #include <iostream>
 
@@ -43,6 +46,22 @@ void show_error_in_window(const std::string& line, bool wait) {
   s.text_cells = text_cells;
   s.row = row;
   s.column = column;
+}
+
+// Descriptors 0, 1 and 2 that the process was started without are opened
+// on /dev/null, so that no file or socket opened later (the display's
+// connection) takes one of them and receives what is meant for stderr.
+void open_missing_standard_streams() {
+  for (;;) {
+    const int file = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (file < 0) return;
+    if (file > 2) {
+      close(file);
+      return;
+    }
+    // Kept open, and not closed in a program the process runs.
+    fcntl(file, F_SETFD, 0);
+  }
 }
 
 }  // namespace
@@ -94,7 +113,9 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   std::unique_ptr<FrameRecorder> frames;
   bool ready = true;
   if (!options->headless) {
+    end_at_once_on_signal(true);
     window = make_window_backend({name, options->scale, options->fullscreen, options->pace}, error);
+    end_at_once_on_signal(false);
     if (!window) {
       error = std::string(name) + ": " + error;
       ready = false;
@@ -181,6 +202,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 }
 
 int run_program(int argc, char** argv, const About& about, const Program& program) {
+  open_missing_standard_streams();
   std::string error;
   const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (options && options->help) {
@@ -191,6 +213,7 @@ int run_program(int argc, char** argv, const About& about, const Program& progra
 }
 
 int run_program(int argc, char** argv, const char* name, const Program& program) {
+  open_missing_standard_streams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Outcome outcome = run_session(args, program, name);
   for (const std::string& line : outcome.output_errors) std::cerr << line << '\n';

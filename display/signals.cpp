@@ -35,9 +35,11 @@ volatile std::sig_atomic_t temporary_set[temporary_slots] = {};
   _exit(128 + signal);
 }
 
+volatile std::sig_atomic_t at_once = 0;
+
 // Only async-signal-safe calls here.
 void on_signal(int signal) {
-  if (signal_received == 0) {
+  if (signal_received == 0 && !at_once) {
     signal_received = signal;
     return;
   }
@@ -67,6 +69,8 @@ void release_signals() {
   for (std::size_t i = 0; i < std::size(handled); ++i)
     if (taken[i]) sigaction(handled[i], &previous[i], nullptr);
 }
+
+void end_at_once_on_signal(bool now) { at_once = now; }
 
 void end_by_signal() { throw ProgramEnd{}; }
 

@@ -17,6 +17,11 @@ extern volatile std::sig_atomic_t signal_received;
 void catch_signals();
 void release_signals();
 
+// While the window is being opened (nothing run yet, no file begun) a
+// signal ends the process at once: a display that never answers would
+// otherwise hold the program where no display call can see the signal.
+void end_at_once_on_signal(bool at_once);
+
 // Called by the display services when signal_received is set: unwinds the
 // program as a closed window does.
 [[noreturn]] void end_by_signal();
