@@ -7,9 +7,8 @@
 #include <fstream>
 
 #include "display/console.h"
+#include "display/host/options.h"
 #include "display/screen.h"
-
-#include "display/private/options.h"
 #include "programs/life_grid/life_grid.h"
 #include "programs/mandelbrot_bands/mandelbrot_bands.h"
 #include "tests/program_run.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/private/key_script.h"
+#include "display/core/key_script.h"
 
 namespace {
 
