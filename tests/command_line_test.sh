@@ -231,6 +231,19 @@ expect 2 life_grid --keys --headless
 [[ $(head -1 "$out/stderr") == "life_grid: option --keys needs a key script"* ]] ||
   fail "--keys --headless: $(head -1 "$out/stderr")"
 
+# --help and --version to a full device: a write that fails, status 3 with
+# the reason on stderr. The explorer's worker variable does not stand in
+# the way of its help.
+for option in --help --version; do
+  status=0
+  "${emulator[@]}" "$build/life_grid" "$option" >/dev/full 2>"$out/stderr" </dev/null || status=$?
+  [[ $status == 3 ]] || fail "$option >/dev/full: exit status $status"
+  [[ $(cat "$out/stderr") == "life_grid: cannot write to standard output: No space left on device" ]] ||
+    fail "$option >/dev/full: stderr is \"$(cat "$out/stderr")\""
+done
+MANDELBROT_EXPLORER_WORKERS=abc expect 0 mandelbrot_explorer --help
+grep -q -- '^usage: mandelbrot_explorer' "$out/stdout" || fail "--help with a bad worker count: no help"
+
 # A key script from a file, of any length: one past the system's limit for
 # a single argument (128 KiB) is typed and erased at julia_bands' prompt, its
 # recording replayed from a file and from standard input.

@@ -16,6 +16,7 @@
 
 #include "display/console.h"
 #include "display/host/png.h"
+#include "display/host/run_program.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -303,7 +304,13 @@ INSTANTIATE_TEST_SUITE_P(
         Pattern{"LongNumber", "s%ld.png", {}},
         Pattern{"TwoNumbers", "s%d-%d.png", {}},
         Pattern{"LonePercent", "s%.png", {}},
-        Pattern{"PercentAtTheEnd", "s%", {}}),
+        Pattern{"PercentAtTheEnd", "s%", {}},
+        // N is one digit, 1 to 9: no width 0, no leading zeros before it.
+        Pattern{"ZeroPaddedOnePlace", "s%01d.png", {"s1.png", "s2.png"}},
+        Pattern{"WidthZero", "s%0d.png", {}},
+        Pattern{"ZeroPaddedWidthZero", "s%00d.png", {}},
+        Pattern{"LeadingZerosBeforeTheWidth", "s%0000000000000000000001d.png", {}},
+        Pattern{"ZeroPaddedWithALeadingZero", "s%001d.png", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -455,6 +462,55 @@ TEST(Written, UnderTheLongestNames) {
     EXPECT_EQ(r.outcome.status, 0) << length << ": " << r.outcome.error;
     EXPECT_EQ(folder_entries(folder), names) << length;
   }
+}
+
+// A file name with a newline or an escape sequence in it is shown with
+// those bytes as \xNN, as a key script's token is, so a message stays one
+// line and the terminal takes no orders from it.
+TEST(Refused, NamesAreShownWithControlBytesEscaped) {
+  const std::string folder = fresh_folder("folder");
+  const std::string path = folder + "/no-such\n\x1b[31m/x\x7f.png";
+  for (const Output& output : outputs) {
+    const Result r = run_with({output.option, path});
+    EXPECT_EQ(r.outcome.status, 2);
+    EXPECT_EQ(r.outcome.error, std::string("test: cannot write ") + output.what + " " + folder +
+                                   "/no-such\\x0a\\x1b[31m/x\\x7f.png: No such file or directory");
+  }
+  const Result unknown = run_with({"--bo\x1b[2Jgus"});
+  EXPECT_EQ(unknown.outcome.status, 2);
+  EXPECT_EQ(unknown.outcome.error.substr(0, unknown.outcome.error.find('\n')),
+            "test: unknown option \"--bo\\x1b[2Jgus\"");
+}
+
+// A broken pipe on standard output or error (the reader has gone) is a
+// write that fails, not the end of the process by SIGPIPE: a screenshot
+// written to it is reported with status 3, a message lost leaves the
+// status as it was. Run in a child process whose descriptor 1 or 2 is a
+// pipe whose reading end is closed.
+int status_with_broken(int descriptor, std::vector<std::string> args) {
+  const pid_t child = fork();
+  if (child == 0) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(99);
+    close(ends[0]);
+    dup2(ends[1], descriptor);
+    args.insert(args.begin(), "test");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    _exit(display::run_program(static_cast<int>(args.size()), argv.data(), "test", [] { display::wait_keys(1); }));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(BrokenPipe, IsAWriteThatFails) {
+  EXPECT_EQ(status_with_broken(1, {"--headless", "--keys", "x", "--screenshot", "/dev/stdout"}), 3);
+  EXPECT_EQ(status_with_broken(1, {"--headless", "--keys", "x", "--text-dump", "/dev/stdout"}), 3);
+  EXPECT_EQ(status_with_broken(1, {"--version"}), 3);
+  EXPECT_EQ(status_with_broken(2, {"--bogus"}), 2);
+  EXPECT_EQ(status_with_broken(2, {"--headless", "--keys", "x", "--text-dump", "/dev/full"}), 3);
 }
 
 // A file written anew keeps the permissions an existing one had.

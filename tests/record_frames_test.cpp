@@ -96,6 +96,17 @@ TEST(RecordFrames, ChangesNothingTheProgramDoes) {
 
 namespace {
 
+// Counts may have leading zeros, as a gate's may: only the value counts.
+TEST(RecordFrames, CountsWithLeadingZeros) {
+  std::string error;
+  const auto options = display::parse_options({"--frame-every", "0000000001", "--pace", "00000000000000001000"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->frame_every, 1);
+  EXPECT_EQ(options->pace, 1000);
+  EXPECT_FALSE(display::parse_options({"--frame-every", "0000000000"}, error));
+  EXPECT_FALSE(display::parse_options({"--pace", "000"}, error));
+}
+
 TEST(RecordFrames, BadOptionsAreRefused) {
   for (const char* every : {"0", "-3", "x", "", "1234567890"}) {
     std::string error;

@@ -124,7 +124,7 @@ class GifRecorder final : public FrameRecorder {
       temporary_.clear();
     }
     if (failed_) {
-      error = "cannot write animation " + path_ + ": " + reason_of(code_, system_error_);
+      error = "cannot write animation " + shown_name(path_) + ": " + reason_of(code_, system_error_);
       return false;
     }
     return true;
@@ -197,7 +197,8 @@ std::unique_ptr<FrameRecorder> open_frame_recorder(const std::string& path, std:
   int code = 0;
   GifFileType* gif = own >= 0 ? EGifOpenFileHandle(own, &code) : nullptr;
   if (!gif) {
-    error = "cannot write animation " + path + ": " + (file < 0 ? std::strerror(system_error) : reason_of(code, errno));
+    error = "cannot write animation " + shown_name(path) + ": " +
+            (file < 0 ? std::strerror(system_error) : reason_of(code, errno));
     if (own >= 0) close(own);
     if (file >= 0) close(file);
     if (!temporary.empty()) drop_replacement(temporary, animation_slot);
@@ -205,7 +206,7 @@ std::unique_ptr<FrameRecorder> open_frame_recorder(const std::string& path, std:
   }
   auto recorder = std::make_unique<GifRecorder>(gif, path, target, temporary, file);
   if (!recorder->start()) {
-    error = "cannot write animation " + path + ": " + reason_of(gif->Error, errno);
+    error = "cannot write animation " + shown_name(path) + ": " + reason_of(gif->Error, errno);
     return nullptr;
   }
   return recorder;

@@ -111,7 +111,8 @@ Exit status:
   1  a run-time error (a line "run-time error: ..." on stderr)
   2  a bad option or key script, or an output file that cannot be created
      (checked before the program starts)
-  3  a file could not be written ("cannot write ...: REASON" on stderr)
+  3  a file could not be written ("cannot write ...: REASON" on stderr), also
+     this help or the version on a full or broken standard output
   128+N  signal N (SIGINT 130, SIGTERM 143, SIGHUP 129) ended the run; the
      files were written
 Files are written whole under a temporary name and renamed into place.

@@ -12,6 +12,7 @@
 
 namespace display {
 
+using detail::shown_name;
 using detail::valid_shot_pattern;
 
 std::string usage_text(const char* name) { return help_text(About{name, "", ""}); }
@@ -28,6 +29,19 @@ const char* const option_names[] = {"--headless",  "--keys",        "--keys-file
 bool is_option(const std::string& arg) {
   const std::string name = arg.substr(0, arg.starts_with("--") ? arg.find('=') : std::string::npos);
   return std::find(std::begin(option_names), std::end(option_names), name) != std::end(option_names);
+}
+
+// A count of 1 to 999,999,999: digits only, leading zeros allowed (as in a
+// gate); read with the bound checked first, so no length overflows.
+bool read_count(const std::string& digits, long& n) {
+  n = 0;
+  if (digits.empty()) return false;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+    if (n > 999'999'999) return false;
+  }
+  return n >= 1;
 }
 
 }  // namespace
@@ -48,7 +62,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (value) return value;
       const std::string needs = "option " + option + (option == "--keys" ? " needs a key script" : " needs a value");
       if (i + 1 < args.size() && !is_option(args[i + 1])) return args[++i];
-      error = i + 1 < args.size() ? needs + " (found the option " + args[i + 1] + " instead)" : needs;
+      error = i + 1 < args.size() ? needs + " (found the option " + shown_name(args[i + 1]) + " instead)" : needs;
       return std::nullopt;
     };
     auto flag = [&](bool& target) {
@@ -91,35 +105,26 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
       if (option == "--pace") {
         long n = 0;
-        bool good = !v->empty() && v->size() <= 9;
-        for (const char c : *v) {
-          if (c < '0' || c > '9') good = false;
-          n = n * 10 + (c - '0');
-        }
+        const bool good = read_count(*v, n);
         if (*v == "full") {
           n = 0;
-        } else if (!good || n < 1) {
-          error = "bad --pace \"" + *v + "\" (expected display calls a second, 1 or more, or full)";
+        } else if (!good) {
+          error = "bad --pace \"" + shown_name(*v) + "\" (expected display calls a second, 1 or more, or full)";
           return std::nullopt;
         }
         options.pace = n;
       }
       if (option == "--frame-every") {
         long n = 0;
-        bool good = !v->empty() && v->size() <= 9;
-        for (const char c : *v) {
-          if (c < '0' || c > '9') good = false;
-          n = n * 10 + (c - '0');
-        }
-        if (!good || n < 1) {
-          error = "bad --frame-every \"" + *v + "\" (expected a number of key polls, 1 or more)";
+        if (!read_count(*v, n)) {
+          error = "bad --frame-every \"" + shown_name(*v) + "\" (expected a number of key polls, 1 or more)";
           return std::nullopt;
         }
         options.frame_every = n;
       }
       if (option == "--screenshot") {
         if (!valid_shot_pattern(*v)) {
-          error = "bad --screenshot file name \"" + *v +
+          error = "bad --screenshot file name \"" + shown_name(*v) +
                   "\" (% may only stand in it as %%, or once as %d, %Nd or %0Nd" +
                   " for the picture's number, N at most " + std::to_string(detail::widest_number) + ")";
           return std::nullopt;
@@ -128,13 +133,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
       if (option == "--scale") {
         if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '8') {
-          error = "bad --scale \"" + *v + "\" (expected 1 to 8)";
+          error = "bad --scale \"" + shown_name(*v) + "\" (expected 1 to 8)";
           return std::nullopt;
         }
         options.scale = (*v)[0] - '0';
       }
     } else {
-      error = "unknown option \"" + args[i] + "\"";
+      error = "unknown option \"" + shown_name(args[i]) + "\"";
       return std::nullopt;
     }
   }

@@ -51,10 +51,12 @@ bool split_pattern(const std::string& pattern, PatternParts& parts) {
       parts.zeros = true;
       ++i;
     }
-    // The width, read with its bound checked first: no length of digits overflows.
-    for (; i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9'; ++i) {
-      parts.width = parts.width * 10 + (pattern[i] - '0');
-      if (parts.width > widest_number) return false;
+    // The width: one digit, 1 to widest_number (9); after the 0 it must be there.
+    if (i < pattern.size() && pattern[i] >= '1' && pattern[i] <= '0' + widest_number) {
+      parts.width = pattern[i] - '0';
+      ++i;
+    } else if (parts.zeros) {
+      return false;
     }
     if (i >= pattern.size() || pattern[i] != 'd') return false;
     text = &parts.after;
@@ -75,6 +77,16 @@ std::string reason_of(int error) { return std::strerror(error); }
 // whose target is not there yet, so that the link stays and its target is
 // written. (A loop of links is left as it is: writing it fails with ELOOP.)
 std::string target_of(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    // There: its real path, or the name as it stands where no path leads
+    // to it (a pipe behind /dev/stdout).
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string real = resolved;
+    std::free(resolved);
+    return real;
+  }
   std::string target = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat link {};
@@ -283,14 +295,14 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
       }
       if (!same.empty()) {
         error = std::string(name) + ": " + outputs[i].option + " and " + outputs[j].option +
-                " would write the same file " + same;
+                " would write the same file " + shown_name(same);
         return false;
       }
     }
   for (const NamedOutput& output : outputs) {
     const std::string path = shot_path(output.pattern, 1);  // the first a numbered screenshot writes
     if (const int why = creatable(path); why != 0) {
-      error = std::string(name) + ": cannot write " + output.what + " " + path + ": " + reason_of(why);
+      error = std::string(name) + ": cannot write " + output.what + " " + shown_name(path) + ": " + reason_of(why);
       return false;
     }
   }
@@ -402,7 +414,7 @@ void write_text_dump(const std::string& path, const std::string& dump) {
 bool open_recording(const std::string& path, std::string& error) {
   Outputs& s = outputs();
   const auto refuse = [&](int why) {
-    error = std::string(s.name) + ": cannot write key recording " + path + ": " + reason_of(why);
+    error = std::string(s.name) + ": cannot write key recording " + shown_name(path) + ": " + reason_of(why);
     if (s.record_file >= 0) close(s.record_file);
     s.record_file = -1;
     return false;
@@ -417,7 +429,8 @@ bool open_recording(const std::string& path, std::string& error) {
     // Another run recording into the same file would mix its keys with ours.
     if (flock(s.record_file, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EWOULDBLOCK) return refuse(errno);
-      error = std::string(s.name) + ": cannot write key recording " + path + ": another run is recording into it";
+      error = std::string(s.name) + ": cannot write key recording " + shown_name(path) +
+              ": another run is recording into it";
       close(s.record_file);
       s.record_file = -1;
       return false;
@@ -451,7 +464,23 @@ void close_recording() {
 }
 
 void output_failed(const std::string& what, const std::string& path, const std::string& reason) {
-  output_failed(std::string(outputs().name) + ": cannot write " + what + " " + path + ": " + reason);
+  output_failed(std::string(outputs().name) + ": cannot write " + what + " " + shown_name(path) + ": " + reason);
+}
+
+std::string shown_name(std::string_view name) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 void output_failed(std::string line) { outputs().output_errors.push_back(std::move(line)); }

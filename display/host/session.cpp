@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfenv>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -55,6 +58,22 @@ class Session final : public core::Host {
   Window* window_;
 };
 
+// The text on standard output, all of it, or false with the system's
+// reason (a full device, a pipe whose reader has gone).
+bool print_to_standard_output(std::string_view text, std::string& reason) {
+  std::cout.flush();
+  while (!text.empty()) {
+    const ssize_t n = write(1, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = n < 0 ? std::strerror(errno) : "nothing written";
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 // Descriptors 0, 1 and 2 that the process was started without are opened
 // on /dev/null, so that no file or socket opened later (the display's
 // connection) takes one of them and receives what is meant for stderr.
@@ -71,6 +90,11 @@ void open_missing_standard_streams() {
   }
 }
 
+// A reader of standard output or error that has gone makes a write fail
+// (EPIPE, reported as any other write that fails) instead of ending the
+// process by SIGPIPE before its files are written.
+void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace
 
 }  // namespace detail
@@ -85,7 +109,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     std::string script_text;
     if (!read_key_file(*options->keys_file, script_text, error)) {
       outcome.status = 2;
-      outcome.error = std::string(name) + ": cannot read key script " + *options->keys_file + ": " + error;
+      outcome.error = std::string(name) + ": cannot read key script " + shown_name(*options->keys_file) + ": " + error;
       return outcome;
     }
     options->keys = std::move(script_text);
@@ -98,7 +122,10 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     return outcome;
   }
   if (options->help || options->version) {
-    std::cout << (options->help ? usage_text(name) : version_text(name));
+    if (!print_to_standard_output(options->help ? usage_text(name) : version_text(name), error)) {
+      outcome.status = 3;
+      outcome.error = std::string(name) + ": cannot write to standard output: " + error;
+    }
     return outcome;
   }
 
@@ -224,12 +251,22 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   return outcome;
 }
 
+bool asks_only_for_help(int argc, char** argv) {
+  std::string error;
+  const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
+  return options && (options->help || options->version);
+}
+
 int run_program(int argc, char** argv, const About& about, const Program& program) {
   open_missing_standard_streams();
+  ignore_broken_pipes();
   std::string error;
   const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (options && options->help) {
-    std::cout << help_text(about);
+    if (!print_to_standard_output(help_text(about), error)) {
+      std::cerr << about.name << ": cannot write to standard output: " << error << '\n';
+      return 3;
+    }
     return 0;
   }
   return run_program(argc, argv, about.name, program);
@@ -237,6 +274,7 @@ int run_program(int argc, char** argv, const About& about, const Program& progra
 
 int run_program(int argc, char** argv, const char* name, const Program& program) {
   open_missing_standard_streams();
+  ignore_broken_pipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Outcome outcome = run_session(args, program, name);
   for (const std::string& line : outcome.output_errors) std::cerr << line << '\n';

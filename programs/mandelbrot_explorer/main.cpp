@@ -17,9 +17,10 @@ const display::About about = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A bad worker count is refused as a bad option is, before the program starts.
+  // A bad worker count is refused as a bad option is, before the program
+  // starts; --help and --version run nothing, so they do not need one.
   std::string error;
-  if (!mandelbrot_explorer::workers_from_environment(error)) {
+  if (!display::asks_only_for_help(argc, argv) && !mandelbrot_explorer::workers_from_environment(error)) {
     std::cerr << "mandelbrot_explorer: " << error << '\n';
     return 2;
   }
