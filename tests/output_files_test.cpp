@@ -184,6 +184,9 @@ struct LinkedClash {
 class SameFileByLink : public ::testing::TestWithParam<LinkedClash> {};
 
 TEST_P(SameFileByLink, IsRejected) {
+#ifdef __EMSCRIPTEN__
+  if (std::string(GetParam().name) == "HardLink") GTEST_SKIP() << "no hard links in WebAssembly under node";
+#endif
   const std::string folder = fresh_folder("folder");
   GetParam().make(folder);
   const auto before = folder_entries(folder);
@@ -421,6 +424,9 @@ TEST(Refused, AtTheStartLeavesTheOlderFilesAlone) {
 // child process (root may replace any file); skipped where the tests do
 // not run as root.
 TEST(Refused, AnotherUsersFileInAStickyFolder) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no child processes and no other users in WebAssembly under node";
+#endif
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
   const std::string folder = fresh_folder("sticky");
   ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
@@ -506,6 +512,9 @@ int status_with_broken(int descriptor, std::vector<std::string> args) {
 }
 
 TEST(BrokenPipe, IsAWriteThatFails) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no child processes and no pipes of the process's own in WebAssembly under node";
+#endif
   EXPECT_EQ(status_with_broken(1, {"--headless", "--keys", "x", "--screenshot", "/dev/stdout"}), 3);
   EXPECT_EQ(status_with_broken(1, {"--headless", "--keys", "x", "--text-dump", "/dev/stdout"}), 3);
   EXPECT_EQ(status_with_broken(1, {"--version"}), 3);
