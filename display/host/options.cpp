@@ -15,7 +15,7 @@ namespace display {
 using detail::shown_name;
 using detail::valid_shot_pattern;
 
-std::string usage_text(const char* name) { return help_text(About{name, "", ""}); }
+std::string usage_text(const char* name) { return help_text(About{.name = name}); }
 
 namespace {
 

@@ -251,17 +251,18 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   return outcome;
 }
 
-bool asks_only_for_help(int argc, char** argv) {
-  std::string error;
-  const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
-  return options && (options->help || options->version);
-}
-
 int run_program(int argc, char** argv, const About& about, const Program& program) {
   open_missing_standard_streams();
   ignore_broken_pipes();
   std::string error;
   const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
+  // --help and --version run nothing, so a program's own check (the
+  // explorer's worker count) does not stand in their way.
+  const bool only_help = options && (options->help || options->version);
+  if (!only_help && about.check && !about.check(error)) {
+    std::cerr << about.name << ": " << error << '\n';
+    return 2;
+  }
   if (options && options->help) {
     if (!print_to_standard_output(help_text(about), error)) {
       std::cerr << about.name << ": cannot write to standard output: " << error << '\n';

@@ -18,8 +18,5 @@ using Program = std::function<void()>;
 int run_program(int argc, char** argv, const char* name, const Program& program);
 // As above; --help tells what the program draws and takes.
 int run_program(int argc, char** argv, const About& about, const Program& program);
-// Whether the command line asks for --help or --version only (nothing is
-// run then): a program's own start-up checks give way to it.
-bool asks_only_for_help(int argc, char** argv);
 
 }  // namespace display
