@@ -78,6 +78,20 @@ TEST(RecordFrames, WrittenUnderATemporaryNameUntilTheEnd) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
+// A write that fails says why, as the other files' do, with status 3.
+TEST(RecordFrames, AFailedWriteGivesTheReason) {
+  const auto outcome = run_headless(
+      [] {
+        display::set_graphics_mode();
+        display::plot_point(1, 1, 5);
+        display::wait_keys(1);
+      },
+      "x", {"--record-frames", "/dev/full"});
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(outcome.output_errors,
+            std::vector<std::string>{"test: cannot write animation /dev/full: No space left on device"});
+}
+
 TEST(RecordFrames, ChangesNothingTheProgramDoes) {
   const auto plain = run_headless(mandelbrot_bands::run, "");
   const auto recorded =

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/palette.h"
 #include "private/outputs.h"
@@ -19,11 +20,40 @@ namespace display::detail {
 
 namespace {
 
-// giflib's reason for a failed call, or the system's where giflib only
-// says that a write failed.
-std::string reason_of(int code, int system_error) {
-  if ((code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_CLOSE_FAILED || code == 0) && system_error != 0)
-    return std::strerror(system_error);
+// Where giflib's bytes go: a buffer in front of our own descriptor, so that
+// a write that fails keeps the system's reason (giflib's own file writes
+// would only say that one failed).
+struct Sink {
+  int file = -1;
+  int error = 0;  // errno of the first write that failed
+  std::vector<GifByteType> buffer;
+
+  bool flush() {
+    std::size_t done = 0;
+    while (error == 0 && done < buffer.size()) {
+      const ssize_t n = write(file, buffer.data() + done, buffer.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        error = n < 0 ? errno : EIO;
+      else
+        done += static_cast<std::size_t>(n);
+    }
+    buffer.clear();
+    return error == 0;
+  }
+};
+
+int write_to_sink(GifFileType* gif, const GifByteType* bytes, int length) {
+  Sink& sink = *static_cast<Sink*>(gif->UserData);
+  if (sink.error != 0) return 0;
+  sink.buffer.insert(sink.buffer.end(), bytes, bytes + length);
+  if (sink.buffer.size() >= 65536 && !sink.flush()) return 0;
+  return length;
+}
+
+// The system's reason where a write failed, else giflib's.
+std::string reason_of(const Sink& sink, int code) {
+  if (sink.error != 0) return std::strerror(sink.error);
   const char* text = GifErrorString(code);
   return text ? text : "GIF error " + std::to_string(code);
 }
@@ -33,11 +63,15 @@ std::string reason_of(int code, int system_error) {
 // renamed into place once whole.
 class GifRecorder final : public FrameRecorder {
  public:
-  GifRecorder(GifFileType* gif, std::string path, std::string target, std::string temporary, int file)
-      : gif_(gif), path_(std::move(path)), target_(std::move(target)), temporary_(std::move(temporary)), file_(file) {}
+  GifRecorder(GifFileType* gif, std::unique_ptr<Sink> sink, std::string path, std::string target, std::string temporary)
+      : gif_(gif),
+        sink_(std::move(sink)),
+        path_(std::move(path)),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)) {}
   ~GifRecorder() override {
     if (gif_) EGifCloseFile(gif_, nullptr);
-    if (file_ >= 0) close(file_);
+    if (sink_->file >= 0) close(sink_->file);
     if (!temporary_.empty()) drop_replacement(temporary_, animation_slot);
   }
   GifRecorder(const GifRecorder&) = delete;
@@ -100,31 +134,31 @@ class GifRecorder final : public FrameRecorder {
       flush();
     }
     int code = 0;
-    errno = 0;
     const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
     gif_ = nullptr;
-    if (!failed_ && !closed) {
+    if (!failed_ && (!closed || !sink_->flush())) {
       failed_ = true;
       code_ = code;
-      system_error_ = errno;
     }
-    // giflib has closed its own descriptor; ours (the same file) makes it
-    // durable before the rename.
-    if (!failed_ && !temporary_.empty() && fsync(file_) != 0) {
+    // Durable before the rename puts it in the older one's place.
+    if (!failed_ && !temporary_.empty() && fsync(sink_->file) != 0) {
       failed_ = true;
-      system_error_ = errno;
+      sink_->error = errno;
     }
-    close(file_);
-    file_ = -1;
+    if (close(sink_->file) != 0 && !failed_) {
+      failed_ = true;
+      sink_->error = errno;
+    }
+    sink_->file = -1;
     if (!failed_ && !temporary_.empty()) {
       if (!put_in_place(temporary_, target_, animation_slot)) {
         failed_ = true;
-        system_error_ = errno;
+        sink_->error = errno;
       }
       temporary_.clear();
     }
     if (failed_) {
-      error = "cannot write animation " + shown_name(path_) + ": " + reason_of(code_, system_error_);
+      error = "cannot write animation " + shown_name(path_) + ": " + reason_of(*sink_, code_);
       return false;
     }
     return true;
@@ -144,7 +178,6 @@ class GifRecorder final : public FrameRecorder {
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const auto length = EGifGCBToExtension(&control, extension);
-    errno = 0;
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
         EGifPutImageDesc(gif_, rect_.left, rect_.top, rect_.width, rect_.height, false, nullptr) != GIF_OK) {
       fail();
@@ -163,18 +196,17 @@ class GifRecorder final : public FrameRecorder {
   void fail() {
     failed_ = true;
     code_ = gif_->Error;
-    system_error_ = errno;
   }
 
   GifFileType* gif_;
+  std::unique_ptr<Sink> sink_;
   std::string path_, target_, temporary_;
-  int file_;          // a descriptor of our own on the file giflib writes
   Pixels pending_{};  // the frame not yet written: its delay is still growing
   bool has_pending_ = false;
   int pending_cs_ = 0;
   Rect rect_{};
   bool failed_ = false;
-  int code_ = 0, system_error_ = 0;
+  int code_ = 0;
 };
 
 }  // namespace
@@ -192,21 +224,24 @@ std::unique_ptr<FrameRecorder> open_frame_recorder(const std::string& path, std:
     // by its owner only).
     file = create_replacement(target, temporary, animation_slot);
   }
-  const int system_error = errno;
-  const int own = file >= 0 ? dup(file) : -1;
+  if (file < 0) {
+    error = "cannot write animation " + shown_name(path) + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  auto sink = std::make_unique<Sink>();
+  sink->file = file;
   int code = 0;
-  GifFileType* gif = own >= 0 ? EGifOpenFileHandle(own, &code) : nullptr;
+  GifFileType* gif = EGifOpen(sink.get(), write_to_sink, &code);
   if (!gif) {
-    error = "cannot write animation " + shown_name(path) + ": " +
-            (file < 0 ? std::strerror(system_error) : reason_of(code, errno));
-    if (own >= 0) close(own);
-    if (file >= 0) close(file);
+    error = "cannot write animation " + shown_name(path) + ": " + reason_of(*sink, code);
+    close(file);
     if (!temporary.empty()) drop_replacement(temporary, animation_slot);
     return nullptr;
   }
-  auto recorder = std::make_unique<GifRecorder>(gif, path, target, temporary, file);
+  Sink& written = *sink;
+  auto recorder = std::make_unique<GifRecorder>(gif, std::move(sink), path, target, temporary);
   if (!recorder->start()) {
-    error = "cannot write animation " + shown_name(path) + ": " + reason_of(gif->Error, errno);
+    error = "cannot write animation " + shown_name(path) + ": " + reason_of(written, gif->Error);
     return nullptr;
   }
   return recorder;
