@@ -1,8 +1,14 @@
 #include "display/private/outputs.h"
 
+#if defined(_WIN32)
+#include <io.h>
+
+#include "display/private/files_win32.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -70,6 +76,19 @@ std::string number_text(const PatternParts& parts, int number) {
 
 std::string reason_of(int error) { return std::strerror(error); }
 
+#if defined(_WIN32)
+// Names are UTF-8 whatever the code page; either slash separates folders.
+fs::path path_of(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string text_of(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+constexpr const char* separators = "/\\";
+#else
+fs::path path_of(const std::string& text) { return fs::path(text); }
+std::string text_of(const fs::path& path) { return path.string(); }
+constexpr const char* separators = "/";
+
 // Where a file at `path` really goes: a symbolic link is followed, so that
 // the link stays and its target is replaced.
 std::string target_of(const std::string& path) {
@@ -89,7 +108,10 @@ std::string temporary_pattern(const std::string& target) {
   return (folder.empty() ? std::string() : folder.string() + "/") + "." + p.filename().string() + ".XXXXXX";
 }
 
-bool is_folder_name(const std::string& path) { return path.ends_with('/') || fs::path(path).filename() == "."; }
+bool is_folder_name(const std::string& path) {
+  return std::string_view(separators).find(path.empty() ? '\0' : path.back()) != std::string_view::npos ||
+         path_of(path).filename() == ".";
+}
 
 // 0 if a file can be created (or replaced) at path, else the errno that
 // says why not. Nothing is left behind.
@@ -123,14 +145,15 @@ bool write_all(int file, std::string_view bytes) {
   }
   return true;
 }
+#endif
 
 // The folder part made absolute and free of links and dot steps (as far as
 // it exists), so that two spellings of one file compare equal.
 std::string canonical_path(const std::string& path) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
+  const fs::path absolute = fs::absolute(path_of(path), error);
   if (error) return path;
-  std::string p = fs::weakly_canonical(absolute, error).lexically_normal().string();
+  std::string p = text_of(fs::weakly_canonical(absolute, error).lexically_normal());
   if (error) return path;
   while (p.size() > 1 && p.ends_with('/')) p.pop_back();
   return p;
@@ -152,7 +175,7 @@ std::string as_pattern(const std::string& path) {
 
 // The pattern with its folder part made canonical, when no number stands in it.
 std::string canonical_pattern(const std::string& pattern) {
-  const std::size_t slash = pattern.rfind('/');
+  const std::size_t slash = pattern.find_last_of(separators);
   const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
   if (folder.find('%') != std::string::npos) return pattern;
   return as_pattern(canonical_path(folder)) + "/" + pattern.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -229,6 +252,7 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
   return true;
 }
 
+#if !defined(_WIN32)
 bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason) {
   const std::string target = target_of(path);
   struct stat info {};
@@ -281,6 +305,7 @@ bool write_whole_file(const std::string& path, std::string_view bytes, std::stri
   clear_temporary_file();
   return written;
 }
+#endif
 
 void numbered_screenshot() {
   State& s = state();
@@ -305,7 +330,11 @@ void write_text_dump(const std::string& path, const std::string& dump) {
 
 bool open_recording(const std::string& path, std::string& error) {
   State& s = state();
+#if defined(_WIN32)
+  s.record_file = open_for_recording(path);
+#else
   s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
   if (s.record_file < 0) {
     error = std::string(s.name) + ": cannot write key recording " + path + ": " + reason_of(errno);
     return false;

@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <ostream>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 
 #include "display/console.h"
 #include "display/private/png.h"
+#include "display/private/signals.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -319,6 +324,40 @@ TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
+#if defined(_WIN32)
+// Ctrl+C and Ctrl+Break end the program at its next display call, as a
+// closed window does: the files are written, the status is SIGINT's 130.
+class ConsoleEvent : public ::testing::TestWithParam<unsigned long> {};
+
+TEST_P(ConsoleEvent, EndsTheRunWithTheFilesWritten) {
+  const std::string folder = fresh_folder("folder");
+  const unsigned long event = GetParam();
+  const Outcome o = display::run_session(
+      {"--headless", "--keys", "a", "--screenshot", folder + "/s.png", "--text-dump", folder + "/t.txt",
+       "--record-keys", folder + "/k.rec"},
+      [event] {
+        display::set_graphics_mode();
+        display::wait_keys(1);
+        display::plot_point(1, 1, 4);
+        EXPECT_NE(display::detail::take_console_event(event), 0);
+        display::plot_point(2, 2, 4);  // the next display call: not drawn
+        display::print_text("never");
+      },
+      "test");
+  EXPECT_EQ(o.status, 130);
+  EXPECT_EQ(o.error, "");
+  display::Pixels pixels{};
+  std::string error;
+  ASSERT_TRUE(display::read_png(folder + "/s.png", pixels, error)) << error;
+  EXPECT_EQ(pixels[1 * 640 + 1], 4);
+  EXPECT_EQ(pixels[2 * 640 + 2], 0);
+  EXPECT_EQ(file_text(folder + "/t.txt"), std::string(30, '\n'));
+  EXPECT_EQ(file_text(folder + "/k.rec"), "a\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleEvent, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT),
+                         [](const auto& info) { return std::string(info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak"); });
+#else
 // SIGINT, SIGTERM and SIGHUP end the program at its next display call, as a
 // closed window does: the files are written, the status is 128 + N.
 class Signal : public ::testing::TestWithParam<int> {};
@@ -356,5 +395,6 @@ TEST_P(Signal, EndsTheRunWithTheFilesWritten) {
 INSTANTIATE_TEST_SUITE_P(Signals, Signal, ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const auto& info) {
   return std::string(info.param == SIGINT ? "INT" : info.param == SIGTERM ? "TERM" : "HUP");
 });
+#endif
 
 }  // namespace

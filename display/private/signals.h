@@ -30,6 +30,14 @@ inline void check_signal() {
 void set_temporary_file(const std::string& path);
 void clear_temporary_file();
 
+#if defined(_WIN32)
+// A console event as Windows hands it over, on a thread of its own: Ctrl+C
+// and Ctrl+Break stand for SIGINT, the console's close for SIGHUP, logoff
+// and shutdown for SIGTERM (those three end the process once the run's files
+// are written, as Windows allows no more). Nonzero: the event is taken.
+int take_console_event(unsigned long event);
+#endif
+
 // After the run's files are written: the process ends by the signal that
 // asked for it, so that the shell sees 128 + N and stops a script.
 [[noreturn]] void end_process_by(int signal);

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs a Windows executable under wine64: quiet, with no standard input (a
+# program that waits on the terminal would hang a test), in the wine prefix
+# of the build tree it belongs to. The first start makes that prefix (some
+# seconds); concurrent starts wait for it under a lock.
+#   tools/wine_run.sh PROGRAM.exe [ARGUMENT]...
+# WINEPREFIX, when set, is used as it is; otherwise the prefix is the folder
+# `wine-prefix` at the top of the build tree that holds PROGRAM (the nearest
+# folder above it with a CMakeCache.txt), or beside PROGRAM.
+set -eu
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+if [ -z "${WINEPREFIX:-}" ]; then
+  dir=$(cd "$(dirname "$1")" && pwd)
+  top=$dir
+  while [ "$top" != / ] && [ ! -f "$top/CMakeCache.txt" ]; do top=$(dirname "$top"); done
+  [ "$top" = / ] && top=$dir
+  WINEPREFIX=$top/wine-prefix
+fi
+export WINEPREFIX WINEDEBUG=-all
+# No desktop integration, no menus, no Mono or Gecko installers.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
+      WINEPREFIX=$WINEPREFIX wineserver -w
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+exec "$wine" "$@" </dev/null
