@@ -93,7 +93,7 @@ Kind kind_of(const std::wstring& path, int& error) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD why = GetLastError();
-    if (why == ERROR_FILE_NOT_FOUND) return Kind::none;
+    if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) return Kind::none;
     // A device name (NUL) has no attributes on every system; open it to see.
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
@@ -113,6 +113,18 @@ Kind kind_of(const std::wstring& path, int& error) {
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
   return type == FILE_TYPE_DISK ? Kind::disk_file : Kind::other;
+}
+
+// Whether some folder on the way to `path` is a file: Windows says only
+// that the path was not found.
+bool under_a_file(const std::wstring& path) {
+  for (std::size_t slash = path.find_first_of(L"/\\"); slash != std::wstring::npos;
+       slash = path.find_first_of(L"/\\", slash + 1)) {
+    if (slash == 0 || path[slash - 1] == L':') continue;
+    const DWORD attributes = GetFileAttributesW(path.substr(0, slash).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -155,7 +167,7 @@ int creatable(const std::string& path) {
   }
   std::wstring probe;
   const HANDLE handle = create_temporary(target, probe);
-  if (handle == INVALID_HANDLE_VALUE) return errno;
+  if (handle == INVALID_HANDLE_VALUE) return errno == ENOENT && under_a_file(target) ? ENOTDIR : errno;
   CloseHandle(handle);
   DeleteFileW(probe.c_str());
   return 0;

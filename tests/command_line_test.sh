@@ -20,6 +20,8 @@ expect() {
   shift 2
   status=0
   "${emulator[@]}" "$build/$program" "$@" >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+  # Windows ends the lines a program writes to the console with CR LF.
+  if [[ -f "$build/$program.exe" ]]; then sed -i 's/\r$//' "$out/stdout" "$out/stderr"; fi
   [[ $status == "$want" ]] || fail "$program $*: exit status $status, expected $want (stderr: $(cat "$out/stderr"))"
 }
 
@@ -140,6 +142,8 @@ held='Enter Enter Enter @3 s @999999999999 F10'
 # under an emulator, which starts slower.
 settle=0.5
 ((${#emulator[@]} == 0)) || settle=3
+windows=false
+[[ -f "$build/mandelbrot_explorer.exe" ]] && windows=true settle=3
 signal_number() { kill -l "$1"; }
 # (A WebAssembly build under node never sees the process's signals: node
 # itself ends at once.)
@@ -147,6 +151,12 @@ signals=(INT TERM HUP)
 if [[ -f "$build/mandelbrot_explorer.js" ]]; then
   echo "SKIP: signals: a WebAssembly program under node does not receive them" >&2
   signals=()
+fi
+# A Windows program under wine: wine hands SIGINT over as the console's
+# Ctrl+C, and the others end the process as wine itself decides.
+if $windows; then
+  echo "SKIP: signals: under wine only SIGINT reaches a Windows program (as Ctrl+C)" >&2
+  signals=(INT)
 fi
 for signal in "${signals[@]}"; do
   rm -f "$out/signal".*
@@ -163,7 +173,8 @@ for signal in "${signals[@]}"; do
 done
 # A second signal while the files are written ends at once: the text dump
 # goes to a pipe that no one reads, so its writing never ends by itself.
-if ((${#signals[@]})); then
+# (A named pipe of the file system is no Windows thing.)
+if ((${#signals[@]})) && ! $windows; then
 rm -f "$out/pipe"
 mkfifo "$out/pipe"
 env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \

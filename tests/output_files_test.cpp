@@ -310,7 +310,9 @@ TEST(Written, WholeUnderTheirOwnNamesOnly) {
   EXPECT_EQ(pixels[300 * 640 + 300], 9);
 }
 
-// A file written anew keeps the permissions an existing one had.
+// A file written anew keeps the permissions an existing one had (Windows
+// has no such bits: a file there takes its folder's access rules).
+#if !defined(_WIN32)
 TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   const std::string folder = fresh_folder("folder");
   const std::string dump = folder + "/t.txt";
@@ -323,6 +325,7 @@ TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   ASSERT_EQ(stat(dump.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
+#endif
 
 #if defined(_WIN32)
 // Ctrl+C and Ctrl+Break end the program at its next display call, as a
