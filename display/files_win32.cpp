@@ -150,6 +150,11 @@ std::string utf8_path(const std::wstring& path) {
   return text;
 }
 
+bool file_exists(const std::string& path) {
+  const std::wstring name = wide_path(path);
+  return !name.empty() && GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 int creatable(const std::string& path) {
   const std::wstring target = wide_path(path);
   if (target.empty()) return EINVAL;

@@ -18,6 +18,9 @@ std::string utf8_path(const std::wstring& path);
 // that says why not. Nothing is left behind.
 int creatable(const std::string& path);
 
+// Whether anything stands at the name.
+bool file_exists(const std::string& path);
+
 // See outputs.h.
 bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason);
 
