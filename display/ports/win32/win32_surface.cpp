@@ -79,19 +79,20 @@ void paint(Surface& s, HDC dc, int first, int last, bool whole) {
       if (band.right > band.left && band.bottom > band.top) FillRect(dc, &band, black);
   }
   if (s.bits.empty() || first > last) return;
+  // The band of rows as a bitmap of its own, top-down: no question of which
+  // end the source rectangle counts its rows from.
+  const int rows = last - first + 1;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = s.width;
-  info.bmiHeader.biHeight = -s.height;  // top-down rows
+  info.bmiHeader.biHeight = -rows;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   // Nearest pixel: each colour number a square of scale x scale.
   SetStretchBltMode(dc, COLORONCOLOR);
-  // The source rectangle counts its rows from the bottom of the bitmap.
-  const int rows = last - first + 1;
-  StretchDIBits(dc, l.left, l.top + first * l.scale, s.width * l.scale, rows * l.scale, 0, s.height - 1 - last,
-                s.width, rows, s.bits.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, l.left, l.top + first * l.scale, s.width * l.scale, rows * l.scale, 0, 0, s.width, rows,
+                s.bits.data() + static_cast<std::size_t>(first) * s.width, &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void push(Surface& s, Event event) {
@@ -171,6 +172,8 @@ std::string last_error() {
   const DWORD error = GetLastError();
   FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                  error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  // Wine without an X display fails so, saying nothing.
+  if (error == 0) return "no desktop to show it on";
   std::string reason = "error " + std::to_string(error);
   if (text) {
     std::wstring w = text;
