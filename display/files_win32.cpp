@@ -55,8 +55,8 @@ HANDLE create_temporary(const std::wstring& target, std::wstring& name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = folder + L"." + file + L".";
     for (int i = 0; i < 6; ++i) name += letters[random() % (std::size(letters) - 1)];
-    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr);
+    const HANDLE handle =
+        CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
@@ -106,9 +106,8 @@ Kind kind_of(const std::wstring& path, int& error) {
     return type == FILE_TYPE_DISK ? Kind::disk_file : Kind::other;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::folder;
-  const HANDLE handle =
-      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                  nullptr);
+  const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return Kind::disk_file;
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
@@ -135,8 +134,7 @@ std::wstring wide_path(const std::string& path) {
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0);
   if (length <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(),
-                      length);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), length);
   return wide;
 }
 

@@ -310,6 +310,41 @@ TEST(Written, WholeUnderTheirOwnNamesOnly) {
   EXPECT_EQ(pixels[300 * 640 + 300], 9);
 }
 
+// File names are UTF-8 whatever the system's code page (on Windows through
+// its wide calls): each file is written under exactly the name given, and
+// the check before the run takes the same names.
+TEST(Written, UnderUtf8NamesAsGiven) {
+  const std::string folder = fresh_folder("folder") + "/\xC3\xA9t\xC3\xA9";  // "été"
+  const auto path_of = [](const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); };
+  fs::create_directories(path_of(folder));
+  const std::string name = folder + "/bild-\xC3\xA4-\xE6\x97\xA5";  // "bild-ä-日"
+  const Result r =
+      run_with({"--screenshot", name + ".png", "--text-dump", name + ".txt", "--record-keys", name + ".rec"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(path_of(folder))) {
+    const std::u8string entry_name = entry.path().filename().u8string();
+    entries.emplace_back(entry_name.begin(), entry_name.end());
+  }
+  std::sort(entries.begin(), entries.end());
+  const std::string base = "bild-\xC3\xA4-\xE6\x97\xA5";
+  EXPECT_EQ(entries, (std::vector<std::string>{base + ".png", base + ".rec", base + ".txt"}));
+  const auto text_at = [&](const std::string& utf8) {
+    std::ifstream in(path_of(utf8), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  EXPECT_EQ(text_at(name + ".txt"), "hello\n" + std::string(29, '\n'));
+  EXPECT_EQ(text_at(name + ".rec"), "x\n");
+  EXPECT_EQ(text_at(name + ".png").substr(0, 8), "\x89PNG\r\n\x1A\n");
+  // Under a folder that is not there: refused before the run, by its name.
+  const Result missing = run_with({"--text-dump", folder + "/\xC3\xB6/t.txt"});
+  EXPECT_FALSE(missing.ran);
+  EXPECT_EQ(missing.outcome.error,
+            "test: cannot write text dump " + folder + "/\xC3\xB6/t.txt: No such file or directory");
+}
+
 // A file written anew keeps the permissions an existing one had (Windows
 // has no such bits: a file there takes its folder's access rules).
 #if !defined(_WIN32)
@@ -358,8 +393,9 @@ TEST_P(ConsoleEvent, EndsTheRunWithTheFilesWritten) {
   EXPECT_EQ(file_text(folder + "/k.rec"), "a\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Events, ConsoleEvent, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT),
-                         [](const auto& info) { return std::string(info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak"); });
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleEvent, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT), [](const auto& info) {
+  return std::string(info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak");
+});
 #else
 // SIGINT, SIGTERM and SIGHUP end the program at its next display call, as a
 // closed window does: the files are written, the status is 128 + N.

@@ -34,8 +34,8 @@ TEST(Win32KeyPress, CarriesTheScanCodeTheProgramGets) {
   for (int f = 0x3B; f <= 0x44; ++f) EXPECT_EQ(key_of(f, false, true), KeyString::scan(f)) << f;
   EXPECT_EQ(key_of(0x57, false, false), KeyString::scan(scan_code::f11));
   EXPECT_EQ(key_of(0x58, false, false), KeyString::scan(scan_code::f12));
-  const int cursor_block[] = {scan_code::up,  scan_code::down,     scan_code::left,   scan_code::right,
-                              scan_code::home, scan_code::end,     scan_code::page_up, scan_code::page_down,
+  const int cursor_block[] = {scan_code::up,     scan_code::down, scan_code::left,    scan_code::right,
+                              scan_code::home,   scan_code::end,  scan_code::page_up, scan_code::page_down,
                               scan_code::insert, scan_code::del};
   for (const int scan : cursor_block) {
     EXPECT_EQ(key_of(scan, true, true), KeyString::scan(scan)) << scan;

@@ -2,6 +2,7 @@
 #include "display/ports/win32/win32_surface.h"
 
 #include <windows.h>
+// After windows.h, whose types it takes.
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -179,8 +180,8 @@ std::string last_error() {
     std::wstring w = text;
     LocalFree(text);
     while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.')) w.pop_back();
-    const int length = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr,
-                                           nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
     std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), narrow.data(), length, nullptr, nullptr);
     if (!narrow.empty()) reason = narrow;

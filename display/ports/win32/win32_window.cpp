@@ -49,8 +49,8 @@ class Win32Window final : public Backend {
   bool open(const WindowOptions& options, std::string& error) {
     name_ = options.title;
     pace_ = options.pace;
-    surface_ = win32::open_surface(options.title, options.scale, options.fullscreen, screen_width, screen_height,
-                                   error);
+    surface_ =
+        win32::open_surface(options.title, options.scale, options.fullscreen, screen_width, screen_height, error);
     if (!surface_) return false;
     show_title();
     return true;
