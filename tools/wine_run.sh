@@ -17,7 +17,7 @@ if [ -z "${WINEPREFIX:-}" ]; then
   [ "$top" = / ] && top=$dir
   WINEPREFIX=$top/wine-prefix
 fi
-export WINEPREFIX WINEDEBUG=-all
+export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}"
 # No desktop integration, no menus, no Mono or Gecko installers.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -26,8 +26,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
-      WINEPREFIX=$WINEPREFIX wineserver -w
+      wineserver -w
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
+# One wine server for the prefix, kept a minute after its last program: a
+# program started just as a server of wine's own (three seconds) shuts down
+# finds no server to talk to. (Fails harmlessly when one is running.)
+wineserver -p60 </dev/null >/dev/null 2>&1 || true
 exec "$wine" "$@" </dev/null
