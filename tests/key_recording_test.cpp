@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "display/console.h"
-#include "display/private/png.h"
-#include "display/private/signals.h"
+#include "display/host/png.h"
+#include "display/host/session.h"
 #include "programs/attractor_slides/attractor_slides.h"
 #include "programs/julia_bands/julia_bands.h"
 #include "programs/julia_filled/julia_filled.h"
@@ -124,7 +124,7 @@ const Ending endings[] = {
     {"EndRule", [] { display::wait_keys(1); for (;;) display::poll_key(); }, 0},
 #if defined(_WIN32)
     // Ctrl+C as the console hands it over (a close or logoff ends the process).
-    {"Interrupt", [] { display::wait_keys(1); polls(2); display::detail::take_console_event(CTRL_C_EVENT); polls(1); }, 130},
+    {"Interrupt", [] { display::wait_keys(1); polls(2); display::take_console_event(CTRL_C_EVENT); polls(1); }, 130},
 #else
     {"Interrupt", [] { display::wait_keys(1); polls(2); std::raise(SIGINT); polls(1); }, 128 + SIGINT},
     {"Terminate", [] { display::wait_keys(1); polls(2); std::raise(SIGTERM); polls(1); }, 128 + SIGTERM},

@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "display/console.h"
-#include "display/private/png.h"
-#include "display/private/signals.h"
+#include "display/host/png.h"
+#include "display/host/session.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -377,7 +377,7 @@ TEST_P(ConsoleEvent, EndsTheRunWithTheFilesWritten) {
         display::set_graphics_mode();
         display::wait_keys(1);
         display::plot_point(1, 1, 4);
-        EXPECT_NE(display::detail::take_console_event(event), 0);
+        EXPECT_NE(display::take_console_event(event), 0);
         display::plot_point(2, 2, 4);  // the next display call: not drawn
         display::print_text("never");
       },

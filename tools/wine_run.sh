@@ -20,18 +20,21 @@ fi
 export WINEPREFIX WINEDEBUG="${WINEDEBUG:--all}"
 # No desktop integration, no menus, no Mono or Gecko installers.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=d}"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$(dirname "$WINEPREFIX")"
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      "$wine" wineboot --init </dev/null >/dev/null 2>&1 || true
-      wineserver -w
-    fi
-  ) 9>"$WINEPREFIX.lock"
-fi
-# One wine server for the prefix, kept a minute after its last program: a
-# program started just as a server of wine's own (three seconds) shuts down
-# finds no server to talk to. (Fails harmlessly when one is running.)
-wineserver -p60 </dev/null >/dev/null 2>&1 || true
+# Under a lock: the prefix made if it is not there yet, and a wine server
+# kept a minute after its last program, whose own processes (services, the
+# desktop) are started here with no file of the caller's open: started by a
+# program, they would hold its output open (a test's pipe) as long as they
+# live, and a program started just as a server of wine's own (three seconds)
+# shuts down finds no server to talk to.
+mkdir -p "$(dirname "$WINEPREFIX")"
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
+    wineserver -w 9>&-
+  fi
+  if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
+    "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$WINEPREFIX.lock"
 exec "$wine" "$@" </dev/null

@@ -6,7 +6,7 @@
 // numbers in and out: testable without Windows.
 #pragma once
 
-#include "display/backends/key_mapping.h"
+#include "display/ports/key_mapping.h"
 
 namespace display::win32_keys {
 

@@ -1,5 +1,5 @@
 // The only file that talks to Win32's window, drawing and sound calls.
-#include "display/ports/win32/win32_surface.h"
+#include "win32_surface.h"
 
 #include <windows.h>
 // After windows.h, whose types it takes.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "display/faults.h"
-#include "display/private/palette.h"
+#include "display/palette.h"
 
 namespace display::win32 {
 
@@ -255,7 +255,7 @@ SurfaceHandle open_surface(const std::string& title, int scale, bool fullscreen,
   }
   SetWindowLongPtrW(s->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(s.get()));
   ShowWindow(s->window, SW_SHOWNORMAL);
-  if (fullscreen) toggle_fullscreen(*s);
+  if (fullscreen) set_fullscreen(*s, true);
   UpdateWindow(s->window);
   SetForegroundWindow(s->window);
   return s;
@@ -341,9 +341,10 @@ void stop_tone(Surface& s) {
 
 void set_title(Surface& s, const std::string& title) { SetWindowTextW(s.window, wide(title).c_str()); }
 
-void toggle_fullscreen(Surface& s) {
+void set_fullscreen(Surface& s, bool on) {
   faults::KeepState keep;
-  if (!s.fullscreen) {
+  if (on == s.fullscreen) return;
+  if (on) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     if (!GetMonitorInfoW(MonitorFromWindow(s.window, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;

@@ -2,7 +2,7 @@
 // window whose client area shows a frame of colour numbers at a whole
 // factor, centred on black; the window's messages as plain events; a wait;
 // a tone through waveOut; the window's end. What the window does with the
-// events (its keys, pace, pause and the rest) is not decided here.
+// events (its keys, pace, pause and the rest) is the host's.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +50,7 @@ void sound_tone(Surface& surface, int hz, int duration_ms);
 void stop_tone(Surface& surface);
 
 void set_title(Surface& surface, const std::string& title);
-void toggle_fullscreen(Surface& surface);
+void set_fullscreen(Surface& surface, bool on);
 
 // Milliseconds since some fixed point (the window's clock).
 std::uint64_t now_ms();
