@@ -138,6 +138,14 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param, LPA
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: push(*s, {Event::Kind::click}); return 0;
+    case WM_GETMINMAXINFO: {
+      // No smaller than the screen at scale 1.
+      RECT r{0, 0, 640, 480};
+      AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE, 0);
+      auto* limits = reinterpret_cast<MINMAXINFO*>(l_param);
+      limits->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+      return 0;
+    }
     case WM_ERASEBKGND: return 1;  // painted whole in WM_PAINT
     case WM_SIZE: InvalidateRect(window, nullptr, FALSE); return 0;
     case WM_PAINT: {
@@ -208,6 +216,10 @@ void SurfaceDeleter::operator()(Surface* s) const {
 SurfaceHandle open_surface(const std::string& title, int scale, bool fullscreen, int width, int height,
                            std::string& error) {
   faults::KeepState keep;
+  // Pixels as the screen has them: a program the system takes for unaware
+  // of the desktop's scaling would be stretched by it, blurred and by no
+  // whole factor.
+  SetProcessDPIAware();
   if (!register_class()) {
     error = "cannot open a window (" + last_error() + "); use --headless to run without one";
     return nullptr;
