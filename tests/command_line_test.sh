@@ -199,6 +199,13 @@ wait $pid || status=$?
 rm -f "$out/pipe"
 fi
 
+# A file name beyond ASCII, as the command line gives it, is the file's name
+# (on Windows the arguments are taken from the wide command line).
+rm -rf "$out/utf8"
+mkdir -p "$out/utf8"
+LC_ALL=C.UTF-8 expect 0 mandelbrot_bands --headless --keys x --text-dump "$out/utf8/été-日.txt"
+[[ $(ls "$out/utf8") == "été-日.txt" ]] || fail "UTF-8 name: the folder holds \"$(ls "$out/utf8")\""
+
 # Key scripts: a gate beyond its bound, a long unknown token with control
 # bytes, and --keys with no script after it.
 expect 2 life_grid --headless --keys '@99999999999999999999'

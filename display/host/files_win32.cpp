@@ -4,6 +4,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+// After windows.h, whose types it takes.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -146,6 +148,16 @@ std::string utf8_path(const std::wstring& path) {
   std::string text(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.data(), length, nullptr, nullptr);
   return text;
+}
+
+std::vector<std::string> utf8_arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(utf8_path(wide[i]));
+  LocalFree(wide);
+  return arguments;
 }
 
 bool file_exists(const std::string& path) {

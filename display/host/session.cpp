@@ -16,6 +16,9 @@
 #include "display/port.h"
 #include "private/frames.h"
 #include "private/outputs.h"
+#if defined(_WIN32)
+#include "private/files_win32.h"
+#endif
 #include "private/signals.h"
 #include "private/window.h"
 
@@ -188,6 +191,16 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 }
 
 int run_program(int argc, char** argv, const About& about, const Program& program) {
+#if defined(_WIN32)
+  // File names and typed text in UTF-8, whatever the system's code page.
+  static std::vector<std::string> arguments = utf8_arguments();
+  static std::vector<char*> pointers;
+  if (static_cast<int>(arguments.size()) == argc) {
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argv = pointers.data();
+  }
+#endif
   std::string error;
   if (about.check && !about.check(error)) {
     std::cerr << about.name << ": " << error << '\n';

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace display::detail {
 
@@ -20,6 +21,11 @@ int creatable(const std::string& path);
 
 // Whether anything stands at the name.
 bool file_exists(const std::string& path);
+
+// The program's arguments in UTF-8, from the wide command line (the narrow
+// argv holds them in the system's code page, which may lose characters);
+// the program's own name first.
+std::vector<std::string> utf8_arguments();
 
 // See outputs.h.
 bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason);
