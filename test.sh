@@ -40,7 +40,7 @@ cmake --preset windows >/dev/null
 cmake --build build/windows -j"$jobs" >/dev/null
 status=0
 ctest --preset windows -j"$jobs" || status=$?
-# The wine server of the build's prefix would linger a few seconds.
-WINEPREFIX="$PWD/build/windows/wine-prefix" wineserver -k 2>/dev/null || true
+# The wine server of the build's prefix would linger a minute.
+tools/wine_run.sh --stop build/windows
 ((status == 0))
 tests/web/run.sh build/release

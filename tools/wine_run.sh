@@ -4,12 +4,22 @@
 # of the build tree it belongs to. The first start makes that prefix (some
 # seconds); concurrent starts wait for it under a lock.
 #   tools/wine_run.sh PROGRAM.exe [ARGUMENT]...
+#   tools/wine_run.sh --stop BUILD_DIR     (ends the build's wine server)
 # WINEPREFIX, when set, is used as it is; otherwise the prefix is the folder
 # `wine-prefix` at the top of the build tree that holds PROGRAM (the nearest
 # folder above it with a CMakeCache.txt), or beside PROGRAM.
 set -eu
+if [ "${1:-}" = --stop ]; then
+  server=/usr/lib/wine/wineserver64
+  [ -x "$server" ] || server=wineserver
+  WINEPREFIX=$(cd "$2" && pwd)/wine-prefix "$server" -k 2>/dev/null || true
+  exit 0
+fi
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+# Debian's wine64 alone (no wine package) has no wineserver in the path.
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 if [ -z "${WINEPREFIX:-}" ]; then
   dir=$(cd "$(dirname "$1")" && pwd)
   top=$dir
@@ -31,9 +41,9 @@ mkdir -p "$(dirname "$WINEPREFIX")"
   flock 9
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" wineboot --init </dev/null >/dev/null 2>&1 9>&- || true
-    wineserver -w 9>&-
+    "$wineserver" -w 9>&-
   fi
-  if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
+  if "$wineserver" -p60 </dev/null >/dev/null 2>&1 9>&-; then
     "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX.lock"
