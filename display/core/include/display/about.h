@@ -14,6 +14,9 @@ struct About {
   // One line each for a list of programs: what it draws, what it takes.
   const char* summary = "";
   const char* keys = "";
+  // What to know of key scripts for this program, if anything: lines of
+  // --help's section on key scripts, each indented by two blanks.
+  const char* scripts = "";
   // Run before anything else, with the process's environment: false, with
   // the reason, ends the process with status 2 before the program starts.
   bool (*check)(std::string& error) = nullptr;
