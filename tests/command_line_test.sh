@@ -199,6 +199,21 @@ wait $pid || status=$?
 rm -f "$out/pipe"
 fi
 
+# --record-frames: an animated GIF, or where the build has no GIF encoder
+# (giflib missing: aarch64, Windows, WebAssembly) a message and status 2
+# before anything runs.
+rm -f "$out/frames.gif"
+status=0
+"${emulator[@]}" "$build/mandelbrot_bands" --headless --keys x --record-frames "$out/frames.gif" \
+  >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+if [[ $status == 0 ]]; then
+  [[ $(head -c 6 "$out/frames.gif") == GIF89a ]] || fail "--record-frames: no GIF written"
+else
+  [[ $status == 2 && $(tr -d '\r' <"$out/stderr") == "mandelbrot_bands: this build has no GIF support (giflib), so --record-frames is not available" ]] ||
+    fail "--record-frames: status $status, stderr \"$(cat "$out/stderr")\""
+  [[ ! -e "$out/frames.gif" ]] || fail "--record-frames: a file written though the build has no GIF support"
+fi
+
 # A file name beyond ASCII, as the command line gives it, is the file's name
 # (on Windows the arguments are taken from the wide command line).
 rm -rf "$out/utf8"
