@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs a Windows executable under wine64: quiet, with no standard input (a
-# program that waits on the terminal would hang a test), in the wine prefix
+# Runs a Windows executable under wine64: quiet, never reading a terminal (a
+# program that waited on it would hang a test), in the wine prefix
 # of the build tree it belongs to. The first start makes that prefix (some
 # seconds); concurrent starts wait for it under a lock.
 #   tools/wine_run.sh PROGRAM.exe [ARGUMENT]...
@@ -47,4 +47,7 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX.lock"
-exec "$wine" "$@" </dev/null
+# A terminal is never read (a program that waited on it would hang a test);
+# a pipe or a file is the program's standard input as it stands.
+[ -t 0 ] && exec </dev/null
+exec "$wine" "$@"

@@ -7,6 +7,7 @@
 // After windows.h, whose types it takes.
 #include <shellapi.h>
 
+#include <share.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -249,7 +250,21 @@ int open_for_recording(const std::string& path) {
     errno = EINVAL;
     return -1;
   }
-  return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  // No other writer while it is open: another run recording into the same
+  // file would mix its keys with ours.
+  const int file = _wsopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
+                           _S_IREAD | _S_IWRITE);
+  if (file < 0 && _doserrno == ERROR_SHARING_VIOLATION) errno = EBUSY;
+  return file;
+}
+
+int open_for_reading(const std::string& path) {
+  const std::wstring name = wide_path(path);
+  if (name.empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
 bool write_all(int file, std::string_view bytes) {

@@ -29,10 +29,12 @@ constexpr int hangup = 1, interrupt = 2, terminate = 15;
 bool taken = false;
 HANDLE files_written = nullptr;  // set once the run is over
 
-// The temporary file, and whether it is there to be removed: the flag is
+// The temporary files, and whether each is there to be removed: the flag is
 // cleared before the name changes, so the handler never reads half a name.
-wchar_t temporary[4096];
-volatile LONG temporary_set = 0;
+wchar_t temporary[temporary_slots][4096];
+volatile LONG temporary_set[temporary_slots] = {};
+// While the window is being opened: a first event ends the process at once.
+volatile LONG at_once = 0;
 
 int signal_of(DWORD event) {
   switch (event) {
@@ -54,7 +56,7 @@ BOOL WINAPI on_console_event(DWORD event) { return display::take_console_event(e
 int display::take_console_event(unsigned long event) {
   using namespace display::detail;
   const int signal = signal_of(event);
-  if (signal_received == 0) {
+  if (signal_received == 0 && !at_once) {
     signal_received = signal;
     core::end_requested = signal;  // the program ends at its next display call
     // Windows ends the process once this returns from these events.
@@ -64,7 +66,8 @@ int display::take_console_event(unsigned long event) {
     }
     return TRUE;
   }
-  if (temporary_set) DeleteFileW(temporary);
+  for (int slot = 0; slot < temporary_slots; ++slot)
+    if (temporary_set[slot]) DeleteFileW(temporary[slot]);
   end_now(signal);
 }
 
@@ -86,16 +89,18 @@ void release_signals() {
 
 void end_by_signal() { throw core::ProgramEnd{}; }
 
-void set_temporary_file(const std::string& path) {
-  temporary_set = 0;
+void end_at_once_on_signal(bool now) { at_once = now; }
+
+void set_temporary_file(const std::string& path, int slot) {
+  temporary_set[slot] = 0;
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                         temporary, static_cast<int>(std::size(temporary)) - 1);
+                                         temporary[slot], static_cast<int>(std::size(temporary[slot])) - 1);
   if (length <= 0 && !path.empty()) return;
-  temporary[length] = L'\0';
-  temporary_set = 1;
+  temporary[slot][length] = L'\0';
+  temporary_set[slot] = 1;
 }
 
-void clear_temporary_file() { temporary_set = 0; }
+void clear_temporary_file(int slot) { temporary_set[slot] = 0; }
 
 void end_process_by(int signal) {
   if (files_written) SetEvent(files_written);

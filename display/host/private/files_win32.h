@@ -33,6 +33,8 @@ bool write_whole_file(const std::string& path, std::string_view bytes, std::stri
 // The key recording: a file created or emptied (-1 with errno set), then
 // written as the keys come, every write reaching the system at once.
 int open_for_recording(const std::string& path);
+// A key script file opened to read its bytes (-1 with errno set).
+int open_for_reading(const std::string& path);
 bool write_all(int file, std::string_view bytes);
 
 }  // namespace display::detail
