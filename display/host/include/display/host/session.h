@@ -44,4 +44,12 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 // run_program (run_program.h) with what the run knows of its program.
 int run_program(int argc, char** argv, const char* name, const Program& program, const SessionSetup& setup);
 
+#if defined(_WIN32)
+// A console event as Windows hands it over, on a thread of its own: Ctrl+C
+// and Ctrl+Break stand for SIGINT, the console's close for SIGHUP, logoff
+// and shutdown for SIGTERM (those three end the process once the run's files
+// are written, as Windows allows no more). Nonzero: the event is taken.
+int take_console_event(unsigned long event);
+#endif
+
 }  // namespace display
