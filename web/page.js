@@ -30,8 +30,9 @@ let running = null;  // the promise of the run under way
 let currentName = null;
 
 // Threads need shared memory, which a browser gives only to a cross-origin
-// isolated page; elsewhere the single-thread module runs.
-const threaded = self.crossOriginIsolated === true;
+// isolated page, and not every engine even then; elsewhere the
+// single-thread module runs.
+const threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
 const ready = new Promise((resolve, reject) => {
   const script = document.createElement('script');
   script.src = threaded ? 'screens-threads.js' : 'screens.js';

@@ -1,46 +1,37 @@
-// The web page in Debian's Chromium (headless, driven by playwright-core):
-// every program's picture on the canvas equals the native headless
-// screenshot of the same key script, colour number for colour number.
+// The web page in three browser engines (Debian's Chromium, Firefox ESR and
+// WebKitGTK; tests/web/engines.js drives them): every program's picture on
+// the canvas equals the native headless screenshot of the same key script,
+// colour number for colour number.
 //
-//   node page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER
+//   node page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER [ENGINE...]
 //
 // Keys are typed into the page as real key events (the page records them
 // as a key script with the polls that took them); the native program then
 // runs that script. Scripted runs go through the page's test hook
-// (window.screens.run), on a cross-origin isolated page (threads) and on a
-// plain one (one thread). Exit status 77: Chromium is not installed.
+// (window.screens.run), on a cross-origin isolated page (threads where the
+// engine has shared memory) and on a plain one (one thread). An engine that
+// is not installed is skipped with a message; exit status 77: none is.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const {spawn, spawnSync} = require('child_process');
+const engines = require('./engines');
 
-const [nativeBuild, webFolder, outFolder] = process.argv.slice(2).map((p) => path.resolve(p));
+const [nativeBuild, webFolder, outFolder] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 if (!outFolder) {
-  console.error('usage: page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER');
+  console.error('usage: page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER [ENGINE...]');
   process.exit(2);
+}
+const chosen = process.argv.length > 5 ? process.argv.slice(5) : engines.engines;
+for (const name of chosen) {
+  if (!engines.engines.includes(name)) {
+    console.error(`page_test.js: no engine "${name}" (${engines.engines.join(', ')})`);
+    process.exit(2);
+  }
 }
 fs.mkdirSync(outFolder, {recursive: true});
 const root = path.join(__dirname, '..', '..');
-
-function onPath(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const file = path.join(dir, name);
-    try {
-      fs.accessSync(file, fs.constants.X_OK);
-      return file;
-    } catch (error) {
-      // not here
-    }
-  }
-  return null;
-}
-const chromiumPath = onPath('chromium') || onPath('chromium-browser');
-if (!chromiumPath) {
-  console.log('SKIP: no chromium on PATH (Debian package chromium); the page tests did not run');
-  process.exit(77);
-}
-const {chromium} = require('playwright-core');
 
 // ---------------------------------------------------------------------------
 // The native side: a headless run and its screenshot's colour numbers.
@@ -74,10 +65,16 @@ function pngNumbers(file) {
   return Buffer.concat(rows).toString('hex').replace(/0(.)/g, '$1');
 }
 
-let nativeRuns = 0;
+// One native run per program and script, shared by every engine and mode.
+const nativeRuns = new Map();
 function native(name, script) {
-  const shot = path.join(outFolder, `native-${++nativeRuns}.png`);
-  const dump = path.join(outFolder, `native-${nativeRuns}.txt`);
+  const key = name + '\n' + script;
+  if (!nativeRuns.has(key)) nativeRuns.set(key, nativeRun(name, script));
+  return nativeRuns.get(key);
+}
+function nativeRun(name, script) {
+  const shot = path.join(outFolder, `native-${nativeRuns.size + 1}.png`);
+  const dump = path.join(outFolder, `native-${nativeRuns.size + 1}.txt`);
   const run = spawnSync(path.join(nativeBuild, name), ['--headless', '--keys', script, '--screenshot', shot,
     '--text-dump', dump], {encoding: 'utf8'});
   return {
@@ -157,18 +154,30 @@ function serve(plain) {
   });
 }
 
-async function openPage(browser, url) {
-  const page = await browser.newPage();
-  page.on('pageerror', (error) => fail('page error: ' + error.message));
-  await page.goto(url);
+// A page of the engine, its module loaded; what it logs as an error fails.
+async function openPage(engine, url, label) {
+  const page = await engine.open(url);
+  await until(page, () => typeof screens === 'object', null, 'the page script');
   await page.evaluate(() => screens.ready);
+  page.label = label;
   return page;
 }
+function pageErrors(page) {
+  ++checks;
+  for (const error of page.errors) fail(`${page.label}: ${error}`);
+  page.errors.length = 0;
+}
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const sleep = engines.sleep;
+// Waits for a state of the page. The limit only ends a test that would
+// otherwise hang (a busy machine takes far less); nothing is timed.
 async function until(page, condition, arg, what) {
-  for (const started = Date.now(); Date.now() - started < 60000; await sleep(5)) {
-    if (await page.evaluate(condition, arg)) return;
+  for (const started = Date.now(); Date.now() - started < 300000; await sleep(5)) {
+    try {
+      if (await page.evaluate(condition, arg)) return;
+    } catch (error) {
+      // a document still loading
+    }
   }
   throw new Error('timed out waiting for ' + what);
 }
@@ -176,12 +185,8 @@ const settled = (page) => until(page, () => screens.settled(), null, 'the progra
 const pollsBeyond = (page, n) => until(page, (n) => screens.polls() > n, n, `poll ${n}`);
 
 // Real key presses into the canvas (playwright's key names).
-async function press(page, ...keys) {
-  for (const key of keys) await page.keyboard.press(key);
-}
-async function type(page, text) {
-  await page.keyboard.type(text);
-}
+const press = (page, ...keys) => page.press(...keys);
+const type = (page, text) => page.type(text);
 
 // Keys typed into a running program, step by step; then the canvas against
 // the native run of the key script the page recorded.
@@ -248,8 +253,7 @@ async function errorChecks(page, label) {
 }
 
 // Typed for real: every program once, the explorer through all its keys.
-async function typedChecks(page, label) {
-  const enter = (p) => press(p, 'Enter');
+async function typedChecks(page, label, {full}) {
   const waitThen = (...keys) => async (p) => {
     await settled(p);
     await press(p, ...keys);
@@ -261,36 +265,39 @@ async function typedChecks(page, label) {
   };
   const explorerStart = [waitThen('Enter'), waitThen('Enter'), waitThen('Enter'), waitThen('Enter')];
   await typedRun(page, 'mandelbrot_explorer', explorerStart, `${label}: explorer default view`);
-  await typedRun(page, 'mandelbrot_explorer', [...explorerStart,
-    async (p) => {
-      await pollsBeyond(p, 1500);
-      await press(p, 'F5', 'ArrowLeft', 'F7');
-    },
-    async (p) => {
-      await pollsBeyond(p, 8000);
-      await press(p, 'F3', 'F3');
-    },
-    async (p) => {
-      await pollsBeyond(p, 12000);
-      await press(p, 'F4');
-    },
-    async (p) => {
-      await pollsBeyond(p, 16000);
-      await press(p, 'F9');
-    },
-    typeThen('-0.1'), typeThen('0.9'), typeThen('0.2'), waitThen('x'),
-  ], `${label}: explorer F5 F7 mid-pass, F3/F4, F9`);
-  // F10 ends the rendering; the text screen says "Press any key".
-  await page.evaluate(() => screens.start('mandelbrot_explorer'));
-  for (const step of explorerStart) await step(page);
-  await pollsBeyond(page, 3000);
-  await press(page, 'F10');
-  await settled(page);
-  const recorded = await page.evaluate(() => screens.recorded());
-  await press(page, 'Space');
-  const ended = await page.evaluate(() => screens.done);
-  expectSame(`${label}: explorer F10 (typed "${recorded} Space")`, ended,
-      native('mandelbrot_explorer', recorded + ' Space'), {canvas: false});
+  // The explorer through all its keys, where the page is isolated.
+  if (full) {
+    await typedRun(page, 'mandelbrot_explorer', [...explorerStart,
+      async (p) => {
+        await pollsBeyond(p, 1500);
+        await press(p, 'F5', 'ArrowLeft', 'F7');
+      },
+      async (p) => {
+        await pollsBeyond(p, 8000);
+        await press(p, 'F3', 'F3');
+      },
+      async (p) => {
+        await pollsBeyond(p, 12000);
+        await press(p, 'F4');
+      },
+      async (p) => {
+        await pollsBeyond(p, 16000);
+        await press(p, 'F9');
+      },
+      typeThen('-0.1'), typeThen('0.9'), typeThen('0.2'), waitThen('x'),
+    ], `${label}: explorer F5 F7 mid-pass, F3/F4, F9`);
+    // F10 ends the rendering; the text screen says "Press any key".
+    await page.evaluate(() => screens.start('mandelbrot_explorer'));
+    for (const step of explorerStart) await step(page);
+    await pollsBeyond(page, 3000);
+    await press(page, 'F10');
+    await settled(page);
+    const recorded = await page.evaluate(() => screens.recorded());
+    await press(page, 'Space');
+    const ended = await page.evaluate(() => screens.done);
+    expectSame(`${label}: explorer F10 (typed "${recorded} Space")`, ended,
+        native('mandelbrot_explorer', recorded + ' Space'), {canvas: false});
+  }
 
   for (const name of ['mandelbrot_bands', 'mandelbrot_silhouette', 'mandelbrot_edge', 'sine_map_plane',
     'rational_map_plane']) {
@@ -321,13 +328,13 @@ async function typedChecks(page, label) {
 }
 
 // Leaving the page, or closing it, in the middle of a drawing leaves no
-// worker behind.
-async function leaveChecks(browser, url, label) {
-  const cdp = await browser.newBrowserCDPSession();
+// worker behind (Chromium can list a page's workers).
+async function leaveChecks(engine, url, label) {
+  const cdp = await engine.browser.newBrowserCDPSession();
   const workers = async () => (await cdp.send('Target.getTargets')).targetInfos
       .filter((t) => t.type !== 'page' && t.type !== 'browser' && t.url.startsWith(url)).length;
   for (const leave of ['goto', 'close']) {
-    const page = await openPage(browser, url);
+    const page = await openPage(engine, url, label);
     await page.evaluate((s) => { screens.run('mandelbrot_explorer', s); }, '"-0.7436" Enter "0.1318" Enter "1e-5" Enter Enter');
     await pollsBeyond(page, 20000);
     if (leave === 'goto') await page.goto('about:blank');
@@ -341,36 +348,65 @@ async function leaveChecks(browser, url, label) {
   await cdp.detach();
 }
 
+// One engine, on an isolated page and on a plain one.
+async function engineChecks(engine, urls) {
+  for (const plain of [false, true]) {
+    const url = plain ? urls.plain : urls.isolated;
+    const label = `${engine.name}, ${plain ? 'plain' : 'isolated'}`;
+    const page = await openPage(engine, url, label);
+    // Threads wherever the page is isolated and the engine has shared
+    // memory; the page says which build it runs.
+    const build = await page.evaluate(() => ({threaded: screens.threaded, shared: typeof SharedArrayBuffer === 'function',
+      isolated: self.crossOriginIsolated === true, says: document.getElementById('status').textContent}));
+    ++checks;
+    if (build.isolated === plain) fail(`${label}: the page is ${build.isolated ? '' : 'not '}cross-origin isolated`);
+    if (build.threaded !== (build.isolated && build.shared))
+      fail(`${label}: threads ${build.threaded}, isolated ${build.isolated}, shared memory ${build.shared}`);
+    if (!build.says.includes(build.threaded ? 'threads' : 'one thread')) fail(`${label}: the page says "${build.says}"`);
+    if (!plain) console.log(`${label}: "${build.says}"`);
+    await hookChecks(page, label);
+    await errorChecks(page, label);
+    await typedChecks(page, label, {full: !plain});
+    pageErrors(page);
+    await page.close();
+    if (engine.name === 'chromium') await leaveChecks(engine, url, label);
+  }
+}
+
 (async () => {
   const started = Date.now();
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    // This machine's network is closed: nothing to fetch in the background.
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-quic'],
-  });
   const servers = [];
+  let tested = 0;
   try {
-    for (const plain of [false, true]) {
-      const {server, url} = await serve(plain);
-      servers.push(server);
-      const label = plain ? 'one thread' : 'threads';
-      const page = await openPage(browser, url);
-      const threaded = await page.evaluate(() => screens.threaded);
-      ++checks;
-      if (threaded === plain) fail(`${label}: the page ${threaded ? 'has' : 'lacks'} threads`);
-      await hookChecks(page, label);
-      await errorChecks(page, label);
-      if (!plain) await typedChecks(page, label);
-      await page.close();
-      await leaveChecks(browser, url, label);
+    const isolated = await serve(false), plain = await serve(true);
+    servers.push(isolated.server, plain.server);
+    const urls = {isolated: isolated.url, plain: plain.url};
+    for (const name of chosen) {
+      const why = engines.missing(name);
+      if (why) {
+        console.log(`SKIP: ${name}: ${why}; the page tests did not run there`);
+        continue;
+      }
+      const begun = Date.now();
+      const engine = await engines.launch(name);
+      try {
+        await engineChecks(engine, urls);
+      } catch (error) {
+        fail(`${name}: ${error.stack}`);
+      } finally {
+        await engine.close();
+      }
+      ++tested;
+      console.log(`page: ${name} in ${((Date.now() - begun) / 1000).toFixed(1)} s`);
     }
   } catch (error) {
     fail(error.stack);
   } finally {
-    await browser.close();
     for (const server of servers) server.kill();
+  }
+  if (tested === 0) {
+    console.log('SKIP: no browser engine installed; the page tests did not run');
+    process.exit(77);
   }
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
   console.log(`page: ${checks} checks in ${seconds} s`);
