@@ -54,8 +54,9 @@ class BrowserCanvas final : public Port {
 
   // The browser has its turn every few milliseconds while a program runs:
   // short enough for a smooth picture, long enough to cost little; the
-  // screen, when it changed, is shown at each turn.
-  PortCadence cadence() const override { return {8, 0, false}; }
+  // screen, when it changed, is shown at each turn. A program that only
+  // polls for the keyboard waits for the browser's events between polls.
+  PortCadence cadence() const override { return {8, 0, true, true}; }
 
   bool events(PortEvents& events) override {
     browser_yield();
