@@ -38,6 +38,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const server = http.createServer((request, response) => {

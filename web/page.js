@@ -1,61 +1,110 @@
-// The page: the list of programs, the running one on the canvas, the key
-// recording, the link, and window.screens for tests and scripts.
+// The page: the list of programs, the running one on the canvas, the
+// on-screen keys, the window's keys as buttons, the key recording and the
+// link (both live), and window.screens for tests and scripts.
 'use strict';
 
+// Each program with what it draws, what it asks for, and the on-screen keys
+// that ask needs: numbers (a number prompt), any (a key to go on or end),
+// explorer (its function keys and arrows).
 const programs = [
   ['mandelbrot_explorer', 'The Mandelbrot set by progressive refinement, with a zoom frame.',
    'Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, ' +
-   'F3/F4 iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.'],
-  ['mandelbrot_bands', 'The Mandelbrot set in eight-colour escape bands.', 'Any key ends it.'],
-  ['mandelbrot_silhouette', 'The Mandelbrot set in yellow, filaments by distance estimate.', 'Any key ends it.'],
-  ['mandelbrot_edge', 'A magnified piece of the boundary around -0.16 + 1.03i.', 'Any key ends it.'],
+   'F3/F4 iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.', 'numbers any explorer'],
+  ['mandelbrot_bands', 'The Mandelbrot set in eight-colour escape bands.', 'Any key ends it.', 'any'],
+  ['mandelbrot_silhouette', 'The Mandelbrot set in yellow, filaments by distance estimate.', 'Any key ends it.', 'any'],
+  ['mandelbrot_edge', 'A magnified piece of the boundary around -0.16 + 1.03i.', 'Any key ends it.', 'any'],
   ['mandelbrot_centred', 'The Mandelbrot set around a typed centre and half-width.',
-   'Type three numbers, each ended by Enter.'],
-  ['sine_map_plane', 'The parameter plane of z -> pi sin(z) + c.', 'Any key ends it.'],
-  ['rational_map_plane', 'The parameter plane of z -> c (z^2 + 1/z^2).', 'Any key ends it.'],
-  ['julia_bands', 'One of six Julia sets in colour bands.', 'Type a view number 1 to 6.'],
-  ['julia_filled', 'One of eight filled Julia sets.', 'Type a view number 1 to 8.'],
-  ['attractor_slides', 'Seven orbit pictures whose pixels brighten with every visit.', 'A key between pictures.'],
-  ['recurrence_orbits', 'Three orbit pictures of a two-dimensional recurrence.', 'A key between pictures.'],
-  ['life_grid', "Conway's Game of Life, 999 generations from a seeded start.", 'A key to start, a key to stop.'],
+   'Type three numbers, each ended by Enter.', 'numbers any'],
+  ['sine_map_plane', 'The parameter plane of z -> pi sin(z) + c.', 'Any key ends it.', 'any'],
+  ['rational_map_plane', 'The parameter plane of z -> c (z^2 + 1/z^2).', 'Any key ends it.', 'any'],
+  ['julia_bands', 'One of six Julia sets in colour bands.', 'Type a view number 1 to 6, then Enter.', 'numbers any'],
+  ['julia_filled', 'One of eight filled Julia sets.', 'Type a view number 1 to 8, then Enter.', 'numbers any'],
+  ['attractor_slides', 'Seven orbit pictures whose pixels brighten with every visit.', 'A key between pictures.', 'any'],
+  ['recurrence_orbits', 'Three orbit pictures of a two-dimensional recurrence.', 'A key between pictures.', 'any'],
+  ['life_grid', "Conway's Game of Life, 999 generations from a seeded start.", 'A key to start, a key to stop.', 'any'],
 ];
 
-const canvas = document.getElementById('screen');
-const statusLine = document.getElementById('status');
-const scriptBox = document.getElementById('script');
-const typedLine = document.getElementById('typed');
-const linkOut = document.getElementById('link');
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const statusLine = $('status');
+const titleLine = $('title');
+const scriptBox = $('script');
+const typedLine = $('typed');
+const linkOut = $('link');
 let module = null;
 let running = null;  // the promise of the run under way
 let currentName = null;
+let recording = false;  // the run records its keys: the script and the link follow them
+const notes = [];  // what this browser lacks, said once in the build line
+const errors = [];  // uncaught errors, for tests
+addEventListener('error', (event) => errors.push(String(event.message)));
+addEventListener('unhandledrejection', (event) => errors.push(String(event.reason)));
 
 // Threads need shared memory, which a browser gives only to a cross-origin
 // isolated page, and not every engine even then; elsewhere the
-// single-thread module runs.
-const threaded = self.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+// single-thread module runs. On a host that sends no isolation headers the
+// page's service worker adds them to its own responses, from the next load.
+const isolated = self.crossOriginIsolated === true;
+const threaded = isolated && typeof SharedArrayBuffer === 'function';
+function buildLine() {
+  if (threaded) return `threads (${navigator.hardwareConcurrency} workers)`;
+  if (isolated) return 'one thread: this browser has no shared memory, so no threads';
+  if (!('serviceWorker' in navigator)) return 'one thread: this browser has no service workers to isolate the page';
+  return 'one thread: this host sends no isolation headers; from the next load on, threads';
+}
+const serviceWorker = 'serviceWorker' in navigator ?
+  navigator.serviceWorker.register('sw.js').then(() => true, () => false) : Promise.resolve(false);
+
 const ready = new Promise((resolve, reject) => {
   const script = document.createElement('script');
   script.src = threaded ? 'screens-threads.js' : 'screens.js';
   script.onerror = () => reject(new Error('cannot load ' + script.src));
   script.onload = () => createScreens({print: () => {}, printErr: (text) => console.warn(text)}).then((m) => {
     module = m;
-    module.screen.attach(canvas);
-    module.screen.onKey = (event) => {
-      typedLine.textContent = (typedLine.textContent + ' ' + (event.key === ' ' ? 'Space' : event.key)).slice(-200);
-    };
+    const screen = module.screen;
+    screen.attach(canvas);
+    screen.onKey = (event) => typed(event.key);
+    screen.onTitle = (text) => (titleLine.textContent = text);
+    screen.onFullscreen = toggleFullscreen;
+    screen.onNoSound = () => note('no sound until the first key or tap');
+    screen.onKeysSeen = () => recording && showRecording();
     resolve();
   }, reject);
   document.head.appendChild(script);
 });
 
-// Whole-number scale factors only, so that every pixel stays square.
+function note(text) {
+  if (notes.includes(text)) return;
+  notes.push(text);
+  $('build').textContent = [buildLine(), ...notes].join('; ');
+}
+
+function typed(key) {
+  typedLine.textContent = (typedLine.textContent + ' ' + (key === ' ' ? 'Space' : key)).slice(-200);
+}
+
+// The largest whole factor that fits beside everything else, so that every
+// pixel stays square; a screen narrower than 640 pixels shows it scaled
+// down to its width (still without smoothing).
 function fitCanvas() {
-  const room = Math.min((document.getElementById('stage').clientWidth - 4) / 640, (innerHeight - 120) / 480);
-  const scale = Math.max(1, Math.floor(room));
-  canvas.style.width = 640 * scale + 'px';
-  canvas.style.height = 480 * scale + 'px';
+  const full = document.fullscreenElement === $('stage');
+  const width = full ? innerWidth : $('screen-box').clientWidth;
+  const height = full ? innerHeight : Math.max(innerHeight - 150, 240);
+  const room = Math.min((width - 2) / 640, (height - 2) / 480);
+  const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
+  canvas.style.width = Math.floor(640 * scale) + 'px';
+  canvas.style.height = Math.floor(480 * scale) + 'px';
 }
 addEventListener('resize', fitCanvas);
+document.addEventListener('fullscreenchange', fitCanvas);
+
+function toggleFullscreen() {
+  const stage = $('stage');
+  const request = document.fullscreenElement ? document.exitFullscreen() :
+    (stage.requestFullscreen || stage.webkitRequestFullscreen || (() => Promise.reject(new Error('no fullscreen'))))
+        .call(stage);
+  Promise.resolve(request).catch(() => note('no fullscreen here'));
+}
 
 function hex(bytes) {
   const digits = '0123456789abcdef';
@@ -78,11 +127,13 @@ function canvasNumbers() {
   return hex(numbers);
 }
 
+const graphicsScreen = () => module.HEAPU8.slice(module._screens_pixels(), module._screens_pixels() + 640 * 480);
+
 function result(status) {
   return {
     status,
     pixels: canvasNumbers(),
-    screen: hex(module.HEAPU8.subarray(module._screens_pixels(), module._screens_pixels() + 640 * 480)),
+    screen: hex(graphicsScreen()),
     rows: module.UTF8ToString(module._screens_text()).split('\n').slice(0, -1),
     error: module.UTF8ToString(module._screens_error()),
     polls: module._screens_polls(),
@@ -91,25 +142,36 @@ function result(status) {
 }
 
 // Runs a program; flags as screens_run takes them (1: the keyboard takes
-// over after the script, 2: record the keys typed).
+// over after the script, 2: record the keys typed). The script and the
+// link follow the recording while it runs.
 async function start(name, keys, flags) {
   await ready;
   await stop();
   currentName = name;
   showProgram(name);
-  canvas.focus();
+  focusCanvas();
   statusLine.textContent = name + ': running' + (threaded ? ' (threads)' : '');
+  titleLine.textContent = '';
   typedLine.textContent = '';
   const begun = performance.now();
-  running = module.ccall('screens_run', 'number', ['string', 'string', 'number'], [name, keys, flags], {async: true});
-  const status = await running;
-  running = null;
-  const seconds = ((performance.now() - begun) / 1000).toFixed(2);
-  const error = module.UTF8ToString(module._screens_error());
-  statusLine.textContent = name + ': ended, status ' + status + ' after ' + seconds + ' s' +
-      (error ? ' - ' + error.split('\n')[0] : '');
-  showRecording();
-  return status;
+  recording = (flags & 2) !== 0;
+  try {
+    running = module.ccall('screens_run', 'number', ['string', 'string', 'number'], [name, keys, flags], {async: true});
+    const status = await running;
+    const seconds = ((performance.now() - begun) / 1000).toFixed(2);
+    const error = module.UTF8ToString(module._screens_error());
+    statusLine.textContent = name + ': ended, status ' + status + ' after ' + seconds + ' s' +
+        (error ? ' - ' + error.split('\n')[0] : '');
+    titleLine.textContent = '';
+    // The last picture stays: the graphics screen, as a screenshot has it
+    // (a run-time error keeps its message on the screen it stopped).
+    if (status !== 1 && status !== 2) module.screen.show(graphicsScreen(), 640, 480);
+    return status;
+  } finally {
+    running = null;
+    recording = false;
+    if (flags & 2) showRecording();
+  }
 }
 
 async function stop() {
@@ -122,21 +184,52 @@ async function stop() {
   }
 }
 
-function showRecording() {
-  const recorded = module.UTF8ToString(module._screens_recorded());
-  if (recorded) scriptBox.value = recorded;
+// Links name the program and its key script in the fragment, which never
+// goes to the host: NAME/KEYS with spaces as '+'.
+function linkFor(name, keys) {
   const url = new URL(location.href);
   url.search = '';
-  url.searchParams.set('program', currentName);
-  if (scriptBox.value.trim()) url.searchParams.set('keys', scriptBox.value.trim());
-  linkOut.href = url.href;
-  linkOut.textContent = url.href;
+  url.hash = name + (keys ? '/' + encodeURIComponent(keys).replace(/%20/g, '+').replace(/%40/g, '@') : '');
+  return url.href;
+}
+function linkAsked() {
+  const hash = location.hash.slice(1);
+  if (hash) {
+    const slash = hash.indexOf('/');
+    const name = slash < 0 ? hash : hash.slice(0, slash);
+    let keys = null;
+    try {
+      keys = slash < 0 ? null : decodeURIComponent(hash.slice(slash + 1).replace(/\+/g, ' '));
+    } catch (error) {
+      keys = null;
+    }
+    return {name, keys};
+  }
+  // The links of earlier pages: ?program=NAME&keys=KEYS.
+  const asked = new URLSearchParams(location.search);
+  return {name: asked.get('program'), keys: asked.get('keys')};
+}
+
+function showRecording() {
+  if (!module || !currentName) return;
+  const recorded = module.UTF8ToString(module._screens_recorded());
+  if (recorded && document.activeElement !== scriptBox) scriptBox.value = recorded;
+  const href = linkFor(currentName, scriptBox.value.trim());
+  if (linkOut.href !== href) {
+    linkOut.href = href;
+    linkOut.textContent = href;
+  }
 }
 
 function showProgram(name) {
   const entry = programs.find((p) => p[0] === name);
-  document.getElementById('name').textContent = name;
-  document.getElementById('keys-help').textContent = entry ? entry[2] : '';
+  $('name').textContent = name;
+  $('keys-help').textContent = entry ? entry[2] : '';
+  $('help-name').textContent = name + ': keys';
+  $('help-program').textContent = entry ? entry[2] : '';
+  const pads = entry ? entry[3].split(' ') : ['any'];
+  $('numbers').hidden = !pads.includes('numbers');
+  $('fkeys').hidden = $('arrows').hidden = !pads.includes('explorer');
   for (const button of document.querySelectorAll('#programs button'))
     button.setAttribute('aria-current', String(button.dataset.name === name));
 }
@@ -148,7 +241,40 @@ function interactive(name) {
 
 function showFailure(error) {
   statusLine.textContent = 'error: ' + error.message;
-  console.error(error);
+  console.warn(error);
+}
+
+function focusCanvas() {
+  canvas.focus({preventScroll: true});
+}
+
+// Save PNG: the frame on the canvas as the window saves it (a 16-colour
+// palette PNG, the text screen at its own 640 x 400), named PROGRAM-NNN.png
+// with the next number.
+const saved = new Map();
+function savePng() {
+  const frame = module && module.screen.frame;
+  if (!frame) return;
+  module.HEAPU8.set(frame.numbers, module._screens_frame_buffer());
+  const size = module._screens_encode_png(frame.width, frame.height);
+  if (size === 0) {
+    note('cannot make the PNG');
+    return;
+  }
+  const at = module._screens_encoded();
+  const bytes = module.HEAPU8.slice(at, at + size);
+  const name = currentName || 'screen';
+  const number = (saved.get(name) || 0) + 1;
+  saved.set(name, number);
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+  a.download = `${name}-${String(number).padStart(3, '0')}.png`;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  titleLine.textContent = 'saved ' + a.download;
+  window.screens.lastSaved = {name: a.download, bytes: Array.from(bytes)};
 }
 
 for (const [name, description] of programs) {
@@ -166,30 +292,63 @@ for (const [name, description] of programs) {
   button.append(picture, text);
   button.onclick = () => interactive(name);
   item.append(button);
-  document.getElementById('programs').append(item);
+  $('programs').append(item);
 }
 
-document.getElementById('restart').onclick = () => currentName && interactive(currentName);
-document.getElementById('stop').onclick = () => stop();
-document.getElementById('save').onclick = () => {
-  canvas.toBlob((blob) => {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = (currentName || 'screen') + '.png';
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }, 'image/png');
+// The window's keys, sent as the keyboard would.
+const windowKey = (code, key, control) => () => module && module.screen.send(code, key, {control});
+$('restart').onclick = () => currentName && interactive(currentName);
+$('stop').onclick = () => stop();
+$('pause').onclick = windowKey('Pause', 'Pause', false);
+$('slower').onclick = windowKey('Minus', '-', true);
+$('faster').onclick = windowKey('Equal', '=', true);
+$('fullscreen').onclick = toggleFullscreen;
+$('save').onclick = savePng;
+$('help-button').onclick = () => $('help').showModal();
+$('help').addEventListener('close', focusCanvas);
+$('copy').onclick = () => navigator.clipboard.writeText(scriptBox.value).catch(() => note('no clipboard here'));
+$('replay').onclick = () => {
+  if (currentName) start(currentName, scriptBox.value, 1 | 2).catch(showFailure);
 };
-document.getElementById('copy').onclick = () => navigator.clipboard.writeText(scriptBox.value);
-document.getElementById('replay').onclick = () => {
-  if (currentName) start(currentName, scriptBox.value, 1 | 2).then(showRecording, showFailure);
-};
-canvas.addEventListener('click', () => canvas.focus());
+// The on-screen keys type into the program as the keyboard does.
+for (const button of document.querySelectorAll('#pad button')) {
+  button.onclick = () => {
+    if (!module) return;
+    if (module.screen.audio && module.screen.audio.state === 'suspended') module.screen.audio.resume().catch(() => {});
+    module.screen.send(button.dataset.code, button.dataset.key);
+    typed(button.dataset.key);
+  };
+}
+// After any button the keys go to the program again.
+document.addEventListener('click', (event) => {
+  if (event.target.closest('button') && !$('help').open) focusCanvas();
+});
+canvas.addEventListener('click', focusCanvas);
+// Ctrl+S is the page's: the browser's download, not a file in the module.
+canvas.addEventListener('keydown', (event) => {
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyS') {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    savePng();
+  }
+}, true);
+addEventListener('hashchange', () => {
+  const {name, keys} = linkAsked();
+  if (name && programs.some((p) => p[0] === name)) openLink(name, keys);
+});
+
+function openLink(name, keys) {
+  scriptBox.value = keys || '';
+  start(name, keys, 1 | 2).catch(showFailure);
+}
 
 // For tests and scripts: whole runs without timing guesses.
 window.screens = {
   ready,
   threaded,
+  isolated,
+  serviceWorker,
+  errors,
   programs: programs.map((p) => p[0]),
   // The program with a key script, ending as it would headless when the
   // script runs out: {status, pixels, screen, rows, error, polls}; pixels
@@ -198,33 +357,34 @@ window.screens = {
     const status = await start(name, script, 0);
     return result(status);
   },
-  // The program with the keyboard (keys typed into the canvas), recorded.
-  async start(name) {
+  // The program with the keyboard (keys typed into the canvas), recorded;
+  // with a script, as a link runs it (the keyboard takes over after it).
+  async start(name, script = null) {
     await ready;
     const opened = new Promise((resolve) => (module.screen.onOpen = resolve));
-    this.done = start(name, null, 2).then((status) => result(status));
+    this.done = start(name, script, script === null ? 2 : 1 | 2).then((status) => result(status));
     await opened;
     module.screen.onOpen = null;
   },
   // Keys typed but not yet taken keep a program unsettled.
   settled: () => !running || (module.screen.events.length === 0 && module._screens_settled() === 1),
+  running: () => running !== null,
   polls: () => module._screens_polls(),
   recorded: () => module.UTF8ToString(module._screens_recorded()),
+  link: () => linkOut.href,
   canvas: () => canvasNumbers(),
   // Milliseconds from the page's start to the first picture on the canvas.
   firstPixel: () => module.screen.firstPresent,
   stop,
   done: null,
+  lastSaved: null,
 };
 
 fitCanvas();
+$('build').textContent = buildLine();
 ready.then(() => {
-  statusLine.textContent = 'Choose a program' + (threaded ? ' (threads on)' : ' (one thread)');
-  const asked = new URLSearchParams(location.search);
-  const name = asked.get('program');
-  if (name && programs.some((p) => p[0] === name)) {
-    const keys = asked.get('keys');
-    scriptBox.value = keys || '';
-    start(name, keys, 1 | 2).then(showRecording, showFailure);
-  }
+  statusLine.textContent = 'Choose a program';
+  new ResizeObserver(fitCanvas).observe($('screen-box'));
+  const {name, keys} = linkAsked();
+  if (name && programs.some((p) => p[0] === name)) openLink(name, keys);
 }, showFailure);

@@ -6,7 +6,8 @@
 //   const engine = await launch('chromium' | 'firefox' | 'webkit');
 //   const page = await engine.open(url);
 //   await page.evaluate(fn, arg); await page.press('F5', 'ArrowLeft');
-//   await page.type('-0.5'); page.errors; await page.close();
+//   await page.type('-0.5'); await page.chord('Control', 's');
+//   page.errors; await page.close();
 //   await engine.close();
 //
 // Key names are the DOM's key values ('Enter', 'F5', 'ArrowLeft', 'Space',
@@ -133,16 +134,27 @@ async function launchFirefox() {
   };
 }
 
+// PAGE_TEST_TRACE=1: each call into a page on stderr, to find a hang.
+const trace = process.env.PAGE_TEST_TRACE ? (what) => console.error('page: ' + String(what).slice(0, 100)) : () => {};
+
 // playwright's and puppeteer's pages share the calls used here, but for the
 // name of the space bar.
 function wrap(page, errors, close, space) {
   return {
     errors,
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    evaluate: (fn, arg) => {
+      trace(fn);
+      return page.evaluate(fn, arg);
+    },
     async press(...keys) {
       for (const key of keys) await page.keyboard.press(key === ' ' || key === 'Space' ? space : key);
     },
     type: (text) => page.keyboard.type(text),
+    // Keys held down in order, then let go in reverse.
+    async chord(...keys) {
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of keys.reverse()) await page.keyboard.up(key);
+    },
     async goto(url) {
       await page.goto(url);
     },
@@ -252,6 +264,11 @@ async function launchWebKit() {
         evaluate: execute,
         press: (...names) => keys(names.map((name) => webDriverKeys[name] || name)),
         type: (text) => keys([...text]),
+        chord: (...names) => call('POST', at + '/actions', {
+          actions: [{type: 'key', id: 'keyboard', actions: [
+            ...names.map((name) => ({type: 'keyDown', value: webDriverKeys[name] || name})),
+            ...names.reverse().map((name) => ({type: 'keyUp', value: webDriverKeys[name] || name}))]}],
+        }),
         goto,
         close: () => goto('about:blank'),
       };

@@ -38,12 +38,15 @@ const root = path.join(__dirname, '..', '..');
 
 // Colour numbers of an 8-bit palette PNG, one hex digit a pixel.
 function pngNumbers(file) {
-  const data = fs.readFileSync(file);
+  return pngNumbersOf(fs.readFileSync(file)).numbers;
+}
+function pngNumbersOf(data) {
   const idat = [];
-  let width = 0, height = 0;
+  let width = 0, height = 0, bits = 0, colours = 0;
   for (let at = 8; at < data.length;) {
     const size = data.readUInt32BE(at), type = data.toString('latin1', at + 4, at + 8);
-    if (type === 'IHDR') [width, height] = [data.readUInt32BE(at + 8), data.readUInt32BE(at + 12)];
+    if (type === 'IHDR') [width, height, bits] = [data.readUInt32BE(at + 8), data.readUInt32BE(at + 12), data[at + 16]];
+    if (type === 'PLTE') colours = size / 3;
     if (type === 'IDAT') idat.push(data.subarray(at + 8, at + 8 + size));
     at += 12 + size;
   }
@@ -62,7 +65,7 @@ function pngNumbers(file) {
     rows.push(row);
     previous = row;
   }
-  return Buffer.concat(rows).toString('hex').replace(/0(.)/g, '$1');
+  return {numbers: Buffer.concat(rows).toString('hex').replace(/0(.)/g, '$1'), bits, colours, width, height};
 }
 
 // One native run per program and script, shared by every engine and mode.
@@ -162,9 +165,10 @@ async function openPage(engine, url, label) {
   page.label = label;
   return page;
 }
-function pageErrors(page) {
+async function pageErrors(page) {
   ++checks;
-  for (const error of page.errors) fail(`${page.label}: ${error}`);
+  const uncaught = await page.evaluate(() => screens.errors.splice(0));
+  for (const error of [...page.errors, ...uncaught]) fail(`${page.label}: ${error}`);
   page.errors.length = 0;
 }
 
@@ -233,7 +237,7 @@ async function hookChecks(page, label) {
   for (const [name, script] of hookRuns) {
     const got = await page.evaluate(([n, s]) => screens.run(n, s), [name, script]);
     const want = native(name, script);
-    expectSame(`${label}: ${name} "${script}"`, got, want, {canvas: !script.includes('F10')});
+    expectSame(`${label}: ${name} "${script}"`, got, want);
   }
 }
 
@@ -295,8 +299,9 @@ async function typedChecks(page, label, {full}) {
     const recorded = await page.evaluate(() => screens.recorded());
     await press(page, 'Space');
     const ended = await page.evaluate(() => screens.done);
+    // The canvas keeps the last graphics picture, as the screenshot has it.
     expectSame(`${label}: explorer F10 (typed "${recorded} Space")`, ended,
-        native('mandelbrot_explorer', recorded + ' Space'), {canvas: false});
+        native('mandelbrot_explorer', recorded + ' Space'));
   }
 
   for (const name of ['mandelbrot_bands', 'mandelbrot_silhouette', 'mandelbrot_edge', 'sine_map_plane',
@@ -327,12 +332,192 @@ async function typedChecks(page, label, {full}) {
   if (after.status !== 1) fail(`${label}: typed run-time error: status ${after.status}`);
 }
 
+// Links: the link follows the session while it runs, and opening it shows
+// the same picture. A key held back to a late poll (a session in which the
+// user looked at the finished picture) comes as fast as the polls reach it:
+// a replay never idles. (Were it to idle, this run would not end before the
+// wait's limit.)
+async function linkChecks(page, label) {
+  await page.evaluate(() => screens.start('mandelbrot_centred'));
+  await settled(page);
+  await type(page, '-0.6');
+  await press(page, 'Enter');
+  await settled(page);
+  const early = await page.evaluate(() => ({link: screens.link(), recorded: screens.recorded()}));
+  ++checks;
+  if (!early.recorded.includes('Enter') || !early.link.includes('#mandelbrot_centred/'))
+    fail(`${label}: mid-run the link is "${early.link}" for the keys "${early.recorded}"`);
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+  // The early link opened: it replays, then the keyboard takes over.
+  await page.goto(early.link);
+  await until(page, () => typeof screens === 'object', null, 'the page script');
+  await page.evaluate(() => screens.ready);
+  await until(page, () => screens.running(), null, 'the link to start');
+  await settled(page);
+  await type(page, '0.2');
+  await press(page, 'Enter');
+  await type(page, '0.3');
+  await press(page, 'Enter');
+  await settled(page);
+  const recorded = await page.evaluate(() => screens.recorded());
+  const shown = await page.evaluate(() => screens.canvas());
+  ++checks;
+  const diff = differing(native('mandelbrot_centred', recorded).screen, shown);
+  if (diff || !recorded.startsWith(early.recorded)) fail(`${label}: the link went on as "${recorded}": ${diff}`);
+  await page.evaluate(() => screens.stop());
+
+  const late = 'Enter Enter Enter Enter @2000000 F10';
+  await page.evaluate((s) => screens.start('mandelbrot_explorer', s), late);
+  await until(page, () => screens.settled() && screens.polls() >= 2000000, null, 'the late key');
+  await press(page, 'Space');
+  const ended = await page.evaluate(() => screens.done);
+  expectSame(`${label}: a link whose last key waits for poll 2000000`, ended,
+      native('mandelbrot_explorer', late + ' Space'));
+}
+
+// The window's keys: Ctrl+P pauses and Ctrl+S saves, and neither reaches
+// the program; Save PNG writes the palette PNG of the screen, numbered; the
+// keys go to the canvas again after a button.
+async function windowKeyChecks(page, label) {
+  await page.evaluate(() => screens.start('julia_filled'));
+  await settled(page);
+  await page.chord('Control', 'p');
+  await until(page, () => document.getElementById('title').textContent.includes('paused'), null, 'the pause');
+  await page.chord('Control', 'p');
+  await page.chord('Control', 's');
+  await until(page, () => screens.lastSaved !== null, null, 'the saved PNG');
+  const first = await page.evaluate(() => screens.lastSaved);
+  await page.evaluate(() => document.getElementById('save').click());
+  const second = await page.evaluate(() => screens.lastSaved);
+  await page.evaluate(() => document.getElementById('pause').click());
+  await page.evaluate(() => document.getElementById('pause').click());
+  const focused = await page.evaluate(() => document.activeElement === document.getElementById('screen'));
+  await press(page, '4');
+  await press(page, 'Enter');
+  await settled(page);
+  const recorded = await page.evaluate(() => screens.recorded());
+  const pixels = await page.evaluate(() => screens.canvas());
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+  ++checks;
+  if (recorded !== '4 Enter' && !/^(@\d+ )?4 Enter$/.test(recorded))
+    fail(`${label}: with Ctrl+P and Ctrl+S between them the program took "${recorded}"`);
+  if (!focused) fail(`${label}: after a button the keys do not go to the canvas`);
+  if (first.name !== 'julia_filled-001.png' || second.name !== 'julia_filled-002.png')
+    fail(`${label}: saved as ${first.name}, then ${second.name}`);
+  // The prompt's screen, as the native screenshot of the keys before it.
+  const saved = pngNumbersOf(Buffer.from(first.bytes));
+  const prompt = native('julia_filled', '').screen;
+  if (saved.bits !== 8 || saved.colours !== 16) fail(`${label}: the saved PNG has ${saved.bits}-bit colour numbers, ` +
+      `${saved.colours} colours`);
+  const diff = differing(prompt, saved.numbers);
+  if (diff) fail(`${label}: the saved PNG: ${diff}`);
+  const want = native('julia_filled', recorded);
+  const canvasDiff = differing(want.screen, pixels);
+  if (canvasDiff) fail(`${label}: julia_filled after the window's keys: ${canvasDiff}`);
+}
+
+// A plain host, loaded again: the service worker makes the page isolated,
+// with threads where the engine has shared memory; offline (Chromium can
+// cut the network) the page still loads and draws.
+async function secondLoadChecks(engine, page, url, label) {
+  const registered = await page.evaluate(() => screens.serviceWorker.then((r) => r &&
+      navigator.serviceWorker.ready.then(() => true)));
+  ++checks;
+  if (!registered) {
+    console.log(`${label}: no service worker here; the page stays on one thread`);
+    return;
+  }
+  await page.goto(url);
+  await until(page, () => typeof screens === 'object', null, 'the page script');
+  await page.evaluate(() => screens.ready);
+  const again = await page.evaluate(() => ({threaded: screens.threaded, isolated: screens.isolated,
+    shared: typeof SharedArrayBuffer === 'function', says: document.getElementById('build').textContent}));
+  console.log(`${label}, second load: "${again.says}"`);
+  if (!again.isolated) fail(`${label}: the second load is not cross-origin isolated`);
+  if (again.threaded !== again.shared) fail(`${label}: second load: threads ${again.threaded}`);
+  const script = hookRuns[1][1];
+  expectSame(`${label}, second load: explorer "${script}"`,
+      await page.evaluate((s) => screens.run('mandelbrot_explorer', s), script), native('mandelbrot_explorer', script));
+  if (engine.name !== 'chromium') return;
+  const context = page.raw.context();
+  await context.setOffline(true);
+  try {
+    await page.goto(url + '#mandelbrot_bands/x');
+    await until(page, () => typeof screens === 'object', null, 'the page script offline');
+    await page.evaluate(() => screens.ready);
+    await until(page, () => screens.settled() && !screens.running(), null, 'the link offline');
+    const pixels = await page.evaluate(() => screens.canvas());
+    ++checks;
+    const diff = differing(native('mandelbrot_bands', 'x').screen, pixels);
+    if (diff) fail(`${label}: offline: ${diff}`);
+  } finally {
+    await context.setOffline(false);
+  }
+  // Offline the fetches fail in the log; they were expected.
+  page.errors.length = 0;
+}
+
+// A phone: 390 x 844 with touch, every program run to its picture by taps
+// on the list and on the on-screen keys alone.
+async function phoneChecks(engine, url) {
+  const label = `${engine.name}, phone`;
+  const page = await engine.open(url, {width: 390, height: 844, touch: true});
+  page.label = label;
+  await until(page, () => typeof screens === 'object', null, 'the page script');
+  await page.evaluate(() => screens.ready);
+  const layout = await page.evaluate(() => {
+    const canvas = document.getElementById('screen').getBoundingClientRect();
+    const keys = [...document.querySelectorAll('#pad button')].map((b) => b.getBoundingClientRect());
+    return {scroll: document.documentElement.scrollWidth, width: innerWidth, canvas: canvas.right,
+      smallest: Math.min(...keys.filter((k) => k.width > 0).map((k) => Math.min(k.width, k.height)))};
+  });
+  ++checks;
+  if (layout.scroll > layout.width) fail(`${label}: the page is ${layout.scroll} px wide in ${layout.width}`);
+  if (layout.canvas > layout.width) fail(`${label}: the canvas ends at ${layout.canvas} px`);
+  if (layout.smallest < 44) fail(`${label}: an on-screen key is ${layout.smallest} px`);
+  const tap = (selector) => page.raw.tap(selector);
+  const key = (k) => async () => {
+    await settled(page);
+    await tap(`#pad button[data-key="${k}"]`);
+  };
+  const any = async () => {
+    await settled(page);
+    await tap('#any-key');
+  };
+  const digits = (text) => [...text].map((c) => key(c === 'e' ? 'E' : c)).concat([key('Enter')]);
+  const runs = [
+    ['mandelbrot_explorer', [key('Enter'), key('Enter'), key('Enter'), any]],
+    ['mandelbrot_bands', []], ['mandelbrot_silhouette', []], ['mandelbrot_edge', []],
+    ['mandelbrot_centred', [...digits('-0.5'), ...digits('0.5'), ...digits('0.25')]],
+    ['sine_map_plane', []], ['rational_map_plane', []],
+    ['julia_bands', digits('2')], ['julia_filled', digits('5')],
+    ['attractor_slides', [any, any]], ['recurrence_orbits', [any]], ['life_grid', [any]],
+  ];
+  for (const [name, steps] of runs) {
+    await tap(`#programs button[data-name="${name}"]`);
+    await until(page, (n) => screens.running() && document.getElementById('name').textContent === n, name,
+        name + ' to start');
+    for (const step of steps) await step();
+    await settled(page);
+    const recorded = await page.evaluate(() => screens.recorded());
+    const pixels = await page.evaluate(() => screens.canvas());
+    ++checks;
+    const diff = differing(native(name, recorded).screen, pixels);
+    if (diff) fail(`${label}: ${name} (tapped "${recorded}"): ${diff}`);
+  }
+  await page.evaluate(() => screens.stop());
+  await pageErrors(page);
+  await page.close();
+}
+
 // Leaving the page, or closing it, in the middle of a drawing leaves no
 // worker behind (Chromium can list a page's workers).
 async function leaveChecks(engine, url, label) {
   const cdp = await engine.browser.newBrowserCDPSession();
   const workers = async () => (await cdp.send('Target.getTargets')).targetInfos
-      .filter((t) => t.type !== 'page' && t.type !== 'browser' && t.url.startsWith(url)).length;
+      .filter((t) => (t.type === 'worker' || t.type === 'shared_worker') && t.url.startsWith(url)).length;
   for (const leave of ['goto', 'close']) {
     const page = await openPage(engine, url, label);
     await page.evaluate((s) => { screens.run('mandelbrot_explorer', s); }, '"-0.7436" Enter "0.1318" Enter "1e-5" Enter Enter');
@@ -357,7 +542,7 @@ async function engineChecks(engine, urls) {
     // Threads wherever the page is isolated and the engine has shared
     // memory; the page says which build it runs.
     const build = await page.evaluate(() => ({threaded: screens.threaded, shared: typeof SharedArrayBuffer === 'function',
-      isolated: self.crossOriginIsolated === true, says: document.getElementById('status').textContent}));
+      isolated: self.crossOriginIsolated === true, says: document.getElementById('build').textContent}));
     ++checks;
     if (build.isolated === plain) fail(`${label}: the page is ${build.isolated ? '' : 'not '}cross-origin isolated`);
     if (build.threaded !== (build.isolated && build.shared))
@@ -367,10 +552,14 @@ async function engineChecks(engine, urls) {
     await hookChecks(page, label);
     await errorChecks(page, label);
     await typedChecks(page, label, {full: !plain});
-    pageErrors(page);
+    await linkChecks(page, label);
+    await windowKeyChecks(page, label);
+    await pageErrors(page);
+    if (plain) await secondLoadChecks(engine, page, url, label);
     await page.close();
     if (engine.name === 'chromium') await leaveChecks(engine, url, label);
   }
+  if (engine.name === 'chromium') await phoneChecks(engine, urls.plain);
 }
 
 (async () => {
