@@ -88,8 +88,11 @@ function typed(key) {
 // down to its width (still without smoothing).
 function fitCanvas() {
   const full = document.fullscreenElement === $('stage');
-  const width = full ? innerWidth : $('screen-box').clientWidth;
-  const height = full ? innerHeight : Math.max(innerHeight - 150, 240);
+  const box = $('screen-box');
+  const width = full ? innerWidth : box.clientWidth;
+  // Below the canvas: the title and the status lines.
+  const top = box.getBoundingClientRect().top + scrollY;
+  const height = full ? innerHeight : Math.max(innerHeight - top - 42, 240);
   const room = Math.min((width - 2) / 640, (height - 2) / 480);
   const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
   canvas.style.width = Math.floor(640 * scale) + 'px';
@@ -155,6 +158,8 @@ async function start(name, keys, flags) {
   typedLine.textContent = '';
   const begun = performance.now();
   recording = (flags & 2) !== 0;
+  // The link at once: the script given (a link's, a replay's) or none yet.
+  if (recording) showLink();
   try {
     running = module.ccall('screens_run', 'number', ['string', 'string', 'number'], [name, keys, flags], {async: true});
     const status = await running;
@@ -214,6 +219,10 @@ function showRecording() {
   if (!module || !currentName) return;
   const recorded = module.UTF8ToString(module._screens_recorded());
   if (recorded && document.activeElement !== scriptBox) scriptBox.value = recorded;
+  showLink();
+}
+
+function showLink() {
   const href = linkFor(currentName, scriptBox.value.trim());
   if (linkOut.href !== href) {
     linkOut.href = href;

@@ -198,7 +198,12 @@ async function launchWebKit() {
     // Drawn by the processor: a virtual display has no graphics card.
     env: {...process.env, DISPLAY: display, WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', WEBKIT_DISABLE_DMABUF_RENDERER: '1',
       LIBGL_ALWAYS_SOFTWARE: '1'},
-    stdio: ['ignore', 'ignore', 'inherit'],
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  // Its processes' warnings, but for the missing session bus (nothing here
+  // needs one).
+  require('readline').createInterface({input: driver.stderr}).on('line', (line) => {
+    if (line.trim() && !/D-Bus|dbus-launch/.test(line)) console.error('webkit: ' + line);
   });
   const base = `http://127.0.0.1:${port}`;
   async function call(method, where, body) {
