@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed programs: `cmake --install` into a scratch prefix and the
 # Debian package unpacked into a scratch root (dpkg -x, no root needed) hold
-# the twelve programs and their manual pages, and an installed program runs
-# headless to the same picture as the built one.
+# every program of the build's list and its manual page, and an installed
+# program runs headless to the same picture as the built one.
 # Usage: install_test.sh BUILD_DIR OUTPUT_DIR [EMULATOR...]; in a cross
 # build the programs run through EMULATOR.
 set -u
@@ -18,8 +18,12 @@ fail() {
   failures=$((failures + 1))
 }
 
-programs=$(ls "$build"/man 2>/dev/null | sed 's/\.1$//')
-[[ $(wc -w <<<"$programs") == 12 ]] || fail "expected 12 manual pages in $build/man, found: $programs"
+# The build's list of programs (made from the program folders), and a
+# manual page for each of them.
+programs=$(cat "$build/programs.txt")
+pages=$(ls "$build"/man 2>/dev/null | sed 's/\.1$//')
+[[ -n $programs && $pages == "$(sort <<<"$programs")" ]] ||
+  fail "the manual pages in $build/man ($(echo $pages)) are not the programs' ($(echo $programs))"
 
 # check_tree ROOT PREFIX: the files of an installed tree, and a run from it.
 check_tree() {

@@ -3,26 +3,12 @@
 // link (both live), and window.screens for tests and scripts.
 'use strict';
 
-// Each program with what it draws, what it asks for, and the on-screen keys
-// that ask needs: numbers (a number prompt), any (a key to go on or end),
-// explorer (its function keys and arrows).
-const programs = [
-  ['mandelbrot_explorer', 'The Mandelbrot set by progressive refinement, with a zoom frame.',
-   'Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, ' +
-   'F3/F4 iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.', 'numbers any explorer'],
-  ['mandelbrot_bands', 'The Mandelbrot set in eight-colour escape bands.', 'Any key ends it.', 'any'],
-  ['mandelbrot_silhouette', 'The Mandelbrot set in yellow, filaments by distance estimate.', 'Any key ends it.', 'any'],
-  ['mandelbrot_edge', 'A magnified piece of the boundary around -0.16 + 1.03i.', 'Any key ends it.', 'any'],
-  ['mandelbrot_centred', 'The Mandelbrot set around a typed centre and half-width.',
-   'Type three numbers, each ended by Enter.', 'numbers any'],
-  ['sine_map_plane', 'The parameter plane of z -> pi sin(z) + c.', 'Any key ends it.', 'any'],
-  ['rational_map_plane', 'The parameter plane of z -> c (z^2 + 1/z^2).', 'Any key ends it.', 'any'],
-  ['julia_bands', 'One of six Julia sets in colour bands.', 'Type a view number 1 to 6, then Enter.', 'numbers any'],
-  ['julia_filled', 'One of eight filled Julia sets.', 'Type a view number 1 to 8, then Enter.', 'numbers any'],
-  ['attractor_slides', 'Seven orbit pictures whose pixels brighten with every visit.', 'A key between pictures.', 'any'],
-  ['recurrence_orbits', 'Three orbit pictures of a two-dimensional recurrence.', 'A key between pictures.', 'any'],
-  ['life_grid', "Conway's Game of Life, 999 generations from a seeded start.", 'A key to start, a key to stop.', 'any'],
-];
+// The programs, as the module lists them (its build's list, made from the
+// program folders), once the module is ready: [{name, summary, keys,
+// screenKeys}, ...]; screenKeys names the on-screen keys a program needs
+// besides "any key": "number" (a number prompt), "function" (F2 to F10 and
+// the arrows).
+let programs = [];
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('screen');
@@ -61,6 +47,8 @@ const ready = new Promise((resolve, reject) => {
   script.onerror = () => reject(new Error('cannot load ' + script.src));
   script.onload = () => createScreens({print: () => {}, printErr: (text) => console.warn(text)}).then((m) => {
     module = m;
+    programs = JSON.parse(module.UTF8ToString(module._screens_programs()));
+    showPrograms();
     const screen = module.screen;
     screen.attach(canvas);
     screen.onKey = (event) => typed(event.key);
@@ -231,14 +219,14 @@ function showLink() {
 }
 
 function showProgram(name) {
-  const entry = programs.find((p) => p[0] === name);
+  const entry = programs.find((p) => p.name === name);
   $('name').textContent = name;
-  $('keys-help').textContent = entry ? entry[2] : '';
+  $('keys-help').textContent = entry ? entry.keys : '';
   $('help-name').textContent = name + ': keys';
-  $('help-program').textContent = entry ? entry[2] : '';
-  const pads = entry ? entry[3].split(' ') : ['any'];
-  $('numbers').hidden = !pads.includes('numbers');
-  $('fkeys').hidden = $('arrows').hidden = !pads.includes('explorer');
+  $('help-program').textContent = entry ? entry.keys : '';
+  const pads = entry ? entry.screenKeys.split(' ') : [];
+  $('numbers').hidden = !pads.includes('number');
+  $('fkeys').hidden = $('arrows').hidden = !pads.includes('function');
   for (const button of document.querySelectorAll('#programs button'))
     button.setAttribute('aria-current', String(button.dataset.name === name));
 }
@@ -286,22 +274,24 @@ function savePng() {
   window.screens.lastSaved = {name: a.download, bytes: Array.from(bytes)};
 }
 
-for (const [name, description] of programs) {
-  const item = document.createElement('li');
-  const button = document.createElement('button');
-  button.dataset.name = name;
-  const picture = document.createElement('img');
-  picture.src = 'gallery/' + name + '.png';
-  picture.alt = '';
-  picture.onerror = () => picture.remove();
-  const text = document.createElement('div');
-  text.innerHTML = '<b></b><span></span>';
-  text.firstChild.textContent = name;
-  text.lastChild.textContent = description;
-  button.append(picture, text);
-  button.onclick = () => interactive(name);
-  item.append(button);
-  $('programs').append(item);
+function showPrograms() {
+  for (const {name, summary} of programs) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.dataset.name = name;
+    const picture = document.createElement('img');
+    picture.src = 'gallery/' + name + '.png';
+    picture.alt = '';
+    picture.onerror = () => picture.remove();
+    const text = document.createElement('div');
+    text.innerHTML = '<b></b><span></span>';
+    text.firstChild.textContent = name;
+    text.lastChild.textContent = summary;
+    button.append(picture, text);
+    button.onclick = () => interactive(name);
+    item.append(button);
+    $('programs').append(item);
+  }
 }
 
 // The window's keys, sent as the keyboard would.
@@ -343,7 +333,7 @@ canvas.addEventListener('keydown', (event) => {
 }, true);
 addEventListener('hashchange', () => {
   const {name, keys} = linkAsked();
-  if (name && programs.some((p) => p[0] === name)) openLink(name, keys);
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys);
 });
 
 function openLink(name, keys) {
@@ -358,7 +348,10 @@ window.screens = {
   isolated,
   serviceWorker,
   errors,
-  programs: programs.map((p) => p[0]),
+  // The programs' names, once ready.
+  get programs() {
+    return programs.map((p) => p.name);
+  },
   // The program with a key script, ending as it would headless when the
   // script runs out: {status, pixels, screen, rows, error, polls}; pixels
   // are the canvas's colour numbers, screen the graphics screen's.
@@ -395,5 +388,5 @@ ready.then(() => {
   statusLine.textContent = 'Choose a program';
   new ResizeObserver(fitCanvas).observe($('screen-box'));
   const {name, keys} = linkAsked();
-  if (name && programs.some((p) => p[0] === name)) openLink(name, keys);
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys);
 }, showFailure);

@@ -39,10 +39,11 @@ std::string help_text(const About& about) {
   std::string text = "usage: " + name + " [OPTION]...\n";
   if (about.draws && *about.draws) text += wrapped(name + ": " + about.draws, "");
   if (about.input && *about.input) text += wrapped(std::string("Input: ") + about.input, "");
-  text += wrapped(
-      "The prompts and messages on the screen are the program's own (partly Dutch). Without --headless the screen "
-      "is shown in a window and the keys come from the keyboard.",
-      "");
+  const std::string language =
+      about.language && *about.language ? std::string(" (in ") + about.language + ")" : std::string();
+  text += wrapped("The prompts and messages on the screen are the program's own" + language +
+                      ". Without --headless the screen is shown in a window and the keys come from the keyboard.",
+                  "");
   text += R"(
 Options:
   --headless          draw into memory only: no window, no sound; keys come
