@@ -5,7 +5,7 @@
 # tests that start threads under ThreadSanitizer; the window test with the SDL
 # back end under AddressSanitizer; then the aarch64 cross build, every test
 # run under qemu-user; then in WebAssembly under node and in the web page in
-# Chromium. Every build treats a warning as an error.
+# Chromium, Firefox and WebKit. Every build treats a warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test

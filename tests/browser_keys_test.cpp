@@ -93,24 +93,15 @@ struct DomWindowPress {
 };
 
 const DomWindowPress dom_window_presses[] = {
-    {"Pause", false, false, WindowKey::pause},
-    {"KeyP", true, false, WindowKey::pause},
-    {"Minus", true, false, WindowKey::slower},
-    {"NumpadSubtract", true, false, WindowKey::slower},
-    {"Equal", true, false, WindowKey::faster},
-    {"NumpadAdd", true, false, WindowKey::faster},
-    {"Digit0", true, false, WindowKey::full_speed},
-    {"Numpad0", true, false, WindowKey::full_speed},
-    {"KeyS", true, false, WindowKey::save_screen},
-    {"KeyH", true, false, WindowKey::help},
-    {"Enter", false, true, WindowKey::fullscreen},
-    {"NumpadEnter", false, true, WindowKey::fullscreen},
-    {"KeyS", false, false, WindowKey::none},
-    {"KeyP", false, false, WindowKey::none},
-    {"Digit0", false, false, WindowKey::none},
-    {"KeyS", true, true, WindowKey::none},
-    {"Enter", false, false, WindowKey::none},
-    {"KeyA", true, false, WindowKey::none},
+    {"Pause", false, false, WindowKey::pause},      {"KeyP", true, false, WindowKey::pause},
+    {"Minus", true, false, WindowKey::slower},      {"NumpadSubtract", true, false, WindowKey::slower},
+    {"Equal", true, false, WindowKey::faster},      {"NumpadAdd", true, false, WindowKey::faster},
+    {"Digit0", true, false, WindowKey::full_speed}, {"Numpad0", true, false, WindowKey::full_speed},
+    {"KeyS", true, false, WindowKey::save_screen},  {"KeyH", true, false, WindowKey::help},
+    {"Enter", false, true, WindowKey::fullscreen},  {"NumpadEnter", false, true, WindowKey::fullscreen},
+    {"KeyS", false, false, WindowKey::none},        {"KeyP", false, false, WindowKey::none},
+    {"Digit0", false, false, WindowKey::none},      {"KeyS", true, true, WindowKey::none},
+    {"Enter", false, false, WindowKey::none},       {"KeyA", true, false, WindowKey::none},
 };
 
 class BrowserWindowKey : public testing::TestWithParam<DomWindowPress> {};
