@@ -89,7 +89,8 @@ async function runs(page, script, times) {
         await loaded(page);
         if (second) {
           await page.evaluate(() => screens.serviceWorker.then((r) => r && navigator.serviceWorker.ready));
-          await page.goto(url + '#mandelbrot_bands');
+          // A load, not a move within the page.
+          await page.goto(url + '?again#mandelbrot_bands');
           await loaded(page);
         }
         await until(page, () => screens.firstPixel() !== undefined);
