@@ -24,6 +24,9 @@ programs=$(cat "$build/programs.txt")
 pages=$(ls "$build"/man 2>/dev/null | sed 's/\.1$//')
 [[ -n $programs && $pages == "$(sort <<<"$programs")" ]] ||
   fail "the manual pages in $build/man ($(echo $pages)) are not the programs' ($(echo $programs))"
+# One of them runs, installed, to the picture the built one draws (with an
+# empty key script each ends at its first wait for a key).
+sample=$(head -1 <<<"$programs")
 
 # check_tree ROOT PREFIX: the files of an installed tree, and a run from it.
 check_tree() {
@@ -32,19 +35,19 @@ check_tree() {
     [[ -x $root$prefix/bin/$name ]] || fail "$root: no $prefix/bin/$name"
     grep -q '^\.SH NAME' "$root$prefix/share/man/man1/$name.1" 2>/dev/null || fail "$root: no manual page $name.1"
   done
-  grep -q -- 'headless' "$root$prefix/share/man/man1/life_grid.1" || fail "$root: life_grid.1 lacks the options of --help"
-  "${emulator[@]}" "$root$prefix/bin/life_grid" --headless --keys 'Enter' --screenshot "$root/life.png" ||
-    fail "$root: life_grid ended with status $?"
-  cmp -s "$root/life.png" "$out/built-life.png" || fail "$root: life_grid's picture differs from the built one's"
+  grep -q -- 'headless' "$root$prefix/share/man/man1/$sample.1" || fail "$root: $sample.1 lacks the options of --help"
+  "${emulator[@]}" "$root$prefix/bin/$sample" --headless --keys '' --screenshot "$root/sample.png" ||
+    fail "$root: $sample ended with status $?"
+  cmp -s "$root/sample.png" "$out/built-sample.png" || fail "$root: $sample's picture differs from the built one's"
   # The window back end, where the build makes one, is found from the
   # installed program: without a display it says so, not that it is missing.
   if [[ -f $build/fractal-screens-window.so ]]; then
-    env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/mandelbrot_bands" >/dev/null 2>"$root/window.err" </dev/null
+    env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/$sample" >/dev/null 2>"$root/window.err" </dev/null
     grep -q 'no display' "$root/window.err" || fail "$root: the window back end: $(cat "$root/window.err")"
   fi
 }
 
-"${emulator[@]}" "$build/life_grid" --headless --keys 'Enter' --screenshot "$out/built-life.png" || fail "built life_grid failed"
+"${emulator[@]}" "$build/$sample" --headless --keys '' --screenshot "$out/built-sample.png" || fail "built $sample failed"
 
 cmake --install "$build" --prefix "$out/prefix" >"$out/install.log" 2>&1 || fail "cmake --install failed: $(tail -3 "$out/install.log")"
 check_tree "$out/prefix" ""

@@ -82,11 +82,9 @@ Key scripts (--keys):
   case-sensitive. When the script
   runs out the program ends at its next wait for a key (or after 100,000 empty
   polls with nothing drawn); in a window the keyboard takes over.
-  A slide show polls once per step, so ungated keys would end its first
-  picture; gate each key past the picture before it (50,001 polls each):
-    attractor_slides --headless --keys '@50002 Space @100003 Space'
-        --screenshot 'slide-%d.png'
-
+)";
+  if (about.scripts && *about.scripts) text += about.scripts;
+  text += R"(
 Window keys (the window takes them; the program never sees them):
   Pause, Ctrl+P       pause (the program stops at its next drawing or key
                       poll), go on

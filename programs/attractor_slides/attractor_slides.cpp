@@ -106,6 +106,11 @@ const display::About about = {
     .language = "Dutch",
     .summary = "Seven orbit pictures whose pixels brighten with every visit.",
     .keys = "A key between pictures.",
+    .scripts =
+        "  A slide show polls once per step, so ungated keys would end its first\n"
+        "  picture; gate each key past the picture before it (50,001 polls each):\n"
+        "    attractor_slides --headless --keys '@50002 Space @100003 Space'\n"
+        "        --screenshot 'slide-%d.png'\n",
 };
 
 }  // namespace attractor_slides

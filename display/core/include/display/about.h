@@ -18,6 +18,9 @@ struct About {
   // '.', '-', 'E', Backspace and Enter for a number prompt), "function" (F2
   // to F10 and the arrows), separated by spaces.
   const char* screen_keys = "";
+  // What to know of key scripts for this program, if anything: lines of
+  // --help's section on key scripts, each indented by two blanks.
+  const char* scripts = "";
   // Run before anything else, with the process's environment: false, with
   // the reason, ends the process with status 2 before the program starts.
   bool (*check)(std::string& error) = nullptr;
