@@ -67,8 +67,13 @@ Window::~Window() = default;
 // second have drawn nothing and met no key or window event, each poll
 // sleeps about a millisecond and looks at the window, until the screen
 // changes or an event comes. Only the time between polls changes: every
-// pixel, every poll and every key stays as it is. (Not in a browser, which
-// has its turn at its own pace.)
+// pixel, every poll and every key stays as it is. A port that must have its
+// turn (a browser) waits for its events there in place of the sleep.
+//
+// Only a program that waits for the keyboard idles: a replay runs its polls
+// at full speed until the script's last key is taken, so that a key held
+// back to a late poll (a recording made while the user looked at the
+// picture) comes as fast as the polls can reach it.
 Window::Due Window::look(bool screen_changed) {
   constexpr int calls_between_looks = 64;
   constexpr long quiet_calls_before_idle = 4096;
@@ -88,10 +93,12 @@ Window::Due Window::look(bool screen_changed) {
     calls_asked_after_ = 0;  // asked again after the hold, with no call between
     return {false, false, calls_between_looks, hold_ms};
   }
-  if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle) {
+  if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle &&
+      core::keyboard_counts()) {
+    calls_asked_after_ = 1;
+    if (cadence_.idle_waits) return {false, false, 1, 0, 1};
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     last_events_ = Clock::now();
-    calls_asked_after_ = 1;
     return {true, false, 1};
   }
   if (now - last_events_ < std::chrono::milliseconds(cadence_.events_every_ms))
@@ -112,6 +119,12 @@ int Window::frame_due(bool screen_changed) {
     check_signal();
     take(events);
     due = look(core::screen_changed());
+  }
+  if (due.idle_wait_ms > 0) {
+    PortEvents events;
+    if (!wait(events, due.idle_wait_ms)) throw core::ProgramEnd{};
+    check_signal();
+    take(events);
   }
   if (due.events) take_events();
   if (due.present && core::screen_changed()) present_now();

@@ -101,6 +101,10 @@ const KeyFrame* key_frame();
 // The glyph of a character, one byte a line from the top (bit 7 the left
 // pixel); a blank for anything but printable ASCII.
 const std::uint8_t* glyph_rows(char c);
+// Whether keys typed count now: without a script, or once the script has
+// run out where the keyboard takes over from it. Before that the next key
+// comes from the script alone.
+bool keyboard_counts();
 
 // What there is to show now (the graphics screen, or the text screen
 // rendered into `buffer`); the screen counts as shown from then on.
