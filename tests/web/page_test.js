@@ -339,27 +339,32 @@ async function typedChecks(page, label, {full}) {
     const r = document.getElementById('screen').getBoundingClientRect();
     return [r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 480];
   }, [x, y]);
-  const pointed = await typedRun(page, 'mandelbrot_explorer', [...explorerStart,
-    async (p) => {
-      await settled(p);
-      const [x, y] = await at(p, 450, 300);
-      await p.mouse.click(x, y);
-    },
-    async (p) => {
-      await settled(p);
-      await p.mouse.wheel(0, -100);
-    },
-    async (p) => {
-      await settled(p);
-      const [x, y] = await at(p, 300, 200);
-      await p.mouse.dblclick(x, y);
-    },
-  ], `${label}: explorer by the pointer`);
-  ++checks;
-  // (450 - 384) / 8 = 8.25 and (300 - 256) / 7 = 6.3: 8 Right, 6 Down.
-  if ((pointed.match(/ Right/g) || []).length !== 8 || (pointed.match(/ Down/g) || []).length !== 6 ||
-      !/ F5/.test(pointed) || !/ F7/.test(pointed)) {
-    fail(`${label}: pointer: recorded "${pointed}"`);
+  // (Through playwright's mouse, in Chromium; the other engines' drivers
+  // have no double click of the same kind.)
+  const mouse = page.raw && page.raw.mouse;
+  if (mouse && typeof mouse.dblclick === 'function') {
+    const pointed = await typedRun(page, 'mandelbrot_explorer', [...explorerStart,
+      async (p) => {
+        await settled(p);
+        const [x, y] = await at(p, 450, 300);
+        await p.raw.mouse.click(x, y);
+      },
+      async (p) => {
+        await settled(p);
+        await p.raw.mouse.wheel(0, -100);
+      },
+      async (p) => {
+        await settled(p);
+        const [x, y] = await at(p, 300, 200);
+        await p.raw.mouse.dblclick(x, y);
+      },
+    ], `${label}: explorer by the pointer`);
+    ++checks;
+    // (450 - 384) / 8 = 8.25 and (300 - 256) / 7 = 6.3: 8 Right, 6 Down.
+    if ((pointed.match(/ Right/g) || []).length !== 8 || (pointed.match(/ Down/g) || []).length !== 6 ||
+        !/ F5/.test(pointed) || !/ F7/.test(pointed)) {
+      fail(`${label}: pointer: recorded "${pointed}"`);
+    }
   }
 
   for (const name of ['mandelbrot_bands', 'mandelbrot_silhouette', 'mandelbrot_edge', 'sine_map_plane',
