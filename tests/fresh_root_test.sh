@@ -38,6 +38,7 @@ grep -qF -- "$first_command" "$repo/README.md" || fail "the README no longer sho
 
 # The machine's configured sources, as apt itself finds them.
 eval "$(apt-config shell source_list Dir::Etc::sourcelist/f source_parts Dir::Etc::sourceparts/d)"
+source_parts=${source_parts%/}
 sources=()
 [[ -s $source_list ]] && sources+=("$source_list")
 for file in "$source_parts"/*.list "$source_parts"/*.sources; do
@@ -108,7 +109,9 @@ in_root() {
 
 # 1. The package. The files of the root before, and after the purge (the
 # package's own and its dependencies', which autoremove takes away again),
-# leaving out apt's and dpkg's own records and logs.
+# leaving out apt's and dpkg's own records and logs, and the backups of the
+# user and group files (/etc/shadow- and the like) that a dependency's adding
+# and removing a system user leaves.
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(tail -3 "$work/cpack.log")"
 deb=$(ls "$work"/package/*.deb 2>/dev/null | head -1)
@@ -117,7 +120,7 @@ if [[ -n $deb ]]; then
   package=$(dpkg-deb -f "$deb" Package)
   list_files='find / -xdev \( -path /proc -o -path /dev -o -path /sys -o -path /tmp -o -path /run -o -path /root \
     -o -path /var/lib/apt -o -path /var/lib/dpkg -o -path /var/cache -o -path /var/log -o -path /etc/ld.so.cache \) \
-    -prune -o -print | sort'
+    -prune -o -print | grep -v "^/etc/[a-z]*-\$" | sort'
   in_root "$list_files" >"$work/before"
   started=$SECONDS
   if in_root "apt-get update -qq && apt-get install -y -qq /tmp/$(basename "$deb")" >"$work/install.log" 2>&1; then

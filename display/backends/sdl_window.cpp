@@ -7,7 +7,9 @@
 // sent: while a picture is drawn that is a narrow band, so the window costs
 // little time.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #if defined(HAVE_X11)
 #include <X11/Xlib.h>
@@ -21,7 +23,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "display/backends/backend.h"
@@ -118,6 +119,7 @@ class SdlWindow final : public Backend {
  public:
   ~SdlWindow() override {
     faults::KeepState keep;
+    idle_.write();
     if (!lost_.empty()) return;  // nothing of SDL may be touched again
 #if defined(HAVE_X11)
     if (previous_io_error_handler_) XSetIOErrorHandler(previous_io_error_handler_);
@@ -193,7 +195,12 @@ class SdlWindow final : public Backend {
     show_title();
     redraw();
 #if defined(HAVE_X11)
-    if (driver == "x11") previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
+    if (driver == "x11") {
+      previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) x_display_ = info.info.x11.display;
+    }
 #endif
     return true;
   }
@@ -203,15 +210,15 @@ class SdlWindow final : public Backend {
   // and drawing stay cheap.
   //
   // A program that only polls (waiting for a key in a loop of its own)
-  // would keep a core busy: once a few thousand calls over a tenth of a
-  // second have drawn nothing and met no key or window event, each poll
-  // sleeps about a millisecond and looks at the window, until the screen
-  // changes or an event comes. Only the time between polls changes: every
-  // pixel, every poll and every key stays as it is.
+  // would keep a core busy: once a few thousand calls over a second have
+  // drawn nothing and met no key or window event, each poll waits for the
+  // window's next event, a frame's time at most, and takes it, until the
+  // screen changes or an event comes. Only the time between polls changes:
+  // every pixel, every poll and every key stays as it is.
   ServiceDue due(bool screen_changed) override {
     constexpr int calls_between_looks = 64;
     constexpr long quiet_calls_before_idle = 4096;
-    constexpr auto quiet_time_before_idle = std::chrono::milliseconds(100);
+    constexpr auto quiet_time_before_idle = std::chrono::seconds(1);
     calls_ += calls_asked_after_;
     const auto now = Clock::now();
     if (screen_changed || events_met_) {
@@ -227,14 +234,17 @@ class SdlWindow final : public Backend {
       return {false, false, calls_between_looks, hold_ms};
     }
     if (quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      idle_.note_start(now);
+      const bool woken = wait_for_events(frame_ms);
       last_pump_ = Clock::now();
+      idle_.note_wake(last_pump_);
       calls_asked_after_ = 1;
-      return {true, false, 1};
+      return {woken || !flash_.empty(), false, 1};
     }
+    idle_.note_end();
     if (now - last_pump_ < std::chrono::milliseconds(1)) return {false, false, calls_between_looks};
     last_pump_ = now;
-    return {true, screen_changed && now - last_present_ >= std::chrono::milliseconds(16), calls_between_looks};
+    return {true, screen_changed && now - last_present_ >= std::chrono::milliseconds(frame_ms), calls_between_looks};
   }
 
   bool pump(std::deque<KeyString>& keys) override {
@@ -258,21 +268,20 @@ class SdlWindow final : public Backend {
     }
   }
 
-  // Sleeps in short steps rather than in SDL_WaitEventTimeout: while that
-  // waits, every event SDL queues sends a wake-up message to the window over
-  // a second connection, and one that reaches the server after the window is
-  // gone (the program ended right after the key) is a fatal X error.
   bool wait(std::deque<KeyString>& keys, int timeout_ms) override {
     faults::KeepState keep;
     const Uint64 until = SDL_GetTicks64() + timeout_ms;
     const std::size_t before = keys.size();
-    while (!closed_) {
-      guarded([&] {
-        SDL_PumpEvents();
-        take_events(keys);
-      });
-      if (closed_ || keys.size() > before || SDL_GetTicks64() >= until) break;
-      SDL_Delay(5);
+    for (bool woken = true; !closed_;) {
+      if (woken || !flash_.empty()) {
+        guarded([&] {
+          SDL_PumpEvents();
+          take_events(keys);
+        });
+      }
+      const Uint64 now = SDL_GetTicks64();
+      if (closed_ || keys.size() > before || now >= until) break;
+      woken = wait_for_events(static_cast<int>(std::min<Uint64>(until - now, frame_ms)));
     }
     return !closed_;
   }
@@ -302,6 +311,65 @@ class SdlWindow final : public Backend {
 
  private:
   using Clock = std::chrono::steady_clock;
+  static constexpr int frame_ms = 16;
+
+  // Waits until the window's connection has something to read, timeout_ms
+  // at most, and says whether there may be events to take: at once when SDL
+  // or Xlib holds some already (SDL queues some of its own, after a change
+  // to fullscreen say). The connection's socket is watched rather than
+  // SDL_WaitEventTimeout used: while that waits, every event SDL queues
+  // sends a wake-up message to the window over a second connection, and
+  // one that reaches the server after the window is gone (the program ended
+  // right after the key) is a fatal X error. Without X (Wayland) it sleeps.
+  bool wait_for_events(int timeout_ms) {
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 0 || stale_) return true;
+#if defined(HAVE_X11)
+    if (x_display_) {
+      int queued = 0;
+      guarded([&] { queued = XPending(x_display_); });
+      if (closed_ || queued > 0) return true;
+      pollfd connection = {ConnectionNumber(x_display_), POLLIN, 0};
+      return poll(&connection, 1, timeout_ms) != 0;
+    }
+#endif
+    SDL_Delay(static_cast<Uint32>(timeout_ms));
+    return true;
+  }
+
+  // How often the polls woke while idle, and how long they were idle, for a
+  // test that a wait really waits (FRACTAL_SCREENS_IDLE_REPORT=FILE: the two
+  // numbers are written there when the window closes, and whenever an idle
+  // stretch begins).
+  class IdleCount {
+   public:
+    void note_start(Clock::time_point now) {
+      if (idle_) return;
+      idle_ = true;
+      since_ = now;
+      write();
+    }
+    void note_wake(Clock::time_point now) {
+      if (!idle_) return;
+      ++wakes_;
+      idle_us_ += std::chrono::duration_cast<std::chrono::microseconds>(now - since_).count();
+      since_ = now;
+    }
+    void note_end() { idle_ = false; }
+    void write() const {
+      const char* path = std::getenv("FRACTAL_SCREENS_IDLE_REPORT");
+      if (!path || !*path) return;
+      if (std::FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "wakes %ld idle_ms %lld\n", wakes_, idle_us_ / 1000);
+        std::fclose(file);
+      }
+    }
+
+   private:
+    bool idle_ = false;
+    Clock::time_point since_{};
+    long wakes_ = 0;
+    long long idle_us_ = 0;
+  };
 
   // Runs SDL calls so that a lost display comes back here, and the window
   // counts as gone from then on. The jump skips whatever `work` had made
@@ -637,7 +705,9 @@ class SdlWindow final : public Backend {
   std::string lost_;  // why the window went away without being closed
 #if defined(HAVE_X11)
   XIOErrorHandler previous_io_error_handler_ = nullptr;
+  ::Display* x_display_ = nullptr;  // the window's connection, watched while waiting
 #endif
+  IdleCount idle_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
   int surface_width_ = 0, surface_height_ = 0;
