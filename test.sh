@@ -5,7 +5,9 @@
 # tests that start threads under ThreadSanitizer; the window test with the SDL
 # back end under AddressSanitizer; then the aarch64 cross build, every test
 # run under qemu-user; then in WebAssembly under node and in the web page in
-# Chromium. Every build treats a warning as an error.
+# Chromium; last, on a minimal Debian 12 root made afresh, the README's first
+# command and the package's install and purge. Every build treats a warning
+# as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -35,3 +37,5 @@ cmake --preset aarch64 >/dev/null
 cmake --build build/aarch64 -j"$jobs" >/dev/null
 ctest --preset aarch64 -j"$jobs"
 tests/web/run.sh build/release
+echo "== a fresh Debian 12 root (the README's first command; the package installed, run and purged)"
+tests/fresh_root_test.sh build/release
