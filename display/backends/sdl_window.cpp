@@ -272,7 +272,11 @@ class SdlWindow final : public Backend {
     faults::KeepState keep;
     const Uint64 until = SDL_GetTicks64() + timeout_ms;
     const std::size_t before = keys.size();
-    for (bool woken = true; !closed_;) {
+    // The window is asked for its events only when its connection says it
+    // has some (or a message in the title is due to go): a wait that meets
+    // none costs one look at the connection. (One that may not wait at all
+    // takes what there is.)
+    for (bool woken = timeout_ms <= 0; !closed_;) {
       if (woken || !flash_.empty()) {
         guarded([&] {
           SDL_PumpEvents();
