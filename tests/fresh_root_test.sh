@@ -7,12 +7,15 @@
 #  2. the tree as committed (git archive) runs the README's first command,
 #     which installs what the build needs, builds the program and draws its
 #     screenshot: the golden frame of the explorer's default view.
-# Usage: tests/fresh_root_test.sh BUILD_DIR   (a release build: its cpack
-# configuration and golden_compare)
+# Usage: tests/fresh_root_test.sh BUILD_DIR [--both]   (a release build: its
+# cpack configuration and golden_compare). With --both, by hand, the README's
+# second command too: the whole test command in the fresh root (long).
 # Where it cannot run (not root, no mmdebstrap, no network to the package
 # registry) it says so in one line and exits 0.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+both=false
+[[ ${2:-} == --both ]] && both=true
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
 # The README's first command, word for word (checked below), and the golden
@@ -95,6 +98,7 @@ mount_in() {  # mount_in TARGET MOUNT-ARGUMENTS...
 mount_in "$root/proc" -t proc proc
 mount_in "$root/dev" --bind /dev
 mount_in "$root/dev/shm" -t tmpfs tmpfs
+mount_in "$root/sys" -t sysfs sysfs
 
 # in_root COMMAND: runs a shell command in the root with a plain environment
 # (no display: nothing may try a window), the proxies of this one kept.
@@ -153,6 +157,15 @@ if in_root "cd /root/proj && $first_command" >"$work/run.log" 2>&1; then
     fail "the screenshot in the fresh root differs from $golden"
 else
   fail "the README's first command failed in the fresh root: $(tail -20 "$work/run.log")"
+fi
+if $both; then
+  started=$SECONDS
+  if in_root "cd /root/proj && ./test.sh" >"$work/test.log" 2>&1; then
+    echo "fresh root: ./test.sh passed in $((SECONDS - started)) s"
+  else
+    cp "$work/test.log" "${TMPDIR:-/var/tmp}/fresh-root-test.log"
+    fail "./test.sh failed in the fresh root (its output: ${TMPDIR:-/var/tmp}/fresh-root-test.log): $(tail -20 "$work/test.log")"
+  fi
 fi
 
 ((failures == 0)) || exit 1
