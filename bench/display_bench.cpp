@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "display/console.h"
-#include "display/private/session.h"
+#include "display/host/session.h"
 
 namespace {
 

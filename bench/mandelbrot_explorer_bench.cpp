@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/private/session.h"
+#include "display/host/session.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "display/backends/key_mapping.h"
+#include "display/ports/key_mapping.h"
 
 namespace {
 

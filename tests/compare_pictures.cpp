@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "display/private/png.h"
+#include "display/host/png.h"
 #include "tests/gif_frames.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "display/console.h"
-#include "display/private/key_script.h"
-#include "display/private/options.h"
-#include "display/private/plain_png.h"
-#include "display/private/png.h"
-#include "display/private/session.h"
+#include "display/core/key_script.h"
+#include "display/host/options.h"
+#include "display/host/plain_png.h"
+#include "display/host/png.h"
+#include "display/host/session.h"
 #include "tests/program_run.h"
 
 namespace {

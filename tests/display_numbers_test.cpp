@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "display/private/numbers.h"
+#include "display/core/number_text.h"
 
 namespace {
 

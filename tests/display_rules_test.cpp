@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/console.h"
-#include "display/private/session.h"
+#include "display/host/session.h"
 #include "tests/program_run.h"
 
 namespace {

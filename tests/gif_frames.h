@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/private/palette.h"
+#include "display/palette.h"
 
 struct ShownFrame {
   display::Pixels pixels{};

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "display/console.h"
-#include "display/private/png.h"
+#include "display/host/png.h"
 #include "programs/attractor_slides/attractor_slides.h"
 #include "programs/julia_bands/julia_bands.h"
 #include "programs/julia_filled/julia_filled.h"

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "display/private/key_script.h"
+#include "display/core/key_script.h"
 #include "tests/program_run.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // --headless, and ends with status 2 before it starts.
 #include <gtest/gtest.h>
 
-#include "display/backends/backend.h"
-#include "display/private/session.h"
+#include "display/host/session.h"
+#include "display/port.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ bool started = false;
 void note_start() { started = true; }
 
 TEST(NoWindowBuild, AskedForAWindowSaysSoAndEnds) {
-  if (display::window_available()) GTEST_SKIP() << "this build has the window back end";
+  if (display::port_available()) GTEST_SKIP() << "this build has the window back end";
   started = false;
   const display::Outcome outcome = display::run_session({}, note_start, "test");
   EXPECT_EQ(outcome.status, 2);

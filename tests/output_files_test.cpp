@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "display/console.h"
-#include "display/private/png.h"
+#include "display/host/png.h"
 #include "tests/program_run.h"
 
 namespace {

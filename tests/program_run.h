@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "display/private/session.h"
+#include "display/host/session.h"
 
 namespace testing_support {
 

@@ -3,7 +3,7 @@
 // that show nothing new only make the one before stand longer.
 #include <gtest/gtest.h>
 
-#include "display/private/options.h"
+#include "display/host/options.h"
 #include "programs/life_grid/life_grid.h"
 #include "programs/mandelbrot_bands/mandelbrot_bands.h"
 #include "tests/program_run.h"

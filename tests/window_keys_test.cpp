@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "display/backends/key_mapping.h"
-#include "display/private/key_script.h"
+#include "display/core/key_script.h"
+#include "display/ports/key_mapping.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/backends/browser.h"
-#include "display/private/session.h"
+#include "display/host/page.h"
+#include "display/host/session.h"
 #include "programs/attractor_slides/attractor_slides.h"
 #include "programs/julia_bands/julia_bands.h"
 #include "programs/julia_filled/julia_filled.h"
@@ -59,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, const char* keys, int fla
   std::vector<std::string> args;
   if (keys) args.insert(args.end(), {"--keys", keys});
   if (flags & 2) args.insert(args.end(), {"--record-keys", "/recorded.keys"});
-  display::browser::set_keyboard_after_script(flags & 1);
+  display::page::set_keyboard_after_script(flags & 1);
   for (const Entry& entry : programs) {
     if (std::string_view(entry.name) != name) continue;
     last = display::run_session(args, entry.run, entry.name);
@@ -78,11 +78,11 @@ EMSCRIPTEN_KEEPALIVE const char* screens_text() { return last.text.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* screens_error() { return last.error.c_str(); }
 
 // While a program runs.
-EMSCRIPTEN_KEEPALIVE int screens_settled() { return display::browser::settled() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE double screens_polls() { return static_cast<double>(display::browser::polls()); }
+EMSCRIPTEN_KEEPALIVE int screens_settled() { return display::page::settled() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double screens_polls() { return static_cast<double>(display::page::polls()); }
 EMSCRIPTEN_KEEPALIVE const char* screens_recorded() {
   static std::string recorded;
-  recorded = display::browser::recorded();
+  recorded = display::page::recorded();
   return recorded.c_str();
 }
 }

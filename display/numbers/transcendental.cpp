@@ -18,7 +18,7 @@ namespace {
 using u64 = std::uint64_t;
 using Words = u64[4];
 
-#include "display/numbers/transcendental_tables.inc"
+#include "transcendental_tables.inc"
 
 // The error bound of a first or second try, in units of the last place of
 // the fixed-point result: well above the few units the series, tables and

@@ -1,4 +1,4 @@
-#include "display/screen.h"
+#include "display/host/run_program.h"
 #include "programs/julia_bands/julia_bands.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "display/screen.h"
+#include "display/host/run_program.h"
 #include "programs/life_grid/life_grid.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <iostream>
 #include <string>
 
-#include "display/screen.h"
+#include "display/host/run_program.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 
 namespace {

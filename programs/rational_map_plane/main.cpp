@@ -1,4 +1,4 @@
-#include "display/screen.h"
+#include "display/host/run_program.h"
 #include "programs/rational_map_plane/rational_map_plane.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "display/screen.h"
+#include "display/host/run_program.h"
 #include "programs/recurrence_orbits/recurrence_orbits.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "display/screen.h"
+#include "display/host/run_program.h"
 #include "programs/sine_map_plane/sine_map_plane.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <iostream>
 #include <string>
 
-#include "display/private/png.h"
+#include "display/host/png.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

@@ -125,8 +125,8 @@ function expectSame(what, page, want, {canvas = true} = {}) {
   }
 }
 
-// The glyphs of display/font8x16.inc, 16 bytes per character 32..126.
-const font = fs.readFileSync(path.join(root, 'display', 'font8x16.inc'), 'utf8').split('\n')
+// The glyphs of display/core/font8x16.inc, 16 bytes per character 32..126.
+const font = fs.readFileSync(path.join(root, 'display', 'core', 'font8x16.inc'), 'utf8').split('\n')
     .filter((line) => line.startsWith('{')).map((line) => line.match(/0x[0-9A-Fa-f]{2}/g).map(Number));
 // Text row `row` (1..30) as the library prints `text` there: colour 15 on 0.
 function textRowPixels(text, columns) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "display/console.h"
+#include "display/host/run_program.h"
 #include "display/screen.h"
 
 namespace {

@@ -1,0 +1,88 @@
+#include "display/arithmetic.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+
+#include "display/numbers/transcendental.h"
+#include "private/state.h"
+
+namespace display {
+namespace detail {
+
+void fault(const std::string& message) {
+  faults::clear();
+  throw RunTimeError{message};
+}
+
+}  // namespace detail
+
+void check_faults() {
+  detail::check_end();
+  const faults::Flags raised = faults::raised();
+  if (raised == 0) return;
+  // An overflow usually goes on to an invalid operation (infinity minus
+  // infinity): the overflow is the fault to name.
+  if (raised & faults::divide_by_zero) detail::fault("division by zero");
+  if (raised & faults::overflow) detail::fault("overflow");
+  detail::fault("invalid operation");
+}
+
+std::int16_t to_int16(ext value) {
+  detail::check_faults_fast();
+  int result = 0;
+  if (!detail::nearest_int16(value, result)) {
+    if (value != value) detail::fault("invalid operation");  // NaN
+    detail::fault("overflow (16-bit integer)");
+  }
+  return static_cast<std::int16_t>(result);
+}
+
+ext mod_of(ext a, ext b) {
+  if (b == 0) detail::fault("division by zero");
+  return a - b * trunc_of(a / b);
+}
+
+#if DISPLAY_SOFTWARE_EXT
+
+ext floor_of(ext value) { return soft::integral(value, soft::Rounding::down); }
+ext trunc_of(ext value) { return soft::integral(value, soft::Rounding::toward_zero); }
+ext nearest_of(ext value) { return soft::integral(value, soft::Rounding::nearest); }
+ext ldexp(ext x, int n) { return soft::scale(x, n); }
+ext sqrt(ext x) { return soft::sqrt_of(x); }
+ext abs(ext x) { return x.negative() ? -x : x; }
+
+#else
+
+ext floor_of(ext value) { return std::floor(value); }
+ext trunc_of(ext value) { return std::trunc(value); }
+ext nearest_of(ext value) { return std::nearbyint(value); }
+ext ldexp(ext x, int n) { return std::ldexp(x, n); }
+ext sqrt(ext x) { return std::sqrt(x); }
+ext abs(ext x) { return std::fabs(x); }
+
+#endif
+
+namespace {
+
+// Inexact is not raised: no check looks at it, and raising it would cost an
+// operation on nearly every call.
+ext result(const numbers::Rounded& r) {
+  if (r.flags & faults::all) faults::raise(r.flags);
+  return ext_from_bits(r.value);
+}
+
+}  // namespace
+
+ext ln(ext x) { return result(numbers::ln(bits_of(x))); }
+ext exp(ext x) { return result(numbers::exp(bits_of(x))); }
+ext sin(ext x) { return result(numbers::sin(bits_of(x))); }
+ext cos(ext x) { return result(numbers::cos(bits_of(x))); }
+ext atan(ext x) { return result(numbers::atan(bits_of(x))); }
+
+SinCos sincos(ext x) {
+  const numbers::RoundedPair both = numbers::sincos(bits_of(x));
+  return {result(both.sin), result(both.cos)};
+}
+
+}  // namespace display

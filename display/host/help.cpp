@@ -1,0 +1,123 @@
+// The text of --help and --version. The manual pages are made from the same
+// text (tools/make_man.sh), so the two cannot tell different stories.
+#include <sstream>
+
+#include "display/host/options.h"
+
+#ifndef FRACTAL_SCREENS_VERSION
+#define FRACTAL_SCREENS_VERSION "unknown"
+#endif
+
+namespace display {
+
+namespace {
+
+// The words of `text` in lines of at most `width` columns, each line
+// starting with `indent`.
+std::string wrapped(std::string_view text, std::string_view indent, std::size_t width = 79) {
+  std::istringstream words{std::string(text)};
+  std::string out, line, word;
+  while (words >> word) {
+    if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
+      out += std::string(indent) + line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) out += std::string(indent) + line + '\n';
+  return out;
+}
+
+}  // namespace
+
+std::string usage_line(const char* name) {
+  return std::string("usage: ") + name + " [OPTION]...   (" + name + " --help tells more)";
+}
+
+std::string help_text(const About& about) {
+  const std::string name = about.name;
+  std::string text = "usage: " + name + " [OPTION]...\n";
+  if (about.draws && *about.draws) text += wrapped(name + ": " + about.draws, "");
+  if (about.input && *about.input) text += wrapped(std::string("Input: ") + about.input, "");
+  text += wrapped(
+      "The prompts and messages on the screen are the program's own (partly Dutch). Without --headless the screen "
+      "is shown in a window and the keys come from the keyboard.",
+      "");
+  text += R"(
+Options:
+  --headless          draw into memory only: no window, no sound; keys come
+                      from --keys only
+  --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
+  --screenshot FILE   write the screen as a 640 x 480 PNG when the program
+                      ends, however it ends; with %d, %Nd or %0Nd in FILE (N
+                      up to 9, e.g. shot-%02d.png) also one at every wait for
+                      a key or a typed number; %% stands for %. In
+                      the 80 x 25 text mode this is the graphics screen last
+                      shown (the window's save key saves what the window shows)
+  --text-dump FILE    write the characters on the screen at the end
+  --record-keys FILE  write every key taken (script and keyboard), as it comes,
+                      as a key script that --keys replays to the same pictures
+  --record-frames FILE.gif
+                      write an animated GIF of the run: the screen every N-th
+                      key poll (--frame-every N, default 1; a frame per Life
+                      generation, the explorer wants about 2000), at every
+                      wait for a key and at the end
+  --frame-every N     key polls between frames of --record-frames
+  --pace N            start the window at N display calls a second (drawing,
+                      printing and key polls; full, the default: no limit)
+  --scale N           window scale factor, 1 to 8 (default: the largest that
+                      fits the desktop, at most 2; a larger one than fits is
+                      cut down, with a note)
+  --fullscreen        fill the desktop
+  --version           print the version and exit
+  --help              print this help and exit
+
+Key scripts (--keys):
+  Tokens separated by blanks: F1 to F12, Up, Down, Left, Right, Home, End,
+  PgUp, PgDn, Ins, Del, Enter, Esc, Backspace, Tab, Space, "typed text" (\"
+  and \\ escape), a lone printable character such as x, and @N, which holds
+  the keys after it back until the program's N-th key poll (N up to
+  999999999999; a wait for a key takes the next key at once). Key names are
+  case-sensitive. When the script
+  runs out the program ends at its next wait for a key (or after 100,000 empty
+  polls with nothing drawn); in a window the keyboard takes over.
+  A slide show polls once per step, so ungated keys would end its first
+  picture; gate each key past the picture before it (50,001 polls each):
+    attractor_slides --headless --keys '@50002 Space @100003 Space'
+        --screenshot 'slide-%d.png'
+
+Window keys (the window takes them; the program never sees them):
+  Pause, Ctrl+P       pause (the program stops at its next drawing or key
+                      poll), go on
+  Ctrl+-, Ctrl+=      slower, faster: 1000, 3000, 10000, 30000, 100000,
+                      300000, 1000000 display calls a second, full speed (the
+                      pace is shown in the title; it changes when the program
+                      draws, never what)
+  Ctrl+0              full speed again (and go on)
+  Alt+Enter           fullscreen on or off
+  Ctrl+S              save what the window shows (the text screen too) as
+                      PROGRAM-NNN.png in the current directory
+  Ctrl+H              show or hide a list of these keys
+  A program that ends by itself after drawing (not at a wait for a key, and
+  not under --keys) keeps its last screen in the window until a key, a click
+  or the close button.
+
+Exit status:
+  0  the program ended by itself, by a key, by a closed window, or because
+     the key script ran out
+  1  a run-time error (a line "run-time error: ..." on stderr)
+  2  a bad option or key script, or an output file that cannot be created
+     (checked before the program starts)
+  3  a file could not be written ("cannot write ...: REASON" on stderr)
+  128+N  signal N (SIGINT 130, SIGTERM 143, SIGHUP 129) ended the run; the
+     files were written
+Files are written whole under a temporary name and renamed into place.
+)";
+  return text;
+}
+
+std::string version_text(const char* name) {
+  return std::string(name) + " (fractal screens) " + FRACTAL_SCREENS_VERSION + "\n";
+}
+
+}  // namespace display

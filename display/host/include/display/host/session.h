@@ -1,0 +1,34 @@
+// Running a program in-process: run_program (screen.h) is built on this;
+// tests call run_session to run a whole program and look at its screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "display/host/run_program.h"
+#include "display/palette.h"
+#include "display/screen.h"
+
+namespace display {
+
+struct Outcome {
+  int status = 0;     // the exit status
+  int signal = 0;     // the signal (SIGINT, SIGTERM, SIGHUP) that ended the run, if one did
+  std::string error;  // the message for stderr, if any: lines, no newline after the last
+  // Files that could not be written, one line each, in the order they failed
+  // (written to stderr before the error).
+  std::vector<std::string> output_errors;
+  Pixels pixels{};   // the graphics screen at the end
+  std::string text;  // the text dump at the end
+  bool text_mode = false;
+  long long polls = 0;  // calls of poll_key
+  int waits = 0;        // blocking waits begun: wait_keys and read_number calls
+  int pixel(int column, int row) const { return pixels[row * screen_width + column]; }
+};
+
+// Runs the program as run_program would with these arguments (the program
+// name not included) and returns what happened. Writes the files that the
+// options ask for.
+Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name);
+
+}  // namespace display

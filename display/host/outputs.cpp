@@ -1,0 +1,354 @@
+#include "private/outputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "display/core/run.h"
+#include "display/host/png.h"
+#include "private/frames.h"
+#include "private/signals.h"
+
+namespace display::detail {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The parts of a valid pattern: what stands before and after the number
+// place (%% already made %), and the number's width and padding.
+struct PatternParts {
+  std::string before, after;
+  bool numbered = false;
+  int width = 0;
+  bool zeros = false;
+};
+
+// Reads a pattern; false for a form that is not accepted.
+bool split_pattern(const std::string& pattern, PatternParts& parts) {
+  std::string* text = &parts.before;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') {
+      *text += pattern[i];
+      continue;
+    }
+    if (++i >= pattern.size()) return false;
+    if (pattern[i] == '%') {
+      *text += '%';
+      continue;
+    }
+    if (parts.numbered) return false;  // one number place only
+    parts.numbered = true;
+    if (pattern[i] == '0') {
+      parts.zeros = true;
+      ++i;
+    }
+    // The width, read with its bound checked first: no length of digits overflows.
+    for (; i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9'; ++i) {
+      parts.width = parts.width * 10 + (pattern[i] - '0');
+      if (parts.width > widest_number) return false;
+    }
+    if (i >= pattern.size() || pattern[i] != 'd') return false;
+    text = &parts.after;
+  }
+  return true;
+}
+
+std::string number_text(const PatternParts& parts, int number) {
+  std::string digits = std::to_string(number);
+  if (static_cast<int>(digits.size()) < parts.width)
+    digits.insert(0, parts.width - digits.size(), parts.zeros ? '0' : ' ');
+  return digits;
+}
+
+std::string reason_of(int error) { return std::strerror(error); }
+
+// Where a file at `path` really goes: a symbolic link is followed, so that
+// the link stays and its target is replaced.
+std::string target_of(const std::string& path) {
+  struct stat link {};
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
+// The temporary name next to the target: ".NAME.XXXXXX" for mkstemp.
+std::string temporary_pattern(const std::string& target) {
+  const fs::path p(target);
+  const fs::path folder = p.parent_path();
+  return (folder.empty() ? std::string() : folder.string() + "/") + "." + p.filename().string() + ".XXXXXX";
+}
+
+bool is_folder_name(const std::string& path) { return path.ends_with('/') || fs::path(path).filename() == "."; }
+
+// 0 if a file can be created (or replaced) at path, else the errno that
+// says why not. Nothing is left behind.
+int creatable(const std::string& path) {
+  if (is_folder_name(path)) return EISDIR;
+  const std::string target = target_of(path);
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return access(target.c_str(), W_OK) == 0 ? 0 : errno;
+  } else if (errno != ENOENT) {
+    return errno;
+  }
+  std::string probe = temporary_pattern(target);
+  const int file = mkstemp(probe.data());
+  if (file < 0) return errno;
+  close(file);
+  unlink(probe.c_str());
+  return 0;
+}
+
+bool write_all(int file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(file, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The folder part made absolute and free of links and dot steps (as far as
+// it exists), so that two spellings of one file compare equal.
+std::string canonical_path(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  if (error) return path;
+  std::string p = fs::weakly_canonical(absolute, error).lexically_normal().string();
+  if (error) return path;
+  while (p.size() > 1 && p.ends_with('/')) p.pop_back();
+  return p;
+}
+
+// Every file an output may write, as a pattern: %% for a % sign, one %d
+// (with its width) for the number of a numbered screenshot.
+struct NamedOutput {
+  const char* option;
+  const char* what;
+  std::string pattern;
+};
+
+std::string as_pattern(const std::string& path) {
+  std::string pattern;
+  for (const char c : path) pattern += c == '%' ? std::string("%%") : std::string(1, c);
+  return pattern;
+}
+
+// The pattern with its folder part made canonical, when no number stands in it.
+std::string canonical_pattern(const std::string& pattern) {
+  const std::size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
+  if (folder.find('%') != std::string::npos) return pattern;
+  return as_pattern(canonical_path(folder)) + "/" + pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Whether pattern `a` can write a file that pattern `b` can write too.
+bool can_meet(const std::string& a, const std::string& b) {
+  PatternParts pa, pb;
+  if (!split_pattern(a, pa) || !split_pattern(b, pb)) return false;
+  if (!pa.numbered && !pb.numbered) return pa.before == pb.before;
+  if (pa.numbered && pb.numbered) return a == b;
+  const PatternParts& numbered = pa.numbered ? pa : pb;
+  const std::string& plain = pa.numbered ? pb.before : pa.before;
+  if (plain.size() < numbered.before.size() + numbered.after.size() || !plain.starts_with(numbered.before) ||
+      !plain.ends_with(numbered.after))
+    return false;
+  // The number in between: as the pattern writes some number from 1 up.
+  std::string middle =
+      plain.substr(numbered.before.size(), plain.size() - numbered.before.size() - numbered.after.size());
+  const std::size_t digits_from = middle.find_first_not_of(' ');
+  if (digits_from == std::string::npos || middle.size() - digits_from > 10) return false;
+  long long n = 0;
+  for (std::size_t i = digits_from; i < middle.size(); ++i) {
+    if (middle[i] < '0' || middle[i] > '9') return false;
+    n = n * 10 + (middle[i] - '0');
+  }
+  return n >= 1 && n <= INT_MAX && number_text(numbered, static_cast<int>(n)) == middle;
+}
+
+void write_screenshot(const std::string& path) {
+  std::string error;
+  if (!write_png(path, core::pixels(), error)) output_failed(std::string(outputs().name) + ": " + error);
+}
+
+}  // namespace
+
+Outputs& outputs() {
+  static Outputs the_outputs;
+  return the_outputs;
+}
+
+bool valid_shot_pattern(const std::string& pattern) {
+  PatternParts parts;
+  return split_pattern(pattern, parts);
+}
+
+std::string shot_path(const std::string& pattern, int number) {
+  PatternParts parts;
+  split_pattern(pattern, parts);
+  return parts.numbered ? parts.before + number_text(parts, number) + parts.after : parts.before;
+}
+
+bool has_number_place(const std::string& pattern) {
+  PatternParts parts;
+  return split_pattern(pattern, parts) && parts.numbered;
+}
+
+bool check_outputs(const Options& options, const char* name, std::string& error) {
+  std::vector<NamedOutput> outputs;
+  if (options.screenshot) outputs.push_back({"--screenshot", "screenshot", *options.screenshot});
+  if (options.text_dump) outputs.push_back({"--text-dump", "text dump", as_pattern(*options.text_dump)});
+  if (options.record_keys) outputs.push_back({"--record-keys", "key recording", as_pattern(*options.record_keys)});
+  if (options.record_frames) outputs.push_back({"--record-frames", "animation", as_pattern(*options.record_frames)});
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    for (std::size_t j = i + 1; j < outputs.size(); ++j)
+      if (can_meet(canonical_pattern(outputs[i].pattern), canonical_pattern(outputs[j].pattern))) {
+        const NamedOutput& plain = has_number_place(outputs[j].pattern) ? outputs[i] : outputs[j];
+        error = std::string(name) + ": " + outputs[i].option + " and " + outputs[j].option +
+                " would write the same file " + shot_path(plain.pattern, 1);
+        return false;
+      }
+  for (const NamedOutput& output : outputs) {
+    const std::string path = shot_path(output.pattern, 1);  // the first a numbered screenshot writes
+    if (const int why = creatable(path); why != 0) {
+      error = std::string(name) + ": cannot write " + output.what + " " + path + ": " + reason_of(why);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason) {
+  const std::string target = target_of(path);
+  struct stat info {};
+  const bool exists = stat(target.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or a pipe (/dev/stdout, /dev/null): written as it stands.
+    const int file = open(target.c_str(), O_WRONLY | O_TRUNC);
+    const bool written = file >= 0 && write_all(file, bytes);
+    const int why = errno;
+    if (file >= 0 && close(file) != 0 && written) {
+      reason = reason_of(errno);
+      return false;
+    }
+    if (!written) reason = reason_of(why);
+    return written;
+  }
+  std::string temporary = temporary_pattern(target);
+  const int file = mkstemp(temporary.data());
+  if (file < 0) {
+    reason = reason_of(errno);
+    return false;
+  }
+  set_temporary_file(temporary);
+  // The new file takes the older one's permissions (and owner, where it
+  // may), or those a new file gets.
+  if (exists) {
+    if (fchown(file, info.st_uid, info.st_gid) != 0) {
+      // Not the owner's to give: the file stays the writer's.
+    }
+    fchmod(file, info.st_mode & 07777);
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(file, 0666 & ~mask);
+  }
+  bool written = write_all(file, bytes) && fsync(file) == 0;
+  int why = errno;
+  if (close(file) != 0 && written) {
+    written = false;
+    why = errno;
+  }
+  if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+    written = false;
+    why = errno;
+  }
+  if (!written) {
+    unlink(temporary.c_str());
+    reason = reason_of(why);
+  }
+  clear_temporary_file();
+  return written;
+}
+
+void numbered_screenshot() {
+  Outputs& s = outputs();
+  if (s.screenshot && s.numbered_shots) write_screenshot(shot_path(*s.screenshot, ++s.shot_number));
+  if (s.frames) s.frames->add(core::pixels(), wait_frame_cs);
+}
+
+void poll_frame(long long polls) {
+  Outputs& s = outputs();
+  if (polls % s.frame_every == 0) s.frames->add(core::pixels(), frame_cs);
+}
+
+void final_screenshot() {
+  Outputs& s = outputs();
+  if (s.screenshot) write_screenshot(shot_path(*s.screenshot, s.numbered_shots ? ++s.shot_number : 0));
+}
+
+void write_text_dump(const std::string& path, const std::string& dump) {
+  std::string reason;
+  if (!write_whole_file(path, dump, reason)) output_failed("text dump", path, reason);
+}
+
+bool open_recording(const std::string& path, std::string& error) {
+  Outputs& s = outputs();
+  s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (s.record_file < 0) {
+    error = std::string(s.name) + ": cannot write key recording " + path + ": " + reason_of(errno);
+    return false;
+  }
+  s.record_path = path;
+  return true;
+}
+
+void record_key(KeyString key, long long gate) {
+  Outputs& s = outputs();
+  if (s.record_file < 0 || s.record_error != 0) return;
+  const std::string token = key_token(key);
+  if (token.empty()) return;  // a key no script can name is not recorded
+  std::string text = s.recorded_any ? " " : "";
+  if (gate > s.recorded_gate) {
+    text += "@" + std::to_string(gate) + " ";
+    s.recorded_gate = gate;
+  }
+  text += token;
+  s.recorded_any = true;
+  // After a failed write the rest is left out: a cut token could change
+  // what the keys before it mean.
+  if (!write_all(s.record_file, text)) s.record_error = errno;
+}
+
+void close_recording() {
+  Outputs& s = outputs();
+  if (s.record_file < 0) return;
+  if (s.record_error == 0 && !write_all(s.record_file, "\n")) s.record_error = errno;
+  if (close(s.record_file) != 0 && s.record_error == 0) s.record_error = errno;
+  s.record_file = -1;
+  if (s.record_error != 0) output_failed("key recording", s.record_path, reason_of(s.record_error));
+}
+
+void output_failed(const std::string& what, const std::string& path, const std::string& reason) {
+  output_failed(std::string(outputs().name) + ": cannot write " + what + " " + path + ": " + reason);
+}
+
+void output_failed(std::string line) { outputs().output_errors.push_back(std::move(line)); }
+
+}  // namespace display::detail

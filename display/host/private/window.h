@@ -1,0 +1,110 @@
+// The window as every port shows it: when to take the port's events and
+// show the screen, the pace and the pause, the idle rule, the window's own
+// keys (pace, pause, fullscreen, save the screen, the list of keys shown
+// over the screen), its title, and the held final screen. A port only
+// presents, hands over events, waits and sounds.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/port.h"
+
+namespace display::detail {
+
+class Window {
+ public:
+  Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // The core's call: takes events and shows the screen when they are due,
+  // holds a slowed or paused program; returns the calls until the next.
+  int frame_due(bool screen_changed);
+  // Shows the screen as it is now.
+  void present_now();
+  // Waits, showing what changes, until a key for the program is typed.
+  void wait_for_typed();
+  // Sounds the tone and returns after it, the window alive meanwhile.
+  void tone(int hz, int duration_ms);
+  // The program ended by itself with a screen the user has not had a chance
+  // to look at: it stays shown, the title saying so, until a key, a click or
+  // the window's close; `stop` says when to give up early.
+  void hold_final_screen(bool (*stop)());
+  // Shows what there is now and, with `wait`, waits for a key or the close.
+  void show_until_key(bool wait);
+  std::string lost() const { return port_->lost(); }
+  // Waiting for an event (a key, the close), or polling as long as the
+  // script end rule asks without drawing and without an event.
+  bool settled(long long polls, long long idle_polls) const;
+  long long polls_at_last_change() const { return polls_at_last_change_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Due {
+    bool events = false;
+    bool present = false;
+    int ask_again_after = 1;
+    int hold_ms = 0;
+  };
+  Due look(bool screen_changed);
+  int pace_hold_ms(Clock::time_point now);
+  // Takes what the port handed over: the window's own keys acted on, the
+  // program's keys handed to the core.
+  void take(PortEvents& events);
+  void take_events();
+  bool wait(PortEvents& events, int timeout_ms);
+  void act(key_mapping::WindowKey key);
+  void save_screen();
+  void flash(const std::string& message);
+  void show_title();
+
+  std::unique_ptr<Port> port_;
+  PortCadence cadence_;
+  std::string name_, title_;
+  std::vector<std::uint8_t> text_buffer_;
+  std::vector<std::uint8_t> shown_;      // the frame last shown, without the list of keys
+  std::vector<std::uint8_t> with_help_;  // the same with the list over it
+  int shown_width_ = 0, shown_height_ = 0;
+  Clock::time_point last_events_{}, last_present_{};
+  // The run of calls with no change of the screen and no event, since when.
+  long quiet_calls_ = 0;
+  Clock::time_point quiet_since_ = Clock::now();
+  bool events_met_ = false;
+  long long polls_at_last_change_ = 0;
+  bool waiting_ = false;
+  long pace_ = 0;  // display calls a second; 0: full speed
+  bool paused_ = false, pace_restart_ = true;
+  std::uint64_t calls_ = 0;  // display calls so far, as far as the window was asked
+  int calls_asked_after_ = 0;
+  std::uint64_t pace_since_calls_ = 0;
+  Clock::time_point pace_since_{};
+  bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false;
+  std::string flash_;
+  Clock::time_point flash_until_{};
+
+  // How often the idle polls woke, and how long they were idle, for a test
+  // that an idle wait really waits: with FRACTAL_SCREENS_IDLE_REPORT=FILE
+  // the two numbers are written there when an idle stretch begins and when
+  // the window closes.
+  class IdleCount {
+   public:
+    void note_start(Clock::time_point now);
+    void note_wake(Clock::time_point now);
+    void note_end() { idle_ = false; }
+    void write() const;
+
+   private:
+    bool idle_ = false;
+    Clock::time_point since_{};
+    long wakes_ = 0;
+    long long idle_us_ = 0;
+  };
+  IdleCount idle_;
+};
+
+}  // namespace display::detail

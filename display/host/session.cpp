@@ -1,0 +1,237 @@
+// The run of a program: the options and the key script taken, the screen
+// set up, the program run to its end or its fault, the files written. The
+// session is the host the core tells what happens.
+#include "display/host/session.h"
+
+#include <cfenv>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "display/arithmetic.h"
+#include "display/core/run.h"
+#include "display/faults.h"
+#include "display/host/options.h"
+#include "display/host/page.h"
+#include "display/port.h"
+#include "private/frames.h"
+#include "private/outputs.h"
+#include "private/signals.h"
+#include "private/window.h"
+
+namespace display {
+namespace detail {
+
+namespace {
+
+// The window of the run under way, if it has one.
+Window* the_window = nullptr;
+// Whether the keyboard takes over in a window once a key script has run out.
+bool keyboard_after_script = true;
+// The poll of the last drawing or event in the window of the run that ended.
+long long last_change_of_ended_run = 0;
+
+class Session final : public core::Host {
+ public:
+  explicit Session(Window* window) : window_(window) {}
+
+  int frame_due(bool screen_changed) override { return window_->frame_due(screen_changed); }
+  void polled(long long poll) override { poll_frame(poll); }
+  void wait_begins() override { numbered_screenshot(); }
+  void key_taken(KeyString key, long long gate) override { record_key(key, gate); }
+  void wait_for_typed() override {
+    // Headless every run is scripted: the core ends it when the script runs out.
+    if (!window_) throw core::ProgramEnd{};
+    window_->wait_for_typed();
+  }
+  void tone(int hz, int duration_ms) override {
+    if (window_) window_->tone(hz, duration_ms);
+  }
+
+ private:
+  Window* window_;
+};
+
+}  // namespace
+
+}  // namespace detail
+
+using namespace detail;
+
+Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name) {
+  Outcome outcome;
+  std::string error;
+  const auto options = parse_options(args, error);
+  std::optional<std::vector<ScriptKey>> script;
+  if (options && options->keys) script = parse_key_script(*options->keys, error);
+  if (!options || (options->keys && !script)) {
+    outcome.status = 2;
+    outcome.error = std::string(name) + ": " + error + "\n" + usage_line(name);
+    return outcome;
+  }
+  if (options->help || options->version) {
+    std::cout << (options->help ? usage_text(name) : version_text(name));
+    return outcome;
+  }
+
+  if (!check_outputs(*options, name, error)) {
+    outcome.status = 2;
+    outcome.error = error;
+    return outcome;
+  }
+
+  Outputs& s = outputs();
+  s = Outputs{};
+  s.name = name;
+  std::unique_ptr<FrameRecorder> frames;
+  if (options->record_frames) {
+    frames = open_frame_recorder(*options->record_frames, error);
+    if (!frames) {
+      outcome.status = 2;
+      outcome.error = std::string(name) + ": " + error;
+      return outcome;
+    }
+  }
+  s.frames = frames.get();
+  s.frame_every = options->frame_every;
+  // From here on a signal ends the program as a closed window does.
+  catch_signals();
+  std::unique_ptr<Window> window;
+  if (!options->headless) {
+    auto port = open_port({name, options->scale, options->fullscreen}, error);
+    if (port) {
+      window = std::make_unique<Window>(std::move(port), name, options->pace, options->fullscreen);
+    } else {
+      error = std::string(name) + ": " + error;
+    }
+  }
+  if ((!options->headless && !window) || (options->record_keys && !open_recording(*options->record_keys, error))) {
+    release_signals();
+    outcome.status = 2;
+    outcome.error = error;
+    return outcome;
+  }
+  s.screenshot = options->screenshot;
+  s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
+
+  Session session(window.get());
+  core::RunSettings settings;
+  settings.scripted = options->headless || options->keys.has_value();
+  if (script) settings.script = std::move(*script);
+  settings.keyboard_after_script = window && keyboard_after_script;
+  settings.frames_due = window != nullptr;
+  settings.polls_heard = frames != nullptr;
+  const bool scripted = settings.scripted;
+  core::begin_run(session, std::move(settings));
+  the_window = window.get();
+
+  faults::clear();
+  bool error_shown = false;
+  try {
+    program();
+    check_faults();
+    // Ended by itself in a window, with a screen the user has not had the
+    // chance to look at (a key script's run ends as headless).
+    if (window && !scripted && core::drawn_since_key()) {
+      window->present_now();
+      window->hold_final_screen([] { return signal_received != 0; });
+    }
+  } catch (const core::ProgramEnd&) {
+  } catch (const core::RunTimeError& e) {
+    outcome.status = 1;
+    outcome.error = "run-time error: " + e.message;
+    if (window) {
+      // A user at the window sees it there too, on the last text row, until
+      // a key or the window's close; the screen is then put back as the
+      // program left it, for the screenshot and the text dump. A page's
+      // scripted run (the keyboard does not take over there) shows it
+      // without waiting for a key.
+      const bool wait = !scripted || keyboard_after_script;
+      core::with_last_row(outcome.error, [&] { window->show_until_key(wait); });
+      error_shown = true;
+    }
+  }
+  faults::clear();
+  // A window whose display went away ends the run as a closed one does.
+  if (window && !window->lost().empty())
+    outcome.error += (outcome.error.empty() ? "" : "\n") + std::string(name) + ": " + window->lost();
+  // The last picture as the program left it (a page keeps showing it; a
+  // window closes), unless it shows the error.
+  if (window && !error_shown) window->present_now();
+
+  final_screenshot();
+  if (frames) {
+    frames->add(core::pixels(), last_frame_cs);
+    if (!frames->finish(error)) output_failed(std::string(name) + ": " + error);
+    s.frames = nullptr;
+  }
+  outcome.text = core::text_dump();
+  if (options->text_dump) write_text_dump(*options->text_dump, outcome.text);
+  close_recording();
+  release_signals();
+  outcome.output_errors = std::move(s.output_errors);
+  // A file not written makes the run fail, a run-time error or not; a
+  // signal's status tells a shell that the run was broken off.
+  if (!outcome.output_errors.empty()) outcome.status = 3;
+  if (signal_received != 0) {
+    outcome.signal = signal_received;
+    outcome.status = 128 + signal_received;
+  }
+  outcome.pixels = core::pixels();
+  outcome.text_mode = core::text_mode();
+  outcome.polls = core::polls();
+  outcome.waits = core::waits();
+  core::end_run();
+  if (window) last_change_of_ended_run = window->polls_at_last_change();
+  the_window = nullptr;
+  return outcome;
+}
+
+int run_program(int argc, char** argv, const About& about, const Program& program) {
+  std::string error;
+  const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (options && options->help) {
+    std::cout << help_text(about);
+    return 0;
+  }
+  return run_program(argc, argv, about.name, program);
+}
+
+int run_program(int argc, char** argv, const char* name, const Program& program) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const Outcome outcome = run_session(args, program, name);
+  for (const std::string& line : outcome.output_errors) std::cerr << line << '\n';
+  if (!outcome.error.empty()) std::cerr << outcome.error << '\n';
+  if (outcome.signal != 0) {
+    std::cerr.flush();
+    end_process_by(outcome.signal);
+  }
+  return outcome.status;
+}
+
+namespace page {
+
+void set_keyboard_after_script(bool takes_over) { detail::keyboard_after_script = takes_over; }
+
+bool settled() {
+  if (the_window) return the_window->settled(core::polls(), idle_poll_limit);
+  return core::polls() - last_change_of_ended_run >= idle_poll_limit;
+}
+
+long long polls() { return core::polls(); }
+
+std::string recorded() {
+  // The recording is written as the keys come: its file holds them all.
+  std::string text;
+  if (std::FILE* in = std::fopen(outputs().record_path.c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    std::fclose(in);
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace page
+
+}  // namespace display

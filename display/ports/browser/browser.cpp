@@ -1,0 +1,114 @@
+// The browser port (WebAssembly in a web page): the screen on a canvas,
+// keys from the page's key events, the tone through Web Audio.
+//
+// The program runs in the page's own thread, and its blocking waits and its
+// polls must give the browser its turn: every call that waits here unwinds
+// the program's stack to the browser and winds it back when the wait is over
+// (emscripten's Asyncify), so the program's code stays as it is. While a
+// program draws, it yields at most every few milliseconds; the page paints
+// and takes key events meanwhile.
+//
+// The page's side (backend.js beside this file) keeps the canvas, the queue of key
+// events and the request to stop; the calls below reach it through
+// Module.screen.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "display/port.h"
+#include "display/ports/key_mapping.h"
+
+// clang-format off
+EM_ASYNC_JS(void, browser_yield, (), {
+  await Module.screen.yieldToBrowser();
+});
+EM_ASYNC_JS(void, browser_wait, (int timeout_ms), {
+  await Module.screen.waitForKey(timeout_ms);
+});
+EM_JS(int, browser_take_event, (char* code, int code_size, char* key, int key_size), {
+  return Module.screen.takeEvent(code, code_size, key, key_size);
+});
+EM_JS(void, browser_present, (const unsigned char* pixels, int width, int height), {
+  Module.screen.present(pixels, width, height);
+});
+EM_JS(void, browser_tone, (int hz, int duration_ms), {
+  Module.screen.tone(hz, duration_ms);
+});
+EM_JS(int, browser_stop_requested, (), {
+  return Module.screen.stopRequested ? 1 : 0;
+});
+EM_JS(void, browser_opened, (const char* title), {
+  Module.screen.opened(UTF8ToString(title));
+});
+// clang-format on
+
+namespace display {
+
+namespace {
+
+class BrowserCanvas final : public Port {
+ public:
+  explicit BrowserCanvas(const std::string& title) { browser_opened(title.c_str()); }
+
+  // The browser has its turn every few milliseconds while a program runs:
+  // short enough for a smooth picture, long enough to cost little; the
+  // screen, when it changed, is shown at each turn.
+  PortCadence cadence() const override { return {8, 0, false}; }
+
+  bool events(PortEvents& events) override {
+    browser_yield();
+    take_events(events);
+    return !browser_stop_requested();
+  }
+
+  bool wait(PortEvents& events, int timeout_ms) override {
+    const std::size_t before = events.keys.size();
+    take_events(events);
+    if (events.keys.size() == before && !browser_stop_requested()) {
+      browser_wait(timeout_ms);
+      take_events(events);
+    }
+    return !browser_stop_requested();
+  }
+
+  void present(const Frame& frame) override { browser_present(frame.pixels, frame.width, frame.height); }
+
+  // Sound or no sound (a page may not play sound before the user's first
+  // key): the host keeps the time.
+  void tone(int hz, int duration_ms) override { browser_tone(hz, duration_ms); }
+
+  // The page shows the program's name itself.
+  void set_title(const std::string&) override {}
+
+ private:
+  void take_events(PortEvents& events) {
+    char code[32], key[8];
+    for (;;) {
+      const int flags = browser_take_event(code, sizeof code, key, sizeof key);
+      if (flags == 0) break;
+      events.activity = true;
+      const bool num_lock = flags & 2, control = flags & 4;
+      const KeyString pressed = key_mapping::key_for_scancode(key_mapping::scancode_for_dom_code(code), num_lock);
+      if (!pressed.empty()) {
+        events.keys.push_back(pressed);
+      } else if (!control) {
+        // One character: the key's text ("Enter", "ArrowUp" and the like
+        // name keys that type none).
+        const std::string_view text = key;
+        if (text.size() == 1) key_mapping::keys_for_text(text, events.keys);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool port_available() { return true; }
+
+std::unique_ptr<Port> open_port(const PortOptions& options, std::string&) {
+  return std::make_unique<BrowserCanvas>(options.title);
+}
+
+}  // namespace display

@@ -1,0 +1,67 @@
+// What a port does: open a surface (open_port), present a frame, hand over
+// events, wait for them, sound a tone, and close (its destructor). No
+// policy: how often to look, pacing, pause, the idle rule, the window's own
+// keys and messages and the held final screen are the host's, the same for
+// every port. The pixels are decided in the core; a port only copies them
+// out, so a window and a screenshot cannot disagree.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/frame.h"
+#include "display/key_string.h"
+#include "display/ports/key_mapping.h"
+
+namespace display {
+
+struct PortOptions {
+  std::string title;
+  int scale = 0;  // 0: the largest whole factor that fits, at most 2
+  bool fullscreen = false;
+};
+
+// What happened since the port was last asked.
+struct PortEvents {
+  std::deque<KeyString> keys;                  // keys for the program, in order
+  std::vector<key_mapping::WindowKey> window;  // the window's own keys, pressed
+  bool clicked = false;                        // a mouse button went down
+  bool activity = false;                       // any event at all (a key, a click, the window moved)
+};
+
+// How often the host looks at a port: a browser must be given its turn
+// less often than a desktop window can take its events.
+struct PortCadence {
+  int events_every_ms = 1;    // take events at most this often while a program runs
+  int present_every_ms = 16;  // show a changed screen at most this often, at a take of events
+  bool idle_sleep = true;     // a program that only polls waits for events between polls (see the host)
+};
+
+class Port {
+ public:
+  virtual ~Port() = default;
+  virtual PortCadence cadence() const = 0;
+  // Shows the frame (the whole of it, or what changed since the last one).
+  virtual void present(const Frame& frame) = 0;
+  // Takes pending events without blocking. False once the window is closed.
+  virtual bool events(PortEvents& events) = 0;
+  // Blocks until an event arrives or timeout_ms passes, then takes events.
+  virtual bool wait(PortEvents& events, int timeout_ms) = 0;
+  // Starts a tone of `hz` for duration_ms (the host keeps the time).
+  virtual void tone(int hz, int duration_ms) = 0;
+  virtual void set_title(const std::string& title) = 0;
+  virtual void set_fullscreen(bool) {}
+  // Why the window went away when no one closed it (the connection to the
+  // display was lost), or empty.
+  virtual std::string lost() const { return {}; }
+};
+
+// Whether this build has a port that opens a window.
+bool port_available();
+// The port's surface, or nullptr with a one-line reason (no display, no
+// window support in this build).
+std::unique_ptr<Port> open_port(const PortOptions& options, std::string& error);
+
+}  // namespace display

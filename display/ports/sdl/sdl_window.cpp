@@ -1,0 +1,509 @@
+// The SDL2 port: the screen in a window, scaled by a whole factor with
+// square pixels; keys from the keyboard; the tone through the sound device.
+// The only file that talks to SDL.
+//
+// The screen is drawn into the window's own pixels (SDL's window surface),
+// and only the rows that changed since the last frame are converted and
+// sent: while a picture is drawn that is a narrow band, so the window costs
+// little time.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#if defined(HAVE_X11)
+#include <X11/Xlib.h>
+#endif
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "display/faults.h"
+#include "display/palette.h"
+#include "display/port.h"
+#include "display/ports/key_mapping.h"
+#include "display/screen.h"
+
+namespace display {
+
+namespace {
+
+namespace sc = key_mapping::sdl_scancode;
+static_assert(sc::enter == SDL_SCANCODE_RETURN && sc::escape == SDL_SCANCODE_ESCAPE &&
+              sc::backspace == SDL_SCANCODE_BACKSPACE && sc::tab == SDL_SCANCODE_TAB);
+static_assert(sc::f1 == SDL_SCANCODE_F1 && sc::f10 == SDL_SCANCODE_F10 && sc::f11 == SDL_SCANCODE_F11 &&
+              sc::f12 == SDL_SCANCODE_F12);
+static_assert(sc::insert == SDL_SCANCODE_INSERT && sc::home == SDL_SCANCODE_HOME &&
+              sc::page_up == SDL_SCANCODE_PAGEUP && sc::del == SDL_SCANCODE_DELETE && sc::end == SDL_SCANCODE_END &&
+              sc::page_down == SDL_SCANCODE_PAGEDOWN);
+static_assert(sc::right == SDL_SCANCODE_RIGHT && sc::left == SDL_SCANCODE_LEFT && sc::down == SDL_SCANCODE_DOWN &&
+              sc::up == SDL_SCANCODE_UP);
+static_assert(sc::keypad_enter == SDL_SCANCODE_KP_ENTER && sc::keypad_1 == SDL_SCANCODE_KP_1 &&
+              sc::keypad_9 == SDL_SCANCODE_KP_9 && sc::keypad_0 == SDL_SCANCODE_KP_0 &&
+              sc::keypad_period == SDL_SCANCODE_KP_PERIOD);
+
+// The sound libraries below SDL write their complaints (no sound card, no
+// server) straight to file descriptor 2; a program without sound goes on
+// silently, so they go to the null device meanwhile.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(dup(2)) {
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, 2);
+      close(null);
+    }
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+bool is_set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+constexpr int audio_rate = 44100;
+
+// When the X server goes away, Xlib calls its I/O error handler from deep
+// within some SDL call, and ends the process when the handler returns. Ours
+// jumps back instead to the back end's entry that made the call (only plain
+// C frames lie in between), which then reports the window as gone; SDL and
+// Xlib are not called again.
+std::jmp_buf* lost_display_return = nullptr;
+
+#if defined(HAVE_X11)
+int on_lost_display(::Display*) {
+  if (lost_display_return) std::longjmp(*lost_display_return, 1);
+  return 0;  // Xlib ends the process
+}
+#endif
+
+using key_mapping::WindowKey;
+
+class SdlWindow final : public Port {
+ public:
+  ~SdlWindow() override {
+    faults::KeepState keep;
+    if (!lost_.empty()) return;  // nothing of SDL may be touched again
+#if defined(HAVE_X11)
+    if (previous_io_error_handler_) XSetIOErrorHandler(previous_io_error_handler_);
+#endif
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  // Opens the window, or returns false with a one-line reason.
+  bool open(const PortOptions& options, std::string& error) {
+    faults::KeepState keep;
+    const bool driver_asked_for = is_set("SDL_VIDEODRIVER");
+    if (!driver_asked_for) {
+      if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
+        error =
+            "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+            "use --headless to run without a window";
+        return false;
+      }
+      // Only the display the session has, never SDL's invisible fallbacks
+      // (nor a probe of the other kind of display, which complains on stderr).
+      const bool x11 = is_set("DISPLAY"), wayland = is_set("WAYLAND_DISPLAY");
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+    }
+    // A desktop program, not a game: leave the compositor alone.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Ctrl+C and the like are the library's to handle (the run ends with its
+    // files written), not a close of the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      const char* display = std::getenv("DISPLAY");
+      error = std::string("cannot open a window on the display") + (display ? std::string(" ") + display : "") + " (" +
+              SDL_GetError() + "); use --headless to run without one";
+      return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!driver_asked_for && (driver == "offscreen" || driver == "dummy")) {
+      error = "no display to open a window on; use --headless to run without a window";
+      return false;
+    }
+    // On X11 the window's pixels are plain shared memory; SDL's default puts
+    // GL behind them, which costs several times as much where GL is emulated
+    // in software. (Wayland has no plain window pixels in SDL 2: GL it is.)
+    if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+    name_ = options.title;
+    // By default the largest whole factor that fits the desktop, at most 2;
+    // a larger one asked for is cut down to what fits, with a note.
+    int scale = options.scale;
+    SDL_Rect desktop;
+    const bool desktop_known = SDL_GetDisplayUsableBounds(0, &desktop) == 0;
+    const int fits = desktop_known ? std::max(1, std::min(desktop.w / screen_width, desktop.h / screen_height)) : 8;
+    if (scale == 0) {
+      scale = std::min(fits, 2);
+    } else if (scale > fits && !options.fullscreen) {
+      std::cerr << name_ << ": --scale " << scale << " is too large for the desktop (" << desktop.w << " x "
+                << desktop.h << "): using " << fits << '\n';
+      scale = fits;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screen_width * scale, screen_height * scale, flags);
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
+      error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without one";
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+    SDL_StartTextInput();
+    set_title(name_);
+    redraw();
+#if defined(HAVE_X11)
+    if (driver == "x11") {
+      previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) x_display_ = info.info.x11.display;
+    }
+#endif
+    return true;
+  }
+
+  PortCadence cadence() const override { return {1, 16, true}; }
+
+  bool events(PortEvents& events) override {
+    faults::KeepState keep;
+    if (closed_) return false;
+    guarded([&] {
+      SDL_PumpEvents();
+      take_events(events);
+    });
+    return !closed_;
+  }
+
+  // SDL is asked for its events only when the window's connection says it
+  // has some: a wait that meets none costs a look at the connection and the
+  // time asleep. (One that may not wait at all takes what there is.)
+  bool wait(PortEvents& events, int timeout_ms) override {
+    faults::KeepState keep;
+    const Uint64 until = SDL_GetTicks64() + timeout_ms;
+    for (bool woken = timeout_ms <= 0; !closed_;) {
+      bool met = false;
+      if (woken) {
+        guarded([&] {
+          SDL_PumpEvents();
+          met = take_events(events);
+        });
+      }
+      const Uint64 now = SDL_GetTicks64();
+      if (closed_ || met || now >= until) break;
+      woken = wait_for_events(static_cast<int>(until - now));
+    }
+    return !closed_;
+  }
+
+  void present(const Frame& frame) override {
+    guarded([&] { show(frame); });
+  }
+
+  std::string lost() const override { return lost_; }
+
+  void tone(int hz, int duration_ms) override {
+    faults::KeepState keep;
+    queue_tone(hz, duration_ms);
+  }
+
+  void set_title(const std::string& title) override {
+    faults::KeepState keep;
+    if (title == title_ || closed_) return;
+    title_ = title;
+    guarded([&] { SDL_SetWindowTitle(window_, title_.c_str()); });
+  }
+
+  void set_fullscreen(bool on) override {
+    faults::KeepState keep;
+    if (closed_) return;
+    guarded([&] { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); });
+    stale_ = true;
+  }
+
+ private:
+  // Waits until the window's connection has something to read, timeout_ms
+  // at most, and says whether there may be events to take: at once when SDL
+  // or Xlib holds some already (SDL queues some of its own, after a change
+  // to fullscreen say). The connection's socket is watched rather than
+  // SDL_WaitEventTimeout used: while that waits, every event SDL queues
+  // sends a wake-up message to the window over a second connection, and
+  // one that reaches the server after the window is gone (the program ended
+  // right after the key) is a fatal X error. Without X (Wayland) it sleeps
+  // in steps of 5 ms.
+  bool wait_for_events(int timeout_ms) {
+    if (stale_ || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 0) return true;
+#if defined(HAVE_X11)
+    if (x_display_) {
+      int queued = 0;
+      guarded([&] { queued = XPending(x_display_); });
+      if (closed_ || queued > 0) return true;
+      pollfd connection = {ConnectionNumber(x_display_), POLLIN, 0};
+      return poll(&connection, 1, timeout_ms) != 0;
+    }
+#endif
+    SDL_Delay(static_cast<Uint32>(std::min(timeout_ms, 5)));
+    return true;
+  }
+
+  // Runs SDL calls so that a lost display comes back here, and the window
+  // counts as gone from then on. The jump skips whatever `work` had made
+  // on its way (a file name being saved, at most): the run is ending.
+  template <typename Work>
+  void guarded(Work&& work) {
+    std::jmp_buf here;
+    std::jmp_buf* const outer = lost_display_return;
+    if (setjmp(here) != 0) {
+      lost_display_return = outer;
+      closed_ = true;
+      const char* display = std::getenv("DISPLAY");
+      lost_ = std::string("lost the connection to the display") + (display ? std::string(" ") + display : "") +
+              "; the window is gone";
+      return;
+    }
+    lost_display_return = &here;
+    work();
+    lost_display_return = outer;
+  }
+
+  // Only the rows that changed since the last frame are drawn and sent.
+  void show(const Frame& frame) {
+    faults::KeepState keep;
+    if (closed_) return;
+    const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
+    if (frame.width != shown_width_ || frame.height != shown_height_) {
+      shown_.assign(frame.pixels, frame.pixels + size);
+      shown_width_ = frame.width;
+      shown_height_ = frame.height;
+      redraw();
+      return;
+    }
+    // The band of rows that differ from the frame on the window.
+    int first = 0, last = frame.height - 1;
+    const auto row_differs = [&](int row) {
+      const std::size_t at = static_cast<std::size_t>(row) * frame.width;
+      return std::memcmp(frame.pixels + at, shown_.data() + at, frame.width) != 0;
+    };
+    while (first <= last && !row_differs(first)) ++first;
+    if (first > last) return;
+    while (!row_differs(last)) --last;
+    std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
+                frame.pixels + static_cast<std::size_t>(first) * frame.width,
+                static_cast<std::size_t>(last - first + 1) * frame.width);
+    // A resize replaces the window's pixels (and is met by a redraw when its
+    // event comes); a frame that finds them replaced is drawn whole.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_) {
+      redraw();
+      return;
+    }
+    draw_rows(first, last);
+    const SDL_Rect band = {left_, top_ + first * scale_, shown_width_ * scale_, (last - first + 1) * scale_};
+    const SDL_Rect whole = {0, 0, surface->w, surface->h};
+    SDL_Rect visible;
+    if (SDL_IntersectRect(&band, &whole, &visible)) SDL_UpdateWindowSurfaceRects(window_, &visible, 1);
+  }
+
+  // Whether there was an event for the host (a key, a click, the window's close).
+  bool take_events(PortEvents& events) {
+    SDL_Event event;
+    bool met = false;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) met |= handle(event, events);
+    if (stale_) redraw();
+    return met;
+  }
+
+  bool handle(const SDL_Event& event, PortEvents& events) {
+    switch (event.type) {
+      case SDL_QUIT: closed_ = true; return true;
+      case SDL_WINDOWEVENT:
+        events.activity = true;
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          stale_ = true;
+        return closed_;
+      case SDL_KEYDOWN: {
+        events.activity = true;
+        const auto& pressed = event.key.keysym;
+        const WindowKey own =
+            key_mapping::window_key(pressed.scancode, (pressed.mod & KMOD_CTRL) != 0, (pressed.mod & KMOD_ALT) != 0);
+        // A key of the window's own may type a character too (Ctrl+- types
+        // "-"): its text, which follows the press, is dropped with it.
+        swallow_text_ = own != WindowKey::none;
+        if (own != WindowKey::none) {
+          // Held down, only the pace keys repeat.
+          if (event.key.repeat == 0 || own == WindowKey::slower || own == WindowKey::faster) {
+            events.window.push_back(own);
+            return true;
+          }
+          return false;
+        }
+        const KeyString key = key_mapping::key_for_scancode(pressed.scancode, (pressed.mod & KMOD_NUM) != 0);
+        if (key.empty()) return false;
+        events.keys.push_back(key);
+        return true;
+      }
+      case SDL_TEXTINPUT: {
+        events.activity = true;
+        if (swallow_text_) {
+          swallow_text_ = false;
+          return false;
+        }
+        const std::size_t before = events.keys.size();
+        key_mapping::keys_for_text(event.text.text, events.keys);
+        return events.keys.size() > before;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        events.activity = true;
+        events.clicked = true;
+        return true;
+      default: return false;
+    }
+  }
+
+  // Shows the whole of the last frame: at first, after an expose or a resize
+  // (which replaces the window's pixels), and for a new mode. Whatever the
+  // window's size, the 640 x 480 screen is shown at the largest whole factor
+  // that fits, centred on black; the 640 x 400 text screen sits in its middle.
+  // (A window made smaller than the screen shows its top left part.)
+  void redraw() {
+    stale_ = false;
+    if (closed_) return;
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) return;
+    surface_width_ = surface_->w;
+    surface_height_ = surface_->h;
+    scale_ = std::max(1, std::min(surface_->w / screen_width, surface_->h / screen_height));
+    left_ = std::max(0, (surface_->w - screen_width * scale_) / 2);
+    top_ = std::max(0, (surface_->h - screen_height * scale_) / 2) + (screen_height - shown_height_) / 2 * scale_;
+    for (int i = 0; i < 16; ++i)
+      colours_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(palette_rgb[i] >> 16),
+                               static_cast<Uint8>(palette_rgb[i] >> 8), static_cast<Uint8>(palette_rgb[i]));
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    if (shown_height_ > 0) draw_rows(0, shown_height_ - 1);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  // Rows first..last of the shown frame into the window's pixels, each pixel
+  // a scale_ x scale_ square: the first line of a row is made, then copied.
+  void draw_rows(int first, int last) {
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    const int bytes_per_pixel = surface_->format->BytesPerPixel;
+    const int visible = std::min(shown_width_ * scale_, surface_->w - left_);  // columns on the window
+    // Other depths than 32 bits go through SDL's conversion from 32 bits.
+    std::uint32_t argb[16];
+    for (int i = 0; i < 16; ++i) argb[i] = 0xFF000000u | palette_rgb[i];
+    for (int row = first; row <= last && visible > 0; ++row) {
+      const int y = top_ + row * scale_;
+      if (y >= surface_->h) break;
+      const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(row) * shown_width_;
+      char* line = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
+                   static_cast<std::size_t>(left_) * bytes_per_pixel;
+      if (bytes_per_pixel == 4) {
+        scale_line(from, colours_, reinterpret_cast<std::uint32_t*>(line), visible);
+      } else {
+        line_.resize(visible);
+        scale_line(from, argb, line_.data(), visible);
+        SDL_ConvertPixels(visible, 1, SDL_PIXELFORMAT_ARGB8888, line_.data(), visible * 4, surface_->format->format,
+                          line, surface_->pitch);
+      }
+      for (int copy = 1; copy < scale_ && y + copy < surface_->h; ++copy)
+        std::memcpy(line + static_cast<std::size_t>(copy) * surface_->pitch, line,
+                    static_cast<std::size_t>(visible) * bytes_per_pixel);
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  }
+
+  // One row of colour numbers as `width` pixels, each repeated scale_ times.
+  void scale_line(const std::uint8_t* from, const std::uint32_t* colours, std::uint32_t* to, int width) const {
+    if (scale_ == 1) {
+      for (int x = 0; x < width; ++x) to[x] = colours[from[x] & 15];
+      return;
+    }
+    for (int column = 0, x = 0; x < width; ++column) {
+      const std::uint32_t colour = colours[from[column] & 15];
+      for (int copy = 0; copy < scale_ && x < width; ++copy) to[x++] = colour;
+    }
+  }
+
+  // Sound is set up at the first tone, apart from the video: a machine
+  // without sound still gets its window.
+  void queue_tone(int hz, int duration_ms) {
+    if (!audio_tried_) {
+      audio_tried_ = true;
+      QuietStderr quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec wanted{};
+        wanted.freq = audio_rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 1;
+        wanted.samples = 1024;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+      }
+    }
+    if (audio_ == 0) return;
+    // A square wave whose phase counts in 1/audio_rate cycles, so that the
+    // pitch is hz on average where audio_rate / hz is no whole number.
+    constexpr std::int16_t level = 6000;
+    samples_.resize(static_cast<std::size_t>(audio_rate) * duration_ms / 1000);
+    int phase = 0;
+    for (auto& sample : samples_) {
+      sample = phase < audio_rate / 2 ? level : -level;
+      phase += hz;
+      if (phase >= audio_rate) phase -= audio_rate;
+    }
+    SDL_QueueAudio(audio_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof samples_[0]));
+  }
+
+  std::string lost_;  // why the window went away without being closed
+#if defined(HAVE_X11)
+  XIOErrorHandler previous_io_error_handler_ = nullptr;
+  ::Display* x_display_ = nullptr;  // the window's connection, watched while waiting
+#endif
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
+  int surface_width_ = 0, surface_height_ = 0;
+  int scale_ = 1, left_ = 0, top_ = 0;
+  std::uint32_t colours_[16] = {};   // the palette in the window's format
+  std::vector<std::uint8_t> shown_;  // the frame on the window
+  int shown_width_ = 0, shown_height_ = 0;
+  std::string name_, title_;
+  bool swallow_text_ = false;
+  std::vector<std::uint32_t> line_;
+  bool closed_ = false;
+  bool stale_ = false;
+  bool audio_tried_ = false;
+  SDL_AudioDeviceID audio_ = 0;
+  std::vector<std::int16_t> samples_;
+};
+
+}  // namespace
+
+bool port_available() { return true; }
+
+std::unique_ptr<Port> open_port(const PortOptions& options, std::string& error) {
+  auto window = std::make_unique<SdlWindow>();
+  if (!window->open(options, error)) return nullptr;
+  return window;
+}
+
+}  // namespace display
