@@ -49,7 +49,7 @@ for file in "$source_parts"/*.list "$source_parts"/*.sources; do
 done
 ((${#sources[@]} > 0)) || skip "no apt sources configured"
 # One index file of the first source, fetched as apt fetches: is there a network?
-probe_uri=$(apt-get --print-uris update 2>/dev/null | sed -n "s/^'\([^']*InRelease\)'.*/\1/p" | head -1)
+probe_uri=$(apt-get --print-uris update 2>/dev/null | sed -n "s/^'\([^']*InRelease\)'.*/\1/p" | sed -n 1p) || true
 [[ -n $probe_uri ]] || skip "apt names no index file to fetch"
 
 work=$(mktemp -d "${TMPDIR:-/var/tmp}/fresh-root.XXXXXX")
@@ -118,8 +118,9 @@ in_root() {
 # and removing a system user leaves.
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(tail -3 "$work/cpack.log")"
-deb=$(ls "$work"/package/*.deb 2>/dev/null | head -1)
-if [[ -n $deb ]]; then
+debs=("$work"/package/*.deb)
+deb=${debs[0]}
+if [[ -f $deb ]]; then
   cp "$deb" "$root/tmp/"
   package=$(dpkg-deb -f "$deb" Package)
   list_files='find / -xdev \( -path /proc -o -path /dev -o -path /sys -o -path /tmp -o -path /run -o -path /root \
