@@ -6,10 +6,11 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")" && pwd)
 build=$repo/build/release
 
+# A program is a folder programs/NAME/ holding NAME.h, as the build finds them.
 programs() {
   local dir
   for dir in "$repo"/programs/*/; do
-    [[ -f $dir/main.cpp ]] && basename "$dir"
+    [[ -f $dir/$(basename "$dir").h ]] && basename "$dir"
   done
 }
 
@@ -30,7 +31,7 @@ case $name in
     exit 2
     ;;
 esac
-if [[ ! -f $repo/programs/$name/main.cpp || $name == */* || $name == .* ]]; then
+if [[ $name == */* || $name == .* || ! -f $repo/programs/$name/$name.h ]]; then
   echo "run.sh: no program \"$name\"" >&2
   usage >&2
   exit 2

@@ -45,8 +45,8 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
     list(APPEND man_pages ${packed})
     list(APPEND desktop_entries ${entry})
     foreach(size 48 128 256)
-      install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}/${name}.png
-              DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+      install(FILES ${PROJECT_SOURCE_DIR}/programs/${name}/icons/${size}.png
+              DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME ${name}.png)
     endforeach()
   endforeach()
   add_custom_target(manual_pages ALL DEPENDS ${man_pages} ${desktop_entries})
@@ -72,14 +72,11 @@ foreach(picture ${readme_pictures})
 endforeach()
 file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${doc_pages} DESTINATION ${doc_dir}/docs)
+# The changelog is made when the build is configured, so that an install
+# of only some targets has it too.
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${PROJECT_BINARY_DIR}/installed/changelog @ONLY)
-add_custom_command(
-  OUTPUT ${PROJECT_BINARY_DIR}/installed/changelog.gz
-  COMMAND sh -c "gzip -9n -c \"$1\" >\"$2\"" sh ${PROJECT_BINARY_DIR}/installed/changelog
-          ${PROJECT_BINARY_DIR}/installed/changelog.gz
-  DEPENDS ${PROJECT_BINARY_DIR}/installed/changelog
-  VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/installed/changelog.gz)
+execute_process(COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/installed/changelog
+                OUTPUT_FILE ${PROJECT_BINARY_DIR}/installed/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
               ${PROJECT_BINARY_DIR}/installed/changelog.gz DESTINATION ${doc_dir})
 

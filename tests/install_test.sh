@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed programs: `cmake --install` into a scratch prefix and the
 # Debian package unpacked into a scratch root (dpkg -x, no root needed) hold
-# the twelve programs, their manual pages (compressed, found by `apropos
+# every program of the build's list, their manual pages (compressed, found by `apropos
 # fractal`), desktop entries and icons, and the README with its pictures; an
 # installed program runs headless to the same picture as the built one. The
 # package is as Debian expects it: lintian finds no error and no warning, its
@@ -21,8 +21,15 @@ fail() {
   failures=$((failures + 1))
 }
 
-programs=$(ls "$build"/man 2>/dev/null | sed 's/\.1$//')
-[[ $(wc -w <<<"$programs") == 12 ]] || fail "expected 12 manual pages in $build/man, found: $programs"
+# The build's list of programs (made from the program folders), and a
+# manual page for each of them.
+programs=$(cat "$build/programs.txt")
+pages=$(ls "$build"/man 2>/dev/null | sed 's/\.1$//')
+[[ -n $programs && $pages == "$(sort <<<"$programs")" ]] ||
+  fail "the manual pages in $build/man ($(echo $pages)) are not the programs' ($(echo $programs))"
+# One of them runs, installed, to the picture the built one draws (with an
+# empty key script each ends at its first wait for a key).
+sample=$(head -1 <<<"$programs")
 
 # check_tree ROOT PREFIX: the files of an installed tree, and a run from it.
 check_tree() {
@@ -41,7 +48,7 @@ check_tree() {
         "$(printf '%08x%08x' "$size" "$size")" ]] || fail "$root: no $size x $size icon $name.png"
     done
   done
-  zcat "$root$prefix/share/man/man1/life_grid.1.gz" | grep -q -- 'headless' || fail "$root: life_grid.1 lacks the options of --help"
+  zcat "$root$prefix/share/man/man1/$sample.1.gz" | grep -q -- 'headless' || fail "$root: $sample.1 lacks the options of --help"
   # The pictures the installed README shows are beside it.
   local picture doc=$root$prefix/share/doc/fractal-screens
   for picture in $(grep -o 'docs/gallery/[A-Za-z0-9_.-]*\.\(png\|gif\)' "$doc/README.md" | sort -u); do
@@ -52,20 +59,20 @@ check_tree() {
     mandb -q -c "$root$prefix/share/man" >/dev/null 2>&1
     local found
     found=$(apropos -M "$root$prefix/share/man" fractal 2>/dev/null | wc -l)
-    [[ $found == 12 ]] || fail "$root: apropos fractal finds $found pages, not 12"
+    [[ $found == $(wc -w <<<"$programs") ]] || fail "$root: apropos fractal finds $found pages, not $(wc -w <<<"$programs")"
   fi
-  "${emulator[@]}" "$root$prefix/bin/life_grid" --headless --keys 'Enter' --screenshot "$root/life.png" ||
-    fail "$root: life_grid ended with status $?"
-  cmp -s "$root/life.png" "$out/built-life.png" || fail "$root: life_grid's picture differs from the built one's"
+  "${emulator[@]}" "$root$prefix/bin/$sample" --headless --keys '' --screenshot "$root/sample.png" ||
+    fail "$root: $sample ended with status $?"
+  cmp -s "$root/sample.png" "$out/built-sample.png" || fail "$root: $sample's picture differs from the built one's"
   # The window back end, where the build makes one, is found from the
   # installed program: without a display it says so, not that it is missing.
   if [[ -f $build/fractal-screens-window.so ]]; then
-    env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/mandelbrot_bands" >/dev/null 2>"$root/window.err" </dev/null
+    env -u DISPLAY -u WAYLAND_DISPLAY "$root$prefix/bin/$sample" >/dev/null 2>"$root/window.err" </dev/null
     grep -q 'no display' "$root/window.err" || fail "$root: the window back end: $(cat "$root/window.err")"
   fi
 }
 
-"${emulator[@]}" "$build/life_grid" --headless --keys 'Enter' --screenshot "$out/built-life.png" || fail "built life_grid failed"
+"${emulator[@]}" "$build/$sample" --headless --keys '' --screenshot "$out/built-sample.png" || fail "built $sample failed"
 
 cmake --install "$build" --prefix "$out/prefix" >"$out/install.log" 2>&1 || fail "cmake --install failed: $(tail -3 "$out/install.log")"
 check_tree "$out/prefix" ""

@@ -3,8 +3,12 @@
 //
 //     build/sanitize/tests/fuzz_key_scripts build/sanitize [--runs N] [--seed S]
 //         [--seconds T] [--program NAME] [--out DIR]
+//     build/sanitize/tests/fuzz_key_scripts build/sanitize --list
 //
-// Each run starts one of the twelve programs headless with a random script
+// (--list names the programs it takes in turn, one a line, and ends.)
+//
+// Each run starts one of the programs (the build's list, BUILD_DIR/programs.txt,
+// in turn; or the one --program names) headless with a random script
 // (mostly well-formed: typed numbers, function and cursor keys, characters,
 // gates; now and then a malformed token) and with a numbered screenshot, a
 // text dump and a key recording. A run fails when the program
@@ -21,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,11 +42,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const programs[] = {
-    "mandelbrot_explorer", "mandelbrot_bands", "mandelbrot_silhouette", "mandelbrot_edge",
-    "mandelbrot_centred",  "sine_map_plane",   "rational_map_plane",    "julia_bands",
-    "julia_filled",        "attractor_slides", "recurrence_orbits",     "life_grid",
-};
+// The build's list of programs, one name a line.
+std::vector<std::string> programs_of(const fs::path& build) {
+  std::ifstream in(build / "programs.txt");
+  std::vector<std::string> names;
+  for (std::string name; std::getline(in, name);)
+    if (!name.empty()) names.push_back(name);
+  return names;
+}
 
 const char* const key_names[] = {
     "F1",   "F2",    "F3",   "F4",  "F5",   "F6",   "F7",  "F8",  "F9",    "F10", "F11",       "F12", "Up",    "Down",
@@ -246,15 +254,16 @@ std::string judge(const Result& r, const std::string& program) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: " << argv[0]
-              << " BUILD_DIR [--runs N] [--seed S] [--seconds T] [--program NAME] [--out DIR]\n";
+              << " BUILD_DIR [--runs N] [--seed S] [--seconds T] [--program NAME] [--out DIR] | BUILD_DIR --list\n";
     return 2;
   }
   const fs::path build = argv[1];
+  const bool list = argc == 3 && std::string(argv[2]) == "--list";
   int runs = 200, seconds = 60;
   unsigned seed = std::random_device{}();
   std::string only;
   fs::path out = "fuzz-output";
-  for (int i = 2; i + 1 < argc; i += 2) {
+  for (int i = 2; !list && i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--runs")
       runs = std::stoi(value);
@@ -271,6 +280,19 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  const std::vector<std::string> programs = programs_of(build);
+  if (programs.empty()) {
+    std::cerr << "no programs listed in " << (build / "programs.txt").string() << '\n';
+    return 2;
+  }
+  if (list) {
+    for (const std::string& name : programs) std::cout << name << '\n';
+    return 0;
+  }
+  if (!only.empty() && std::find(programs.begin(), programs.end(), only) == programs.end()) {
+    std::cerr << "no program " << only << " in " << (build / "programs.txt").string() << '\n';
+    return 2;
+  }
   const fs::path work = out / "run", failures = out / "failures";
   fs::create_directories(work);
   fs::create_directories(failures);
@@ -280,7 +302,7 @@ int main(int argc, char** argv) {
   int failed = 0;
   int statuses[3] = {0, 0, 0};
   for (int i = 0; i < runs; ++i) {
-    const std::string program = only.empty() ? programs[i % std::size(programs)] : only;
+    const std::string program = only.empty() ? programs[i % programs.size()] : only;
     const fs::path executable = build / program;
     const std::string script = maker.make(i % 5 == 0 ? 200 : 25);
     clear(work);

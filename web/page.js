@@ -2,23 +2,9 @@
 // recording, the link, and window.screens for tests and scripts.
 'use strict';
 
-const programs = [
-  ['mandelbrot_explorer', 'The Mandelbrot set by progressive refinement, with a zoom frame.',
-   'Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, ' +
-   'F3/F4 iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.'],
-  ['mandelbrot_bands', 'The Mandelbrot set in eight-colour escape bands.', 'Any key ends it.'],
-  ['mandelbrot_silhouette', 'The Mandelbrot set in yellow, filaments by distance estimate.', 'Any key ends it.'],
-  ['mandelbrot_edge', 'A magnified piece of the boundary around -0.16 + 1.03i.', 'Any key ends it.'],
-  ['mandelbrot_centred', 'The Mandelbrot set around a typed centre and half-width.',
-   'Type three numbers, each ended by Enter.'],
-  ['sine_map_plane', 'The parameter plane of z -> pi sin(z) + c.', 'Any key ends it.'],
-  ['rational_map_plane', 'The parameter plane of z -> c (z^2 + 1/z^2).', 'Any key ends it.'],
-  ['julia_bands', 'One of six Julia sets in colour bands.', 'Type a view number 1 to 6.'],
-  ['julia_filled', 'One of eight filled Julia sets.', 'Type a view number 1 to 8.'],
-  ['attractor_slides', 'Seven orbit pictures whose pixels brighten with every visit.', 'A key between pictures.'],
-  ['recurrence_orbits', 'Three orbit pictures of a two-dimensional recurrence.', 'A key between pictures.'],
-  ['life_grid', "Conway's Game of Life, 999 generations from a seeded start.", 'A key to start, a key to stop.'],
-];
+// The programs, as the module lists them (its build's list, made from the
+// program folders): [{name, summary, keys}, ...], once the module is ready.
+let programs = [];
 
 const canvas = document.getElementById('screen');
 const statusLine = document.getElementById('status');
@@ -38,6 +24,8 @@ const ready = new Promise((resolve, reject) => {
   script.onerror = () => reject(new Error('cannot load ' + script.src));
   script.onload = () => createScreens({print: () => {}, printErr: (text) => console.warn(text)}).then((m) => {
     module = m;
+    programs = JSON.parse(module.UTF8ToString(module._screens_programs()));
+    showPrograms();
     module.screen.attach(canvas);
     module.screen.onKey = (event) => {
       typedLine.textContent = (typedLine.textContent + ' ' + (event.key === ' ' ? 'Space' : event.key)).slice(-200);
@@ -133,9 +121,9 @@ function showRecording() {
 }
 
 function showProgram(name) {
-  const entry = programs.find((p) => p[0] === name);
+  const entry = programs.find((p) => p.name === name);
   document.getElementById('name').textContent = name;
-  document.getElementById('keys-help').textContent = entry ? entry[2] : '';
+  document.getElementById('keys-help').textContent = entry ? entry.keys : '';
   for (const button of document.querySelectorAll('#programs button'))
     button.setAttribute('aria-current', String(button.dataset.name === name));
 }
@@ -150,22 +138,24 @@ function showFailure(error) {
   console.error(error);
 }
 
-for (const [name, description] of programs) {
-  const item = document.createElement('li');
-  const button = document.createElement('button');
-  button.dataset.name = name;
-  const picture = document.createElement('img');
-  picture.src = 'gallery/' + name + '.png';
-  picture.alt = '';
-  picture.onerror = () => picture.remove();
-  const text = document.createElement('div');
-  text.innerHTML = '<b></b><span></span>';
-  text.firstChild.textContent = name;
-  text.lastChild.textContent = description;
-  button.append(picture, text);
-  button.onclick = () => interactive(name);
-  item.append(button);
-  document.getElementById('programs').append(item);
+function showPrograms() {
+  for (const {name, summary} of programs) {
+    const item = document.createElement('li');
+    const button = document.createElement('button');
+    button.dataset.name = name;
+    const picture = document.createElement('img');
+    picture.src = 'gallery/' + name + '.png';
+    picture.alt = '';
+    picture.onerror = () => picture.remove();
+    const text = document.createElement('div');
+    text.innerHTML = '<b></b><span></span>';
+    text.firstChild.textContent = name;
+    text.lastChild.textContent = summary;
+    button.append(picture, text);
+    button.onclick = () => interactive(name);
+    item.append(button);
+    document.getElementById('programs').append(item);
+  }
 }
 
 document.getElementById('restart').onclick = () => currentName && interactive(currentName);
@@ -189,7 +179,10 @@ canvas.addEventListener('click', () => canvas.focus());
 window.screens = {
   ready,
   threaded,
-  programs: programs.map((p) => p[0]),
+  // The programs' names, once ready.
+  get programs() {
+    return programs.map((p) => p.name);
+  },
   // The program with a key script, ending as it would headless when the
   // script runs out: {status, pixels, screen, rows, error, polls}; pixels
   // are the canvas's colour numbers, screen the graphics screen's.
@@ -221,7 +214,7 @@ ready.then(() => {
   statusLine.textContent = 'Choose a program' + (threaded ? ' (threads on)' : ' (one thread)');
   const asked = new URLSearchParams(location.search);
   const name = asked.get('program');
-  if (name && programs.some((p) => p[0] === name)) {
+  if (name && programs.some((p) => p.name === name)) {
     const keys = asked.get('keys');
     scriptBox.value = keys || '';
     start(name, keys, 1 | 2).then(showRecording, showFailure);

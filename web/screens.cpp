@@ -1,6 +1,6 @@
-// The twelve programs in one WebAssembly module for the page: the page runs
-// one at a time by name, with the platform options a command line would
-// give, and reads back what happened.
+// Every program in one WebAssembly module for the page (the build's list of
+// them, program_list.h): the page runs one at a time by name, with the
+// platform options a command line would give, and reads back what happened.
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -10,40 +10,9 @@
 
 #include "display/host/page.h"
 #include "display/host/session.h"
-#include "programs/attractor_slides/attractor_slides.h"
-#include "programs/julia_bands/julia_bands.h"
-#include "programs/julia_filled/julia_filled.h"
-#include "programs/life_grid/life_grid.h"
-#include "programs/mandelbrot_bands/mandelbrot_bands.h"
-#include "programs/mandelbrot_centred/mandelbrot_centred.h"
-#include "programs/mandelbrot_edge/mandelbrot_edge.h"
-#include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
-#include "programs/mandelbrot_silhouette/mandelbrot_silhouette.h"
-#include "programs/rational_map_plane/rational_map_plane.h"
-#include "programs/recurrence_orbits/recurrence_orbits.h"
-#include "programs/sine_map_plane/sine_map_plane.h"
+#include "program_list.h"
 
 namespace {
-
-struct Entry {
-  const char* name;
-  void (*run)();
-};
-
-constexpr Entry programs[] = {
-    {"attractor_slides", attractor_slides::run},
-    {"julia_bands", julia_bands::run},
-    {"julia_filled", julia_filled::run},
-    {"life_grid", life_grid::run},
-    {"mandelbrot_bands", mandelbrot_bands::run},
-    {"mandelbrot_centred", mandelbrot_centred::run},
-    {"mandelbrot_edge", mandelbrot_edge::run},
-    {"mandelbrot_explorer", mandelbrot_explorer::run},
-    {"mandelbrot_silhouette", mandelbrot_silhouette::run},
-    {"rational_map_plane", rational_map_plane::run},
-    {"recurrence_orbits", recurrence_orbits::run},
-    {"sine_map_plane", sine_map_plane::run},
-};
 
 display::Outcome last;
 
@@ -60,15 +29,37 @@ EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, const char* keys, int fla
   if (keys) args.insert(args.end(), {"--keys", keys});
   if (flags & 2) args.insert(args.end(), {"--record-keys", "/recorded.keys"});
   display::page::set_keyboard_after_script(flags & 1);
-  for (const Entry& entry : programs) {
-    if (std::string_view(entry.name) != name) continue;
-    last = display::run_session(args, entry.run, entry.name);
+  for (const programs::Entry& entry : programs::all) {
+    if (std::string_view(entry.about.name) != name) continue;
+    last = display::run_session(args, entry.run, entry.about.name);
     return last.status;
   }
   last = display::Outcome{};
   last.status = 2;
   last.error = std::string("no program named ") + name;
   return last.status;
+}
+
+// The programs as JSON, in the build's order: [{name, summary, keys}, ...].
+EMSCRIPTEN_KEEPALIVE const char* screens_programs() {
+  static std::string list;
+  if (!list.empty()) return list.c_str();
+  const auto quoted = [](std::string_view text) {
+    std::string q = "\"";
+    for (const char c : text) {
+      if (c == '"' || c == '\\') q += '\\';
+      q += c;
+    }
+    return q + '"';
+  };
+  list = "[";
+  for (const programs::Entry& entry : programs::all) {
+    if (list.size() > 1) list += ",";
+    list += "{\"name\":" + quoted(entry.about.name) + ",\"summary\":" + quoted(entry.about.summary) +
+            ",\"keys\":" + quoted(entry.about.keys) + "}";
+  }
+  list += "]";
+  return list.c_str();
 }
 
 // What the last run left: the graphics screen (colour numbers), the text

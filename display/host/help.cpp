@@ -39,10 +39,11 @@ std::string help_text(const About& about) {
   std::string text = "usage: " + name + " [OPTION]...\n";
   if (about.draws && *about.draws) text += wrapped(name + ": " + about.draws, "");
   if (about.input && *about.input) text += wrapped(std::string("Input: ") + about.input, "");
-  text += wrapped(
-      "The prompts and messages on the screen are the program's own (partly Dutch). Without --headless the screen "
-      "is shown in a window and the keys come from the keyboard.",
-      "");
+  const std::string language =
+      about.language && *about.language ? std::string(" (in ") + about.language + ")" : std::string();
+  text += wrapped("The prompts and messages on the screen are the program's own" + language +
+                      ". Without --headless the screen is shown in a window and the keys come from the keyboard.",
+                  "");
   text += R"(
 Options:
   --headless          draw into memory only: no window, no sound; keys come
@@ -81,11 +82,9 @@ Key scripts (--keys):
   case-sensitive. When the script
   runs out the program ends at its next wait for a key (or after 100,000 empty
   polls with nothing drawn); in a window the keyboard takes over.
-  A slide show polls once per step, so ungated keys would end its first
-  picture; gate each key past the picture before it (50,001 polls each):
-    attractor_slides --headless --keys '@50002 Space @100003 Space'
-        --screenshot 'slide-%d.png'
-
+)";
+  if (about.scripts && *about.scripts) text += about.scripts;
+  text += R"(
 Window keys (the window takes them; the program never sees them):
   Pause, Ctrl+P       pause (the program stops at its next drawing or key
                       poll), go on

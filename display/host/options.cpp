@@ -9,7 +9,7 @@ namespace display {
 
 using detail::valid_shot_pattern;
 
-std::string usage_text(const char* name) { return help_text(About{name, "", ""}); }
+std::string usage_text(const char* name) { return help_text(About{.name = name}); }
 
 namespace {
 

@@ -189,6 +189,10 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 
 int run_program(int argc, char** argv, const About& about, const Program& program) {
   std::string error;
+  if (about.check && !about.check(error)) {
+    std::cerr << about.name << ": " << error << '\n';
+    return 2;
+  }
   const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (options && options->help) {
     std::cout << help_text(about);

@@ -17,8 +17,8 @@ SoftExtended make(bool negative, unsigned exponent, u64 significand) {
   return SoftExtended::from_bits({significand, static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | exponent)});
 }
 // The x87's default NaN, the "real indefinite".
-SoftExtended default_nan() { return make(true, 0x7fff, 0xc000000000000000ull); }
-SoftExtended infinity(bool negative) { return make(negative, 0x7fff, top_bit); }
+SoftExtended default_nan() { return make(true, ext_special_exponent, 0xc000000000000000ull); }
+SoftExtended infinity(bool negative) { return make(negative, ext_special_exponent, top_bit); }
 SoftExtended zero(bool negative) { return make(negative, 0, 0); }
 
 // The classes of a value, read from its exponent's code.
@@ -109,7 +109,7 @@ struct Narrowed {
   u64 significand;
 };
 Narrowed narrow(int exponent, u64 significand, u64 rest, int precision, int bias, int max_exponent) {
-  int e = exponent - 16383 + bias;
+  int e = exponent - ext_bias + bias;
   bool inexact;
   // Whether rounding to `precision` bits carries out of the significand.
   auto carried = [&](u64 kept) { return precision == 64 ? kept == 0 : (kept >> precision) != 0; };
@@ -144,12 +144,12 @@ SoftExtended rounded_in_full(SoftExtended::Exact r) {
 }  // namespace
 
 SoftExtended round_and_pack(bool negative, int exponent, u64 significand, u64 rest) {
-  if (exponent >= 0x7fff) {
+  if (exponent >= static_cast<int>(ext_special_exponent)) {
     raise(overflow | inexact);
     return infinity(negative);
   }
-  const Narrowed n = narrow(exponent, significand, rest, 64, 16383, 0x7fff);
-  if (n.exponent == 0x7fff) return infinity(negative);
+  const Narrowed n = narrow(exponent, significand, rest, 64, ext_bias, ext_special_exponent);
+  if (n.exponent == static_cast<int>(ext_special_exponent)) return infinity(negative);
   return make(negative, static_cast<unsigned>(n.exponent), n.significand);
 }
 
@@ -215,7 +215,7 @@ SoftExtended sqrt_of(SoftExtended a) {
   }
   if (is_infinity(a)) return a;
   const Unpacked u = unpack(a);
-  const int k = u.exponent - 16383;
+  const int k = u.exponent - ext_bias;
   // N = significand * 2^63 or 2^64, so that sqrt(N) has 64 bits and the
   // result's exponent is k / 2 rounded down.
   u64 hi, lo;
@@ -232,7 +232,7 @@ SoftExtended sqrt_of(SoftExtended a) {
   u64 q = guess >= 18446744073709551615.0 ? ~0ull : static_cast<u64>(guess);
   if (q < top_bit) q = top_bit;
   {
-    const U128 sq = multiply(q, q);
+    const U128 sq = wide_product(q, q);
     const bool below = sq.hi < hi || (sq.hi == hi && sq.lo <= lo);
     // |N - q^2|, well below 2^80.
     u64 rh, rl;
@@ -248,75 +248,76 @@ SoftExtended sqrt_of(SoftExtended a) {
     q = below ? q + step : q - step;
   }
   auto square_above = [&](u64 x) {
-    const U128 sq = multiply(x, x);
+    const U128 sq = wide_product(x, x);
     return sq.hi > hi || (sq.hi == hi && sq.lo > lo);
   };
   while (square_above(q)) --q;
   while (q != ~0ull && !square_above(q + 1)) ++q;
-  const U128 sq = multiply(q, q);
+  const U128 sq = wide_product(q, q);
   const u64 rl = lo - sq.lo;
   const u64 rh = hi - sq.hi - (lo < sq.lo ? 1 : 0);
   // The exact root lies above q + 1/2 when the remainder exceeds q; it is
   // never exactly q + 1/2.
   const u64 rest = (rh == 0 && rl == 0) ? 0 : (rh != 0 || rl > q) ? top_bit | 1 : 1;
-  return round_and_pack(false, (k >> 1) + 16383, q, rest);
+  return round_and_pack(false, (k >> 1) + ext_bias, q, rest);
 }
 
 double to_double_slow(SoftExtended a) {
   const u64 sign = negative_of(a) ? top_bit : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
-    return bit_cast<double>(sign | (0x7ffull << 52) | (1ull << 51) | ((a.significand >> 11) & ((1ull << 52) - 1)));
+    return std::bit_cast<double>(sign | (0x7ffull << 52) | (1ull << 51) | ((a.significand >> 11) & ((1ull << 52) - 1)));
   }
-  if (is_infinity(a)) return bit_cast<double>(sign | (0x7ffull << 52));
-  if (is_zero(a)) return bit_cast<double>(sign);
+  if (is_infinity(a)) return std::bit_cast<double>(sign | (0x7ffull << 52));
+  if (is_zero(a)) return std::bit_cast<double>(sign);
   const Unpacked u = unpack(a);
-  const Narrowed n = narrow(u.exponent, u.significand, 0, 53, 1023, 0x7ff);
-  return bit_cast<double>(sign | (static_cast<u64>(n.exponent) << 52) | (n.significand & ((1ull << 52) - 1)));
+  const Narrowed n =
+      narrow(u.exponent, u.significand, 0, double_fraction_bits + 1, double_bias, double_special_exponent);
+  return std::bit_cast<double>(sign | (static_cast<u64>(n.exponent) << 52) | (n.significand & ((1ull << 52) - 1)));
 }
 
 float to_float_slow(SoftExtended a) {
   const std::uint32_t sign = negative_of(a) ? 0x80000000u : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
-    return bit_cast<float>(sign | 0x7fc00000u | static_cast<std::uint32_t>((a.significand >> 40) & 0x7fffff));
+    return std::bit_cast<float>(sign | 0x7fc00000u | static_cast<std::uint32_t>((a.significand >> 40) & 0x7fffff));
   }
-  if (is_infinity(a)) return bit_cast<float>(sign | 0x7f800000u);
-  if (is_zero(a)) return bit_cast<float>(sign);
+  if (is_infinity(a)) return std::bit_cast<float>(sign | 0x7f800000u);
+  if (is_zero(a)) return std::bit_cast<float>(sign);
   const Unpacked u = unpack(a);
-  const Narrowed n = narrow(u.exponent, u.significand, 0, 24, 127, 0xff);
-  return bit_cast<float>(sign | (static_cast<std::uint32_t>(n.exponent) << 23) |
-                         static_cast<std::uint32_t>(n.significand & 0x7fffff));
+  const Narrowed n = narrow(u.exponent, u.significand, 0, float_fraction_bits + 1, float_bias, float_special_exponent);
+  return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(n.exponent) << 23) |
+                              static_cast<std::uint32_t>(n.significand & 0x7fffff));
 }
 
 SoftExtended from_double_slow(double d) {
-  const u64 b = bit_cast<u64>(d);
+  const u64 b = std::bit_cast<u64>(d);
   const bool negative = (b >> 63) != 0;
-  const unsigned e = (b >> 52) & 0x7ff;
-  const u64 fraction = b & ((1ull << 52) - 1);
-  if (e == 0x7ff) {
+  const unsigned e = (b >> double_fraction_bits) & double_special_exponent;
+  const u64 fraction = b & ((1ull << double_fraction_bits) - 1);
+  if (e == double_special_exponent) {
     if (fraction == 0) return infinity(negative);
-    SoftExtended x = make(negative, 0x7fff, top_bit | (fraction << 11));
+    SoftExtended x = make(negative, ext_special_exponent, top_bit | (fraction << 11));
     return nan_result(x);
   }
   if (fraction == 0) return zero(negative);
   const int shift = std::countl_zero(fraction);
-  return make(negative, static_cast<unsigned>(16446 - 1074 - shift), fraction << shift);
+  return make(negative, static_cast<unsigned>(integer_exponent - double_denormal_scale - shift), fraction << shift);
 }
 
 SoftExtended from_float_slow(float f) {
-  const std::uint32_t b = bit_cast<std::uint32_t>(f);
+  const std::uint32_t b = std::bit_cast<std::uint32_t>(f);
   const bool negative = (b >> 31) != 0;
-  const unsigned e = (b >> 23) & 0xff;
-  const u64 fraction = b & 0x7fffff;
-  if (e == 0xff) {
+  const unsigned e = (b >> float_fraction_bits) & float_special_exponent;
+  const u64 fraction = b & ((1u << float_fraction_bits) - 1);
+  if (e == float_special_exponent) {
     if (fraction == 0) return infinity(negative);
-    SoftExtended x = make(negative, 0x7fff, top_bit | (fraction << 40));
+    SoftExtended x = make(negative, ext_special_exponent, top_bit | (fraction << 40));
     return nan_result(x);
   }
   if (fraction == 0) return zero(negative);
   const int shift = std::countl_zero(fraction);
-  return make(negative, static_cast<unsigned>(16446 - 149 - shift), fraction << shift);
+  return make(negative, static_cast<unsigned>(integer_exponent - float_denormal_scale - shift), fraction << shift);
 }
 
 int compare_slow(SoftExtended a, SoftExtended b, bool signalling) {
@@ -341,7 +342,7 @@ SoftExtended integral(SoftExtended a, Rounding rounding) {
   if (is_infinity(a) || is_zero(a)) return a;
   const bool negative = negative_of(a);
   const Unpacked u = unpack(a);
-  const int k = u.exponent - 16383;  // 2^k <= |a| < 2^(k+1)
+  const int k = u.exponent - ext_bias;  // 2^k <= |a| < 2^(k+1)
   if (k >= 63) return a;
   u64 whole, fraction;
   int fraction_bits;
@@ -384,7 +385,7 @@ std::int64_t to_integer(SoftExtended a) {
   }
   if (is_zero(a)) return 0;
   const Unpacked u = unpack(a);
-  const int k = u.exponent - 16383;  // 2^k <= |a| < 2^(k+1)
+  const int k = u.exponent - ext_bias;  // 2^k <= |a| < 2^(k+1)
   if (k > 63) {
     raise(invalid);
     return INT64_MIN;

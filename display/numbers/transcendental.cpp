@@ -25,24 +25,15 @@ using Words = u64[4];
 // truncating products add up to.
 constexpr u64 error_ulps = 1 << 12;
 
-constexpr int exponent_bias = 16383;
+constexpr int exponent_bias = ext_bias;
 constexpr u64 top_bit = u64{1} << 63;
 constexpr Bits80 default_nan = {0xC000000000000000u, 0xFFFF};
 
+// The high word of a * b, the low word in `low`.
 u64 multiply(u64 a, u64 b, u64& low) {
-#if defined(__SIZEOF_INT128__) && !defined(__EMSCRIPTEN__)
-  __extension__ using u128 = unsigned __int128;
-  const u128 p = static_cast<u128>(a) * b;
-  low = static_cast<u64>(p);
-  return static_cast<u64>(p >> 64);
-#else
-  // Where a 128-bit product is a library call: four 32-bit products.
-  const u64 a0 = a & 0xFFFFFFFFu, a1 = a >> 32, b0 = b & 0xFFFFFFFFu, b1 = b >> 32;
-  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const u64 middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
-  low = (middle << 32) | (p00 & 0xFFFFFFFFu);
-  return p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-#endif
+  const U128 p = wide_product(a, b);
+  low = p.lo;
+  return p.hi;
 }
 
 // ---- Multi-word integers, least significant word first.
@@ -200,7 +191,7 @@ Rounded round_magnitude(const Int<L>& M, int scale, bool sign) {
   const int top = top_bit_index(M);
   if (top < 0) return {make_bits(sign, 0, 0), 0};
   // The last place kept: 64 bits, or down to the smallest denormal's place.
-  int q = std::max(top - 63, -16445 - scale);
+  int q = std::max(top - 63, smallest_denormal_exponent - scale);
   u64 significand;
   bool guard = false, sticky = false;
   if (q <= 0) {
@@ -221,7 +212,8 @@ Rounded round_magnitude(const Int<L>& M, int scale, bool sign) {
   r.flags = inexact ? flag_inexact : 0;
   if (inexact && top + scale < 1 - exponent_bias) r.flags |= flag_underflow;
   const int field = (significand & top_bit) ? q + scale + 63 + exponent_bias : 0;
-  if (field >= 0x7FFF) return {make_bits(sign, 0x7FFF, top_bit), flag_overflow | flag_inexact};
+  if (field >= static_cast<int>(ext_special_exponent))
+    return {make_bits(sign, ext_special_exponent, top_bit), flag_overflow | flag_inexact};
   r.value = make_bits(sign, field, significand);
   return r;
 }
@@ -237,7 +229,7 @@ std::optional<Rounded> round_checked(const Int<L>& W, int scale, u64 error) {
   const int top = top_bit_index(magnitude);
   if (top < 0) return std::nullopt;
   int q = top - 63;  // the last place kept, as in round_magnitude
-  if (q >= 2 && q <= 64 && q >= -16445 - scale) {
+  if (q >= 2 && q <= 64 && q >= smallest_denormal_exponent - scale) {
     // A normal result with all the bits below its last place in the lowest
     // word: the usual case, rounded here.
     const u64 below = q == 64 ? magnitude[0] : magnitude[0] & ((u64{1} << q) - 1);

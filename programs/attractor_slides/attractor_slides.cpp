@@ -35,8 +35,8 @@ void draw_orbit(const Picture& picture) {
   Orbit orbit(picture);
   for (float n = 0; n <= step_limit; n += 1) {
     orbit.step();
-    const ext u = static_cast<ext>(orbit.x) * picture.scale;
-    const ext v = static_cast<ext>(orbit.y) * picture.scale;
+    const ext u = ext{orbit.x} * picture.scale;
+    const ext v = ext{orbit.y} * picture.scale;
     const std::int16_t colour = next_colour(display::read_point(u, v));
     if (n > undrawn_steps) display::plot_point(u, v, colour);
     if (!display::poll_key().empty()) return;
@@ -48,17 +48,17 @@ void draw_orbit(const Picture& picture) {
 Orbit::Orbit(const Picture& picture)
     : a(picture.a),
       b(picture.b),
-      c(display::to_float(2 - static_cast<ext>(2) * picture.a)),
+      c(display::to_float(2 - ext{2} * picture.a)),
       x(picture.x0),
       y(0),
-      w(display::to_float(static_cast<ext>(a) * x + (static_cast<ext>(x) * c * x) / (static_cast<ext>(x) * x + 1))) {}
+      w(display::to_float(ext{a} * x + (ext{x} * c * x) / (ext{x} * x + 1))) {}
 
 void Orbit::step() {
   const float z = x;
-  x = display::to_float(static_cast<ext>(y) * b + w);
-  const float t = display::to_float(static_cast<ext>(x) * x);
-  w = display::to_float(static_cast<ext>(x) * a + (static_cast<ext>(t) * c) / (static_cast<ext>(t) + 1));
-  y = display::to_float(static_cast<ext>(w) - z);
+  x = display::to_float(ext{y} * b + w);
+  const float t = display::to_float(ext{x} * x);
+  w = display::to_float(ext{x} * a + (ext{t} * c) / (ext{t} + 1));
+  y = display::to_float(ext{w} - z);
 }
 
 std::int16_t next_colour(int p) {
@@ -88,5 +88,29 @@ void run() {
     }
   }
 }
+
+}  // namespace attractor_slides
+
+namespace attractor_slides {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "attractor_slides",
+    .draws =
+        "seven orbit pictures of a Gumowski-Mira recurrence, one after another, each pixel's colour stepping on with "
+        "every visit.",
+    .input =
+        "a key between pictures (\"druk op een toets voor vervolg\"); a key while a picture is drawn ends the program; "
+        "it ends by itself after the seventh picture (\"einde programma\").",
+    .language = "Dutch",
+    .summary = "Seven orbit pictures whose pixels brighten with every visit.",
+    .keys = "A key between pictures.",
+    .scripts =
+        "  A slide show polls once per step, so ungated keys would end its first\n"
+        "  picture; gate each key past the picture before it (50,001 polls each):\n"
+        "    attractor_slides --headless --keys '@50002 Space @100003 Space'\n"
+        "        --screenshot 'slide-%d.png'\n",
+};
 
 }  // namespace attractor_slides

@@ -3,6 +3,8 @@
 // pixel's colour steps on with every visit of the orbit.
 #pragma once
 
+#include "display/about.h"
+
 #include <cstdint>
 
 namespace attractor_slides {
@@ -32,5 +34,6 @@ struct Orbit {
 std::int16_t next_colour(int p);
 
 void run();
+extern const display::About about;
 
 }  // namespace attractor_slides

@@ -36,20 +36,17 @@ constexpr View views[6] = {
 constexpr float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};
 
 // The colour index of step k in bands of s steps: 1 to 8, repeating.
-float band(float k, float s) {
-  return display::to_float(display::mod_of(display::floor_of(static_cast<ext>(k) / s), 8) + 1);
-}
+float band(float k, float s) { return display::to_float(display::mod_of(display::floor_of(ext{k} / s), 8) + 1); }
 
 // The colour index of the starting point x + iy: the band of the step at
 // which the orbit escapes or comes to rest, or 0.
 float colour_index(float x, float y, const View& v) {
   for (float k = 1; k <= v.n; ++k) {
-    const float xn = display::to_float(static_cast<ext>(x) * x - static_cast<ext>(y) * y + v.c_re);
-    const float yn = display::to_float(static_cast<ext>(x) * 2 * y + v.c_im);
+    const float xn = display::to_float(ext{x} * x - ext{y} * y + v.c_re);
+    const float yn = display::to_float(ext{x} * 2 * y + v.c_im);
     // The squared modulus before the step, and the squared step length.
-    const float r = display::to_float(static_cast<ext>(x) * x + static_cast<ext>(y) * y);
-    const float d = display::to_float((static_cast<ext>(x) - xn) * (static_cast<ext>(x) - xn) +
-                                      (static_cast<ext>(y) - yn) * (static_cast<ext>(y) - yn));
+    const float r = display::to_float(ext{x} * x + ext{y} * y);
+    const float d = display::to_float((ext{x} - xn) * (ext{x} - xn) + (ext{y} - yn) * (ext{y} - yn));
     if (r > 1000) return band(k, v.s);
     if (d < 0.0001f) return band(k, v.s);
     x = xn;
@@ -60,7 +57,7 @@ float colour_index(float x, float y, const View& v) {
 
 // Draws the view column by column; a key pressed meanwhile ends it.
 void draw(const View& v) {
-  const float M = display::to_float(display::floor_of(static_cast<ext>(v.h) * v.N / v.w));  // rows above the centre row
+  const float M = display::to_float(display::floor_of(ext{v.h} * v.N / v.w));  // rows above the centre row
   // For real c the picture is symmetric in both axes, otherwise through the
   // origin only.
   const bool real_c = v.c_im == 0;
@@ -68,8 +65,8 @@ void draw(const View& v) {
   for (float i = 0; i <= v.N; ++i) {
     for (float j = J0; j <= M; ++j) {
       if (!display::poll_key().empty()) return;
-      const float x = display::to_float(static_cast<ext>(v.w) * i / v.N);
-      const float y = display::to_float(static_cast<ext>(v.h) * j / M);
+      const float x = display::to_float(ext{v.w} * i / v.N);
+      const float y = display::to_float(ext{v.h} * j / M);
       const std::int16_t colour = display::to_int16(T[display::to_int16(colour_index(x, y, v))]);
       display::plot_point(i, j, colour);
       display::plot_point(-i, -j, colour);
@@ -98,5 +95,22 @@ void run() {
     }
   }
 }
+
+}  // namespace julia_bands
+
+namespace julia_bands {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "julia_bands",
+    .draws = "one of six preset Julia sets of z -> z^2 + c in colour bands by escape or settling step.",
+    .input =
+        "asks for a view number 1 to 6 (\"keuze = \"), ended by Enter; any key stops the drawing; the program ends "
+        "when the picture is drawn.",
+    .language = "Dutch",
+    .summary = "One of six Julia sets in colour bands.",
+    .keys = "Type a view number 1 to 6.",
+};
 
 }  // namespace julia_bands

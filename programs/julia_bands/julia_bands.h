@@ -2,6 +2,9 @@
 // in colour bands by the step at which the orbit escapes or comes to rest.
 #pragma once
 
+#include "display/about.h"
+
 namespace julia_bands {
 void run();
-}
+extern const display::About about;
+}  // namespace julia_bands

@@ -36,12 +36,11 @@ constexpr float step_limit = 100;
 // to rest, or stays within the escape bound for all the steps.
 bool stays(float x, float y, const View& v) {
   for (float k = 1; k <= step_limit; ++k) {
-    const float xn = display::to_float(static_cast<ext>(x) * x - static_cast<ext>(y) * y + v.c_re);
-    const float yn = display::to_float(static_cast<ext>(x) * 2 * y + v.c_im);
+    const float xn = display::to_float(ext{x} * x - ext{y} * y + v.c_re);
+    const float yn = display::to_float(ext{x} * 2 * y + v.c_im);
     // The squared modulus before the step, and the squared step length.
-    const float r = display::to_float(static_cast<ext>(x) * x + static_cast<ext>(y) * y);
-    const float d = display::to_float((static_cast<ext>(x) - xn) * (static_cast<ext>(x) - xn) +
-                                      (static_cast<ext>(y) - yn) * (static_cast<ext>(y) - yn));
+    const float r = display::to_float(ext{x} * x + ext{y} * y);
+    const float d = display::to_float((ext{x} - xn) * (ext{x} - xn) + (ext{y} - yn) * (ext{y} - yn));
     // Escape is tested first: a point that escapes is never drawn.
     if (r > 1000) return false;
     if (d < 0.0001f) return true;
@@ -53,7 +52,7 @@ bool stays(float x, float y, const View& v) {
 
 // Draws the view column by column; returns false when a key ended it.
 bool draw(const View& v) {
-  const float M = display::to_float(display::floor_of(static_cast<ext>(v.h) * v.N / v.w));  // rows above the centre row
+  const float M = display::to_float(display::floor_of(ext{v.h} * v.N / v.w));  // rows above the centre row
   // For real c the picture is symmetric in both axes, otherwise through the
   // origin only.
   const bool real_c = v.c_im == 0;
@@ -61,8 +60,8 @@ bool draw(const View& v) {
   for (float i = 0; i <= v.N; ++i) {
     for (float j = J0; j <= M; ++j) {
       if (!display::poll_key().empty()) return false;
-      const float x = display::to_float(static_cast<ext>(v.w) * i / v.N);
-      const float y = display::to_float(static_cast<ext>(v.h) * j / M);
+      const float x = display::to_float(ext{v.w} * i / v.N);
+      const float y = display::to_float(ext{v.h} * j / M);
       if (!stays(x, y, v)) continue;
       // In the drawing colour, 15.
       display::plot_point(i, j);
@@ -93,5 +92,22 @@ void run() {
     }
   }
 }
+
+}  // namespace julia_filled
+
+namespace julia_filled {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "julia_filled",
+    .draws = "one of eight preset filled Julia sets of z -> z^2 + c in one colour.",
+    .input =
+        "asks for a view number 1 to 8 (\"getal = \"), ended by Enter; any key stops the drawing, and a key ends the "
+        "program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "One of eight filled Julia sets.",
+    .keys = "Type a view number 1 to 8.",
+};
 
 }  // namespace julia_filled

@@ -2,6 +2,9 @@
 // number, in one colour on black.
 #pragma once
 
+#include "display/about.h"
+
 namespace julia_filled {
 void run();
-}
+extern const display::About about;
+}  // namespace julia_filled

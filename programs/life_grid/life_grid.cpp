@@ -43,7 +43,7 @@ void run() {
   const std::int16_t NY = 90;   // cells 1 to NY - 1 live, 0 and NY are border
   std::int16_t G = 1;           // the generation being worked out
   const std::int16_t GMAX = 1000;
-  const float Q = display::to_float(static_cast<ext>(P) / 100);  // chance of a live start cell
+  const float Q = display::to_float(ext{P} / 100);  // chance of a live start cell
 
   // World (x, y) is pixel column x + 80, row 419 - y.
   display::set_world_window(NX * 2 - 320, NY * 2 - 240, NX * 2 + 319, NY * 2 + 239);
@@ -106,5 +106,21 @@ void run() {
 
   display::wait_keys(1);
 }
+
+}  // namespace life_grid
+
+namespace life_grid {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "life_grid",
+    .draws =
+        "Conway's Game of Life on 119 x 89 cells from a seeded random start, up to 999 generations with a counter.",
+    .input = "a key to start (\"druk op een toets\"); a key stops it between generations; then a key ends the program.",
+    .language = "Dutch",
+    .summary = "Conway's Game of Life, 999 generations from a seeded start.",
+    .keys = "A key to start, a key to stop.",
+};
 
 }  // namespace life_grid

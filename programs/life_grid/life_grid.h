@@ -2,6 +2,9 @@
 // seeded random start, for up to 999 generations with a counter.
 #pragma once
 
+#include "display/about.h"
+
 namespace life_grid {
 void run();
-}
+extern const display::About about;
+}  // namespace life_grid

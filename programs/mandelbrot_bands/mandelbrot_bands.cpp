@@ -19,25 +19,24 @@ void run() {
   const float B = 1.34f;   // half-height along the imaginary axis
   const float C = -0.65f;  // real part of the window centre; the imaginary centre is 0
   const float N = 260;     // half-width of the picture in pixels
-  const float M = display::to_float(display::floor_of(static_cast<ext>(B) * N / A));  // half-height in pixels: 217
-  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};                                  // colour table
+  const float M = display::to_float(display::floor_of(ext{B} * N / A));  // half-height in pixels: 217
+  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};                     // colour table
 
   // The frame lies one pixel outside the area the picture can reach.
-  display::draw_box(static_cast<ext>(N) + 1, static_cast<ext>(M) + 1, -static_cast<ext>(N) - 1,
-                    -static_cast<ext>(M) - 1, 4);
+  display::draw_box(ext{N} + 1, ext{M} + 1, -ext{N} - 1, -ext{M} - 1, 4);
 
   for (float I = -N; I <= N; I += 1) {
-    const float cx = display::to_float(static_cast<ext>(A) * I / N + C);
+    const float cx = display::to_float(ext{A} * I / N + C);
     for (float J = 0; J <= M; J += 1) {
-      const float cy = display::to_float(static_cast<ext>(B) * J / M);
-      const float s = display::to_float((static_cast<ext>(cx) * cx + static_cast<ext>(cy) * cy) * 4);
+      const float cy = display::to_float(ext{B} * J / M);
+      const float s = display::to_float((ext{cx} * cx + ext{cy} * cy) * 4);
       // Four times the squared distance of c from 1/4.
-      const float t = display::to_float((static_cast<ext>(s) - static_cast<ext>(cx) * 2) + static_cast<ext>(1) / 4);
+      const float t = display::to_float((ext{s} - ext{cx} * 2) + ext{1} / 4);
 
       // Inside the disc of radius 1/4 around -1, or inside the main
       // cardioid: the point never escapes and is left unplotted.
-      const bool in_bulb = (static_cast<ext>(cx) * 8 + s) + static_cast<ext>(15) / 4 < 0;
-      const bool spared = in_bulb || ((t - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 < 0;
+      const bool in_bulb = (ext{cx} * 8 + s) + ext{15} / 4 < 0;
+      const bool spared = in_bulb || ((t - display::sqrt(t)) + ext{cx} * 2) - ext{1} / 2 < 0;
 
       if (!spared) {
         // The orbit starts from z = c, so n is at least 1 when it stops.
@@ -47,10 +46,10 @@ void run() {
         float n = 0;
         do {
           const float x_old = x;
-          x = display::to_float((static_cast<ext>(x) * x - static_cast<ext>(y) * y) + cx);
-          y = display::to_float((static_cast<ext>(x_old) * 2) * y + cy);
-          r = display::to_float(static_cast<ext>(x) * x + static_cast<ext>(y) * y);
-          n = display::to_float(static_cast<ext>(n) + 1);
+          x = display::to_float((ext{x} * x - ext{y} * y) + cx);
+          y = display::to_float((ext{x_old} * 2) * y + cy);
+          r = display::to_float(ext{x} * x + ext{y} * y);
+          n = display::to_float(ext{n} + 1);
         } while (!(r > 100) && n != 50);
 
         const float k = display::to_float(n < 40 ? display::mod_of(n, 8) + 1 : 0);  // colour index
@@ -66,5 +65,20 @@ void run() {
   }
   display::wait_keys(1);
 }
+
+}  // namespace mandelbrot_bands
+
+namespace mandelbrot_bands {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_bands",
+    .draws = "the Mandelbrot set in single precision, in eight-colour bands by escape count.",
+    .input = "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The Mandelbrot set in eight-colour escape bands.",
+    .keys = "Any key ends it.",
+};
 
 }  // namespace mandelbrot_bands

@@ -23,15 +23,15 @@ void run() {
   const double h = display::read_number("halve breedte = ");
   display::clear_screen();
 
-  const float A = 200;  // half-width of the picture in pixels
-  const float B = display::to_float(display::floor_of(static_cast<ext>(A) * 0.75f));  // half-height in pixels: 150
-  const float M = 200;                                                                // the largest number of steps
-  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};                                  // colour table
+  const float A = 200;                                                   // half-width of the picture in pixels
+  const float B = display::to_float(display::floor_of(ext{A} * 0.75f));  // half-height in pixels: 150
+  const float M = 200;                                                   // the largest number of steps
+  const float T[9] = {0, 1, 9, 2, 10, 4, 12, 6, 14};                     // colour table
 
   for (float I = -A; I <= A; I += 1) {
-    const double cr = display::to_double(static_cast<ext>(h) * I / A + xc);
+    const double cr = display::to_double(ext{h} * I / A + xc);
     for (float J = -B; J <= B; J += 1) {
-      const double ci = display::to_double(static_cast<ext>(0.75f) * J * h / B + yc);
+      const double ci = display::to_double(ext{0.75f} * J * h / B + yc);
 
       // The orbit starts from z = c, so n is at least 1 when it stops.
       double x = cr;
@@ -40,10 +40,10 @@ void run() {
       float n = 0;
       do {
         const double x_old = x;
-        x = display::to_double((static_cast<ext>(x) * x - static_cast<ext>(y) * y) + cr);
-        y = display::to_double((static_cast<ext>(x_old) * 2) * y + ci);
-        r = display::to_double(static_cast<ext>(x) * x + static_cast<ext>(y) * y);
-        n = display::to_float(static_cast<ext>(n) + 1);
+        x = display::to_double((ext{x} * x - ext{y} * y) + cr);
+        y = display::to_double((ext{x_old} * 2) * y + ci);
+        r = display::to_double(ext{x} * x + ext{y} * y);
+        n = display::to_float(ext{n} + 1);
       } while (!(r > 100) && n != M);
 
       const float k = display::to_float(n < 40 ? display::mod_of(n, 8) + 1 : 0);  // colour index
@@ -54,5 +54,23 @@ void run() {
   }
   display::wait_keys(1);
 }
+
+}  // namespace mandelbrot_centred
+
+namespace mandelbrot_centred {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_centred",
+    .draws = "the Mandelbrot set around a typed centre and half-width, in eight-colour bands.",
+    .input =
+        "asks for the x and y coordinates of the centre and the half-width (\"x coordinaat centrum\", \"y coordinaat "
+        "centrum\", \"halve breedte\"), each ended by Enter; any key stops the drawing, and a key ends the program "
+        "once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The Mandelbrot set around a typed centre and half-width.",
+    .keys = "Type three numbers, each ended by Enter.",
+};
 
 }  // namespace mandelbrot_centred

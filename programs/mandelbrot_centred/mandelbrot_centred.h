@@ -2,6 +2,9 @@
 // bands by escape count.
 #pragma once
 
+#include "display/about.h"
+
 namespace mandelbrot_centred {
 void run();
-}
+extern const display::About about;
+}  // namespace mandelbrot_centred

@@ -2,6 +2,9 @@
 // yellow filaments by a distance estimate.
 #pragma once
 
+#include "display/about.h"
+
 namespace mandelbrot_edge {
 void run();
-}
+extern const display::About about;
+}  // namespace mandelbrot_edge

@@ -30,6 +30,7 @@ namespace {
 using display::ext;
 using display::floor_of;
 using display::KeyString;
+using display::to_ext;
 using display::to_int16;
 
 // Scan codes of the keys the explorer acts on.
@@ -91,9 +92,7 @@ void forget_all_but_saved_colours(Explorer& x) {
 
 // floor(LF * ln(2 / D)), still real. D = 0 divides by zero and D < 0 takes
 // the logarithm of a negative number: the display reports either as a fault.
-ext limit_formula(std::int16_t LF, double D) {
-  return floor_of(static_cast<ext>(LF) * display::ln(2 / static_cast<ext>(D)));
-}
+ext limit_formula(std::int16_t LF, double D) { return floor_of(to_ext(LF) * display::ln(2 / ext{D})); }
 
 void data_panel(Explorer& x) {
   display::move_cursor(1, 1);
@@ -109,7 +108,7 @@ void data_panel(Explorer& x) {
   display::print_text("D = ");
   display::print_formatted("##.###^^^^", x.D);
   display::new_line();
-  x.H = display::to_double(static_cast<ext>(x.D) * 7 / 8);
+  x.H = display::to_double(ext{x.D} * 7 / 8);
   display::new_line();
   display::print_text("MAX=");
   display::print_number(static_cast<float>(x.MAX));
@@ -148,7 +147,7 @@ void text_on_off(Explorer& x) {
 void raise_limit_factor(Explorer& x) {
   if (limit_formula(largest_int16, x.D) < lower_bound) return;
   do {
-    const ext raised = floor_of(static_cast<ext>(G) * x.LF);
+    const ext raised = floor_of(ext{G} * x.LF);
     if (raised <= x.LF || raised > largest_int16) return;
     x.LF = to_int16(raised);
   } while (!(limit_formula(x.LF, x.D) >= lower_bound));
@@ -157,12 +156,12 @@ void raise_limit_factor(Explorer& x) {
 // F3 (up), F4 and every zoom (down): LF changes by ten per cent and MAX is
 // derived from it again, kept between 50 and 5000, LF moved along with it.
 void limit_adjustment(Explorer& x, Direction direction) {
-  const double F = direction == Direction::up ? static_cast<double>(G) : display::to_double(1 / static_cast<ext>(G));
-  x.LF = to_int16(floor_of(static_cast<ext>(x.LF) * F));
+  const double F = direction == Direction::up ? static_cast<double>(G) : display::to_double(1 / ext{G});
+  x.LF = to_int16(floor_of(to_ext(x.LF) * F));
   x.MAX = to_int16(limit_formula(x.LF, x.D));
   if (x.MAX > upper_bound) {
     x.MAX = upper_bound;
-    do x.LF = to_int16(floor_of(static_cast<ext>(x.LF) / G));
+    do x.LF = to_int16(floor_of(to_ext(x.LF) / G));
     while (!(limit_formula(x.LF, x.D) <= upper_bound));
   }
   if (x.MAX < lower_bound) {
@@ -175,12 +174,8 @@ void limit_adjustment(Explorer& x, Direction direction) {
 
 // The frame's dots: 41 along the top and bottom edges, 35 down the sides
 // (the top corners belong to the top edge only).
-double dot_x(double X1, double X2, int i) {
-  return display::to_double((static_cast<ext>(X1) * (40 - i) + static_cast<ext>(X2) * i) / 40);
-}
-double dot_y(double Y1, double Y2, int j) {
-  return display::to_double((static_cast<ext>(Y1) * (35 - j) + static_cast<ext>(Y2) * j) / 35);
-}
+double dot_x(double X1, double X2, int i) { return display::to_double((ext{X1} * (40 - i) + ext{X2} * i) / 40); }
+double dot_y(double Y1, double Y2, int j) { return display::to_double((ext{Y1} * (35 - j) + ext{Y2} * j) / 35); }
 
 // Puts back the colours under the old frame, saves those under the new one
 // and draws it. A -1 put back inside the viewport shows as colour 15.
@@ -274,11 +269,10 @@ void frame_move(Explorer& x, int scan_code) {
 // the stop flag alone makes the same view be drawn again.
 void show_detail(Explorer& x) {
   if (x.frame_flag == 0) return;
-  x.AC = display::to_double((static_cast<ext>(x.D) * ((static_cast<ext>(x.FX2) + x.FX1) / 2 - 384)) / 256 + x.XC);
-  x.BC = display::to_double(static_cast<ext>(x.YC) -
-                            (static_cast<ext>(x.H) * ((static_cast<ext>(x.FY2) + x.FY1) / 2 - 256)) / 224);
-  x.D = display::to_double(((static_cast<ext>(x.FX2) - x.FX1) * x.D) / 512);
-  x.H = display::to_double(static_cast<ext>(x.D) * 7 / 8);
+  x.AC = display::to_double((ext{x.D} * ((ext{x.FX2} + x.FX1) / 2 - 384)) / 256 + x.XC);
+  x.BC = display::to_double(ext{x.YC} - (ext{x.H} * ((ext{x.FY2} + x.FY1) / 2 - 256)) / 224);
+  x.D = display::to_double(((ext{x.FX2} - x.FX1) * x.D) / 512);
+  x.H = display::to_double(ext{x.D} * 7 / 8);
   limit_adjustment(x, Direction::down);
 }
 
@@ -324,9 +318,9 @@ View view_of(const Explorer& x) { return {x.XC, x.YC, x.D, x.H, x.MAX}; }
 // The farm colours the points ahead; a key that changes MAX changes the
 // view asked for, and the points after it get the new limit.
 void pass(Explorer& x, PointFarm& farm, int p) {
-  const std::int16_t s = to_int16(display::ldexp(static_cast<ext>(1), 5 - p));
-  const std::int16_t columns = to_int16(16 * display::ldexp(static_cast<ext>(1), p));
-  const std::int16_t rows = to_int16(14 * display::ldexp(static_cast<ext>(1), p));
+  const std::int16_t s = to_int16(display::ldexp(ext{1}, 5 - p));
+  const std::int16_t columns = to_int16(16 * display::ldexp(ext{1}, p));
+  const std::int16_t rows = to_int16(14 * display::ldexp(ext{1}, p));
   const Grid grid{s, columns, rows};
   farm.start_pass(grid, view_of(x));
   for (std::int16_t r = 0; r <= rows - 1; ++r) {
@@ -337,7 +331,7 @@ void pass(Explorer& x, PointFarm& farm, int p) {
       if (p == 5) {
         display::plot_point(px, py, colour);
       } else {
-        display::fill_box(px, py, static_cast<ext>(px) + s - 1, static_cast<ext>(py) + s - 1, colour);
+        display::fill_box(px, py, ext{px} + s - 1, ext{py} + s - 1, colour);
       }
       poll_keyboard(x);
       if (x.stop_flag == 1) {
@@ -401,7 +395,7 @@ KeyString dialogue(Explorer& x) {
     x.AC = -0.75f;
     x.D = static_cast<double>(1.6f);
   }
-  x.H = display::to_double(static_cast<ext>(x.D) * 7 / 8);
+  x.H = display::to_double(ext{x.D} * 7 / 8);
   // No upper bound here: only a MAX beyond 16 bits is a fault.
   x.MAX = to_int16(limit_formula(x.LF, x.D));
   if (x.LF > x.MAX) x.MAX = x.LF;
@@ -477,5 +471,30 @@ void run() {
   std::string error;
   run_with_workers(workers_from_environment(error).value_or(default_workers(usable_cores())));
 }
+
+}  // namespace mandelbrot_explorer
+
+namespace mandelbrot_explorer {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "mandelbrot_explorer",
+    .draws =
+        "the Mandelbrot set by progressive refinement (six passes, blocks of 32 down to 1 pixel), with a side panel of "
+        "data and keys and a zoom frame.",
+    .input =
+        "asks for the centre X and Y and the half-width D (three Enters give the default view, -0.75 + 0i, D = 1.6), "
+        "then any key starts the drawing. While it draws: F2 side panel on or off, F3 and F4 iteration limit up and "
+        "down, F5 and F6 zoom frame smaller and larger, the arrow keys move the frame, F7 draws the part inside the "
+        "frame, F9 starts again from the questions, F10 ends (then any key); other keys are ignored.",
+    .language = "English",
+    .summary = "The Mandelbrot set by progressive refinement, with a zoom frame.",
+    .keys =
+        "Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, F3/F4 "
+        "iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.",
+    // A bad worker count is refused as a bad option is, before the program starts.
+    .check = [](std::string& error) { return workers_from_environment(error).has_value(); },
+};
 
 }  // namespace mandelbrot_explorer

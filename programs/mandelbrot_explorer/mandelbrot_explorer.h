@@ -3,6 +3,8 @@
 // iteration limit, show or hide the side panel and zoom by a movable frame.
 #pragma once
 
+#include "display/about.h"
+
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@ namespace mandelbrot_explorer {
 
 // With the number of workers from workers_from_environment, or the default.
 void run();
+extern const display::About about;
 // The program with `workers` threads colouring the points of each pass ahead
 // of the drawing, or none (0), when the program's own thread colours them.
 // Every pixel, poll and fault is the same either way, and with either kernel.

@@ -9,6 +9,7 @@ namespace mandelbrot_explorer {
 
 using display::ext;
 using display::floor_of;
+using display::to_ext;
 
 bool same_view(const View& a, const View& b) {
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
@@ -28,14 +29,13 @@ struct PointStart {
 
 PointStart point_start(const View& view, double px, double py) {
   const double XC = view.XC, YC = view.YC, D = view.D, H = view.H;
-  const double cx = static_cast<double>((static_cast<ext>(D) * (static_cast<ext>(px) - 384)) / 256 + XC);
-  const double cy =
-      static_cast<double>(static_cast<ext>(YC) - (static_cast<ext>(H) * (static_cast<ext>(py) - 256)) / 224);
-  const double s4 = static_cast<double>((static_cast<ext>(cx) * cx + static_cast<ext>(cy) * cy) * 4);
-  const double t = static_cast<double>((static_cast<ext>(s4) - static_cast<ext>(cx) * 2) + static_cast<ext>(1) / 4);
+  const double cx = static_cast<double>((ext{D} * (ext{px} - 384)) / 256 + XC);
+  const double cy = static_cast<double>(ext{YC} - (ext{H} * (ext{py} - 256)) / 224);
+  const double s4 = static_cast<double>((ext{cx} * cx + ext{cy} * cy) * 4);
+  const double t = static_cast<double>((ext{s4} - ext{cx} * 2) + ext{1} / 4);
 
-  if ((static_cast<ext>(cx) * 8 + s4) + static_cast<ext>(15) / 4 <= 0) return {cx, cy, true};  // period-2 bulb
-  if (((static_cast<ext>(t) - display::sqrt(t)) + static_cast<ext>(cx) * 2) - static_cast<ext>(1) / 2 <= 0) {
+  if ((ext{cx} * 8 + s4) + ext{15} / 4 <= 0) return {cx, cy, true};  // period-2 bulb
+  if (((ext{t} - display::sqrt(t)) + ext{cx} * 2) - ext{1} / 2 <= 0) {
     return {cx, cy, true};  // main cardioid
   }
   return {cx, cy, false};
@@ -43,7 +43,7 @@ PointStart point_start(const View& view, double px, double py) {
 
 // A point is coloured only when it escapes at a k below floor(MAX / 2).
 int colour_for_count(std::int16_t MAX, int k) {
-  if (floor_of(static_cast<ext>(MAX) / 2) > k) return k % 15 + 1;
+  if (floor_of(to_ext(MAX) / 2) > k) return k % 15 + 1;
   return 0;
 }
 
@@ -61,9 +61,9 @@ int point_colour(const View& view, double px, double py) {
   double zx = cx, zy = cy;
   for (; k <= limit; ++k) {
     const double zt = zx;
-    zx = static_cast<double>((static_cast<ext>(zx) * zx - static_cast<ext>(zy) * zy) + cx);
-    zy = static_cast<double>((static_cast<ext>(zt) * 2) * zy + cy);
-    const double r = static_cast<double>(static_cast<ext>(zx) * zx + static_cast<ext>(zy) * zy);
+    zx = static_cast<double>((ext{zx} * zx - ext{zy} * zy) + cx);
+    zy = static_cast<double>((ext{zt} * 2) * zy + cy);
+    const double r = static_cast<double>(ext{zx} * zx + ext{zy} * zy);
     if (r > 128) break;
   }
   return colour_for_count(view.MAX, k);
@@ -96,8 +96,8 @@ void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Po
       k[l] = 1;
       cx[l] = start.cx;
       cy[l] = start.cy;
-      zx[l] = static_cast<double>((static_cast<ext>(cx[l]) * cx[l] - static_cast<ext>(cy[l]) * cy[l]) + cx[l]);
-      zy[l] = static_cast<double>((static_cast<ext>(cx[l]) * 2) * cy[l] + cy[l]);
+      zx[l] = static_cast<double>((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
+      zy[l] = static_cast<double>((ext{cx[l]} * 2) * cy[l] + cy[l]);
       return true;
     }
     index[l] = -1;

@@ -27,8 +27,8 @@ int point_colour(const View& view, double px, double py);
 // r * columns + c is the top-left pixel of block (r, c).
 struct Grid {
   std::int16_t s = 0, columns = 0, rows = 0;
-  double px(int c) const { return static_cast<double>(static_cast<display::ext>(s) * c + 128); }
-  double py(int r) const { return static_cast<double>(static_cast<display::ext>(s) * r + 32); }
+  double px(int c) const { return display::to_double(display::to_ext(s) * c + 128); }
+  double py(int r) const { return display::to_double(display::to_ext(s) * r + 32); }
   int points() const { return columns * rows; }
 };
 

@@ -18,19 +18,19 @@ float colour_number(double cx, double cy) {
   double zr = 1;
   double zi = 0;
   for (float n = 1; n <= 100; ++n) {
-    const double s = display::to_double((static_cast<ext>(zr) * zr) + (static_cast<ext>(zi) * zi));
+    const double s = display::to_double((ext{zr} * zr) + (ext{zi} * zi));
     // |z|^4 plus a small constant, so that z = 0 has a finite 1/z^2.
-    const double d = display::to_double((static_cast<ext>(s) * s) + 1E-8f);
+    const double d = display::to_double((ext{s} * s) + 1E-8f);
     // The escape test comes before the step: n is one more than the steps made.
     if (s > 64) return display::to_float(display::mod_of(n, 14) + 1);
-    const double ar = display::to_double((static_cast<ext>(zr) * zr) - (static_cast<ext>(zi) * zi));  // z^2
-    const double ai = display::to_double((static_cast<ext>(zr) * 2) * zi);
-    const double ur = display::to_double(static_cast<ext>(ar) / d);  // the regularised 1/z^2
-    const double ui = display::to_double((-static_cast<ext>(ai)) / d);
-    const double pr = display::to_double(static_cast<ext>(ur) + ar);  // z^2 + 1/z^2
-    const double pi = display::to_double(static_cast<ext>(ui) + ai);
-    zr = display::to_double((static_cast<ext>(pr) * cx) - (static_cast<ext>(pi) * cy));  // times c
-    zi = display::to_double((static_cast<ext>(pi) * cx) + (static_cast<ext>(pr) * cy));
+    const double ar = display::to_double((ext{zr} * zr) - (ext{zi} * zi));  // z^2
+    const double ai = display::to_double((ext{zr} * 2) * zi);
+    const double ur = display::to_double(ext{ar} / d);  // the regularised 1/z^2
+    const double ui = display::to_double((-ext{ai}) / d);
+    const double pr = display::to_double(ext{ur} + ar);  // z^2 + 1/z^2
+    const double pi = display::to_double(ext{ui} + ai);
+    zr = display::to_double((ext{pr} * cx) - (ext{pi} * cy));  // times c
+    zi = display::to_double((ext{pi} * cx) + (ext{pr} * cy));
   }
   return 9;
 }
@@ -46,12 +46,12 @@ void run() {
   const double W = static_cast<double>(0.8f);
   const double H = static_cast<double>(0.8f);
   const float A = 200;
-  const float B = display::to_float(display::floor_of((static_cast<ext>(H) * A) / W));
+  const float B = display::to_float(display::floor_of((ext{H} * A) / W));
 
   for (float I = 0; I <= A; ++I) {
-    const double cx = display::to_double((static_cast<ext>(W) * I) / A);
+    const double cx = display::to_double((ext{W} * I) / A);
     for (float J = 0; J <= B; ++J) {
-      const double cy = display::to_double((static_cast<ext>(H) * J) / B);
+      const double cy = display::to_double((ext{H} * J) / B);
       const float k = colour_number(cx, cy);
       const std::int16_t colour = display::to_int16(k);
       // Each result is plotted at its mirror images in both axes.
@@ -64,5 +64,22 @@ void run() {
   }
   display::wait_keys(1);
 }
+
+}  // namespace rational_map_plane
+
+namespace rational_map_plane {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "rational_map_plane",
+    .draws =
+        "the parameter plane of z -> c (z^2 + 1/z^2) started at z = 1, in fourteen-colour escape bands, four-fold "
+        "mirrored.",
+    .input = "none; any key stops the drawing, and a key ends the program once the picture is drawn.",
+    .language = "Dutch",
+    .summary = "The parameter plane of z -> c (z^2 + 1/z^2).",
+    .keys = "Any key ends it.",
+};
 
 }  // namespace rational_map_plane

@@ -2,6 +2,9 @@
 // fourteen-colour escape bands, drawn four-fold mirrored.
 #pragma once
 
+#include "display/about.h"
+
 namespace rational_map_plane {
 void run();
-}
+extern const display::About about;
+}  // namespace rational_map_plane

@@ -56,3 +56,20 @@ void run() {
 }
 
 }  // namespace recurrence_orbits
+
+namespace recurrence_orbits {
+
+// What the program says of itself: --help, its manual page and the web
+// page's list.
+const display::About about = {
+    .name = "recurrence_orbits",
+    .draws = "three orbit pictures of a two-dimensional recurrence in two world windows, with a tone after the first.",
+    .input =
+        "a key after each of the first two pictures (\"druk op een toets\"); keys are not read while a picture is "
+        "drawn; it ends by itself after the third picture (\"einde programma\").",
+    .language = "Dutch",
+    .summary = "Three orbit pictures of a two-dimensional recurrence.",
+    .keys = "A key between pictures.",
+};
+
+}  // namespace recurrence_orbits

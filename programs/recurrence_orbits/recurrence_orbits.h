@@ -3,6 +3,8 @@
 // and drawn as single white pixels.
 #pragma once
 
+#include "display/about.h"
+
 #include "display/screen.h"
 
 namespace recurrence_orbits {
@@ -15,20 +17,20 @@ template <typename Plot>
 void follow_orbit(float mu, float x, float K, Plot plot) {
   using display::ext;
   float y = 0;
-  const float c = display::to_float(2 - static_cast<ext>(mu) * 2);
-  const float L = display::to_float(static_cast<ext>(K) * 1000);
-  float w = display::to_float((static_cast<ext>(x) * mu) +
-                              (((static_cast<ext>(x) * c) * x) / ((static_cast<ext>(x) * x) + 1)));
+  const float c = display::to_float(2 - ext{mu} * 2);
+  const float L = display::to_float(ext{K} * 1000);
+  float w = display::to_float((ext{x} * mu) + (((ext{x} * c) * x) / ((ext{x} * x) + 1)));
   for (float n = 0; n <= L; n += 1) {
     plot(x, y);
     const float x_old = x;
-    x = display::to_float(static_cast<ext>(w) + y);
-    const float t = display::to_float(static_cast<ext>(x) * x);
-    w = display::to_float((static_cast<ext>(x) * mu) + ((static_cast<ext>(t) * c) / (static_cast<ext>(t) + 1)));
-    y = display::to_float(static_cast<ext>(w) - x_old);
+    x = display::to_float(ext{w} + y);
+    const float t = display::to_float(ext{x} * x);
+    w = display::to_float((ext{x} * mu) + ((ext{t} * c) / (ext{t} + 1)));
+    y = display::to_float(ext{w} - x_old);
   }
 }
 
 void run();
+extern const display::About about;
 
 }  // namespace recurrence_orbits

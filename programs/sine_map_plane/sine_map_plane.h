@@ -2,6 +2,9 @@
 // the critical point pi/2 settles or escapes, drawn four-fold mirrored.
 #pragma once
 
+#include "display/about.h"
+
 namespace sine_map_plane {
 void run();
-}
+extern const display::About about;
+}  // namespace sine_map_plane

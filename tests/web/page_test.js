@@ -224,6 +224,33 @@ const hookRuns = [
   ['life_grid', 'x @400 x'],
 ];
 
+// The gallery's key scripts of a program (the shot lines of its folder's
+// gallery.keys): every program of the list gets a run through the hook.
+function galleryScripts(name) {
+  const file = path.join(root, 'programs', name, 'gallery.keys');
+  if (!fs.existsSync(file)) return [];
+  return fs.readFileSync(file, 'utf8').split('\n').map((line) => line.match(/^shot\s+\S+\s*(.*)$/))
+      .filter((m) => m).map((m) => m[1].trim());
+}
+
+// The page lists the programs of the native build's list, in its order,
+// each with a button.
+async function listChecks(page, label) {
+  const want = fs.readFileSync(path.join(nativeBuild, 'programs.txt'), 'utf8').split('\n').filter((n) => n);
+  const listed = await page.evaluate(() => screens.programs);
+  const buttons = await page.evaluate(() => [...document.querySelectorAll('#programs button')].map((b) => b.dataset.name));
+  ++checks;
+  if (JSON.stringify(listed) !== JSON.stringify(want)) fail(`${label}: the page lists ${listed}, the build ${want}`);
+  ++checks;
+  if (JSON.stringify(buttons) !== JSON.stringify(want)) fail(`${label}: the page's buttons are ${buttons}`);
+  for (const name of want) {
+    for (const script of galleryScripts(name)) {
+      const got = await page.evaluate(([n, s]) => screens.run(n, s), [name, script]);
+      expectSame(`${label}: ${name} (gallery) "${script}"`, got, native(name, script), {canvas: true});
+    }
+  }
+}
+
 async function hookChecks(page, label) {
   for (const [name, script] of hookRuns) {
     const got = await page.evaluate(([n, s]) => screens.run(n, s), [name, script]);
@@ -360,6 +387,7 @@ async function leaveChecks(browser, url, label) {
       const threaded = await page.evaluate(() => screens.threaded);
       ++checks;
       if (threaded === plain) fail(`${label}: the page ${threaded ? 'has' : 'lacks'} threads`);
+      await listChecks(page, label);
       await hookChecks(page, label);
       await errorChecks(page, label);
       if (!plain) await typedChecks(page, label);

@@ -25,6 +25,8 @@ ctest --preset wasm-node -j"$jobs"
 
 echo "== web page build"
 JOBS=$jobs tools/build_web.sh >/dev/null
+echo "== a program added as a folder, in the page's module"
+tests/add_program_test.sh . build/add-program-web --web
 if ! command -v chromium >/dev/null; then
   echo "SKIP: page tests: no chromium (tools/setup.sh test installs it)"
   exit 0

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,13 +106,18 @@ inline void frame_due() {
   State& s = state();
   s.calls_until_frame = std::max(s.host->frame_due(s.dirty), 1);
 }
-// After drawing or printing: the idle count starts again, the screen is new.
+// Before drawing or printing: the idle count starts again, the screen is
+// new. A frame the host takes here comes before what this call draws, so
+// the screen counts as changed again after it.
 inline void touched() {
   State& s = state();
   s.empty_polls = 0;
   s.dirty = true;
   s.drawn_since_key = true;
-  if (s.frames_due && --s.calls_until_frame == 0) frame_due();
+  if (s.frames_due && --s.calls_until_frame == 0) {
+    frame_due();
+    s.dirty = true;
+  }
 }
 
 }  // namespace display::detail

@@ -1,13 +1,25 @@
-// What a program says of itself: --help, the manual page and the web page's
-// list show it.
+// What a program says of itself, in its own folder: --help and the manual
+// page, the web page's list and the programs' list of the build show it.
 #pragma once
+
+#include <string>
 
 namespace display {
 
 struct About {
   const char* name;
-  const char* draws;  // what it draws
-  const char* input;  // what it asks for and which keys it takes
+  const char* draws = "";     // what it draws
+  const char* input = "";     // what it asks for and which keys it takes
+  const char* language = "";  // of its prompts and messages on the screen
+  // One line each for a list of programs: what it draws, what it takes.
+  const char* summary = "";
+  const char* keys = "";
+  // What to know of key scripts for this program, if anything: lines of
+  // --help's section on key scripts, each indented by two blanks.
+  const char* scripts = "";
+  // Run before anything else, with the process's environment: false, with
+  // the reason, ends the process with status 2 before the program starts.
+  bool (*check)(std::string& error) = nullptr;
 };
 
 }  // namespace display

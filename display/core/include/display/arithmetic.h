@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "display/screen.h"
+#include "display/numbers/ext.h"
 
 namespace display {
 

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "display/numbers/bits.h"
 
@@ -51,5 +52,11 @@ inline ext ext_from_bits(Bits80 b) {
 // The rounding stores.
 inline float to_float(ext x) { return static_cast<float>(x); }
 inline double to_double(ext x) { return static_cast<double>(x); }
+// An integer as an extended value: exact, the significand holds 64 bits.
+// (ext{n} would not build: the language counts an integer variable's
+// conversion to a floating type as narrowing, whatever its width.)
+template <typename Integer>
+requires std::is_integral_v<Integer>
+inline ext to_ext(Integer n) { return static_cast<ext>(n); }
 
 }  // namespace display

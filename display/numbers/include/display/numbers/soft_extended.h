@@ -29,27 +29,11 @@ inline void raise(unsigned f) { flags |= f; }
 
 using u64 = std::uint64_t;
 
-struct U128 {
-  u64 hi, lo;
-};
-
-// The 64 x 64 -> 128-bit product, and below the 128 / 64-bit quotient: one
-// instruction where the machine has them, else 32-bit limbs (WebAssembly,
+// The 128 / 64-bit quotient (the product is display::wide_product): one
+// instruction where the machine has it, else 32-bit limbs (WebAssembly,
 // where 128-bit arithmetic is a library call; DISPLAY_SOFT_LIMBS forces them
 // anywhere, to test them).
-[[gnu::always_inline]] inline U128 multiply(u64 a, u64 b) {
-#if defined(__SIZEOF_INT128__) && (defined(__x86_64__) || defined(__aarch64__)) && !defined(DISPLAY_SOFT_LIMBS)
-  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-  return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
-#else
-  // 32-bit limbs: where a 128-bit product is a library call.
-  const u64 a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
-  const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const u64 middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32), (middle << 32) | (p00 & 0xffffffffu)};
-#endif
-}
-
+//
 // (hi:lo) / d for a divisor with its top bit set and hi < d; the remainder
 // goes to r.
 [[gnu::always_inline]] inline u64 divide(u64 hi, u64 lo, u64 d, u64& r) {
@@ -143,40 +127,41 @@ class SoftExtended {
     if (negative) m = 0 - m;
     const int shift = std::countl_zero(m);
     significand = m << shift;
-    code = (negative ? sign_bit : 0) | (normal_offset + 16383 + 63 - static_cast<std::uint32_t>(shift));
+    code = (negative ? sign_bit : 0) | (normal_offset + ext_bias + 63 - static_cast<std::uint32_t>(shift));
   }
   [[gnu::always_inline]] SoftExtended(double value) {
-    const std::uint64_t b = bit_cast<std::uint64_t>(value);
+    const std::uint64_t b = std::bit_cast<std::uint64_t>(value);
     const std::uint32_t e = (b >> 52) & 0x7ff;
     if (e - 1 < 0x7fe) [[likely]] {
       significand = (1ull << 63) | (b << 11);
-      code = (b & sign_bit) | (e + (normal_offset + 16383 - 1023));
+      code = (b & sign_bit) | (e + (normal_offset + ext_bias - double_bias));
     } else {
       *this = soft::from_double_slow(value);
     }
   }
   [[gnu::always_inline]] SoftExtended(float value) {
-    const std::uint32_t b = bit_cast<std::uint32_t>(value);
+    const std::uint32_t b = std::bit_cast<std::uint32_t>(value);
     const std::uint32_t e = (b >> 23) & 0xff;
     if (e - 1 < 0xfe) [[likely]] {
       significand = (1ull << 63) | (static_cast<std::uint64_t>(b) << 40);
-      code = (static_cast<std::uint64_t>(b >> 31) << 63) | (e + (normal_offset + 16383 - 127));
+      code = (static_cast<std::uint64_t>(b >> 31) << 63) | (e + (normal_offset + ext_bias - float_bias));
     } else {
       *this = soft::from_float_slow(value);
     }
   }
   static constexpr SoftExtended from_bits(Bits80 bits) {
-    const std::uint32_t e = bits.sign_exponent & 0x7fffu;
+    const std::uint32_t e = bits.sign_exponent & ext_special_exponent;
     SoftExtended x;
     x.significand = bits.significand;
-    x.code = (static_cast<std::uint64_t>(bits.sign_exponent >> 15) << 63) | (e == 0        ? 0u
-                                                                             : e == 0x7fff ? special
-                                                                                           : e + normal_offset);
+    x.code = (static_cast<std::uint64_t>(bits.sign_exponent >> 15) << 63) |
+             (e == 0                      ? 0u
+              : e == ext_special_exponent ? special
+                                          : e + normal_offset);
     return x;
   }
   constexpr Bits80 bits() const {
     const std::uint32_t e = exponent_code(code);
-    const std::uint32_t field = e == 0 ? 0u : e == special ? 0x7fffu : e - normal_offset;
+    const std::uint32_t field = e == 0 ? 0u : e == special ? ext_special_exponent : e - normal_offset;
     return {significand, static_cast<std::uint16_t>(((code >> 48) & 0x8000u) | field)};
   }
   constexpr bool negative() const { return (code & sign_bit) != 0; }
@@ -186,25 +171,27 @@ class SoftExtended {
   [[gnu::always_inline]] explicit operator double() const {
     const std::uint32_t e = exponent_code(code);
     // Below the top binade of doubles: the rounding cannot overflow.
-    if (e - (normal_offset + 16383 - 1022) < 2045) [[likely]] {
+    if (e - (normal_offset + ext_bias - (double_bias - 1)) < 2045) [[likely]] {
       std::uint64_t fraction = significand >> 11;
       const std::uint64_t rest = significand & 0x7ff;
       // Up when rest + (fraction & 1) exceeds half, without a branch.
       fraction += (rest + 0x3ff + (fraction & 1)) >> 11;
       // A carry out of the significand steps the exponent up by itself.
-      return bit_cast<double>((code & sign_bit) +
-                              (static_cast<std::uint64_t>(e - (normal_offset + 16383 - 1022)) << 52) + fraction);
+      return std::bit_cast<double>(
+          (code & sign_bit) + (static_cast<std::uint64_t>(e - (normal_offset + ext_bias - (double_bias - 1))) << 52) +
+          fraction);
     }
     return soft::to_double_slow(*this);
   }
   [[gnu::always_inline]] explicit operator float() const {
     const std::uint32_t e = exponent_code(code);
-    if (e - (normal_offset + 16383 - 126) < 253) [[likely]] {
+    if (e - (normal_offset + ext_bias - (float_bias - 1)) < 253) [[likely]] {
       std::uint64_t fraction = significand >> 40;
       const std::uint64_t rest = significand & 0xffffffffffull;
       fraction += (rest + 0x7fffffffffull + (fraction & 1)) >> 40;
-      return bit_cast<float>(static_cast<std::uint32_t>(code >> 32 & 0x80000000u) +
-                             ((e - (normal_offset + 16383 - 126)) << 23) + static_cast<std::uint32_t>(fraction));
+      return std::bit_cast<float>(static_cast<std::uint32_t>(code >> 32 & 0x80000000u) +
+                                  ((e - (normal_offset + ext_bias - (float_bias - 1))) << 23) +
+                                  static_cast<std::uint32_t>(fraction));
     }
     return soft::to_float_slow(*this);
   }
@@ -222,7 +209,7 @@ class SoftExtended {
     // By a normal power of two written in the code (x * 2): exact, the
     // exponent moved and nothing rounded.
     if (constant_power_of_two(b)) {
-      const std::uint64_t c = a.code + b.code - (normal_offset + 16383);
+      const std::uint64_t c = a.code + b.code - (normal_offset + ext_bias);
       if (normal(c)) [[likely]]
         return with_code(a.significand, c);
       return soft::multiply_slow(a, b);
@@ -236,7 +223,7 @@ class SoftExtended {
     // By a normal power of two written in the code (x / 256): exact as well.
     if (constant_power_of_two(b)) {
       const std::uint64_t c =
-          ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + 16383);
+          ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + ext_bias);
       if (normal(c)) [[likely]]
         return with_code(a.significand, c);
       return soft::divide_slow(a, b);
@@ -320,19 +307,19 @@ class SoftExtended {
   // The exact cores, for the inlined paths and the slow ones alike.
   // The exact product of two finite non-zero values, significands normalized.
   [[gnu::always_inline]] static Exact exact_product(SoftExtended a, SoftExtended b) {
-    const soft::U128 p = soft::multiply(a.significand, b.significand);
+    const U128 p = wide_product(a.significand, b.significand);
     // The product of two significands in [1, 2) lies in [1, 4): normalized
     // by a shift of 0 or 1, without a branch.
     const std::uint32_t low = static_cast<std::uint32_t>(~p.hi >> 63);
     const std::uint64_t hi = (p.hi << low) | ((p.lo >> 63) & low);
     const std::uint64_t lo = p.lo << low;
     // The sign bits add to their exclusive or, the exponents to the product's.
-    return {a.code + b.code - (normal_offset + 16382) - low, hi, lo};
+    return {a.code + b.code - (normal_offset + ext_bias - 1) - low, hi, lo};
   }
   // The quotient, with the rest that rounds it exactly.
   [[gnu::always_inline]] static Exact exact_quotient(SoftExtended a, SoftExtended b) {
     std::uint64_t c =
-        ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + 16383);
+        ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + ext_bias);
     std::uint64_t r, q;
     if (a.significand >= b.significand) {
       q = soft::divide(a.significand >> 1, a.significand << 63, b.significand, r);
