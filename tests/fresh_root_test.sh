@@ -101,12 +101,19 @@ mount_in "$root/dev/shm" -t tmpfs tmpfs
 mount_in "$root/sys" -t sysfs sysfs
 
 # in_root COMMAND: runs a shell command in the root with a plain environment
-# (no display: nothing may try a window), the proxies of this one kept.
+# (no display: nothing may try a window), the proxies of this one kept, and
+# the certificates it adds for node's downloads (npm), where it has some.
+extra_ca=
+if [[ -f ${NODE_EXTRA_CA_CERTS:-} ]]; then
+  cp "$NODE_EXTRA_CA_CERTS" "$root/etc/extra-ca-certificates.crt"
+  extra_ca=/etc/extra-ca-certificates.crt
+fi
 in_root() {
   local keep=()
   for variable in http_proxy https_proxy no_proxy HTTP_PROXY HTTPS_PROXY NO_PROXY; do
     [[ -n ${!variable:-} ]] && keep+=("$variable=${!variable}")
   done
+  [[ -n $extra_ca ]] && keep+=("NODE_EXTRA_CA_CERTS=$extra_ca")
   chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "${keep[@]}" /bin/bash -c "$1"
 }
