@@ -32,6 +32,15 @@ if cmake --build build/sanitize-window --target help | grep window_probe >/dev/n
 else
   echo "no window back end in this build (SDL2 or Xlib missing): the window test is skipped"
 fi
+# Key scripts read, recorded and read again under libFuzzer (clang).
+if command -v clang++ >/dev/null; then
+  echo "== fuzz build (key scripts' round trip, libFuzzer)"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j"$jobs" >/dev/null
+  ctest --preset fuzz
+else
+  echo "no clang++: the key scripts' round trip under libFuzzer is skipped"
+fi
 echo "== aarch64 build (cross-compiled, the tests under qemu-user)"
 cmake --preset aarch64 >/dev/null
 cmake --build build/aarch64 -j"$jobs" >/dev/null

@@ -104,6 +104,19 @@ if [[ -e "$build/fractal-screens-window.so" ]]; then
   grep -q '^julia_bands: no display to open a window on' "$out/libs-window" || fail "window without a display: no message"
 fi
 
+# A run refused at the start (here: no display for its window) leaves older
+# files of its outputs as they were and creates none.
+for name in anim.gif keep.rec keep.png; do printf 'older' >"$out/$name"; done
+mkdir -p "$out/refused"
+(unset DISPLAY WAYLAND_DISPLAY
+ expect 2 mandelbrot_bands --record-frames "$out/anim.gif" --record-keys "$out/keep.rec" --screenshot "$out/keep.png" \
+   --text-dump "$out/refused/new.txt"
+ exit $failures) || failures=$((failures + 1))
+for name in anim.gif keep.rec keep.png; do
+  [[ $(cat "$out/$name") == older ]] || fail "refused at the start: $name was changed"
+done
+[[ -z $(ls -A "$out/refused") ]] || fail "refused at the start: files created: $(ls -A "$out/refused")"
+
 # Output files. A path that cannot be created is found before the program
 # starts (status 2); a write that fails is reported with the system's reason
 # (status 3) and leaves no part of a file under the final name.
@@ -161,6 +174,24 @@ for signal in "${signals[@]}"; do
   [[ -s "$out/signal.png" && $(wc -l <"$out/signal.txt") == 30 ]] || fail "SIG$signal: files not written"
   [[ $(cat "$out/signal.rec") == "Enter Enter Enter @3 s" ]] || fail "SIG$signal: recording is \"$(cat "$out/signal.rec")\""
 done
+# Two runs recording into one file: the second is refused at the start, and
+# the first one's recording is kept whole.
+if ((${#signals[@]})); then
+  rm -f "$out/shared.rec"
+  env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \
+    --record-keys "$out/shared.rec" </dev/null 2>/dev/null &
+  pid=$!
+  for ((i = 0; i < 600; i++)); do
+    [[ $(cat "$out/shared.rec" 2>/dev/null) == "Enter Enter Enter @3 s" ]] && break
+    sleep 0.1
+  done
+  expect 2 mandelbrot_bands --headless --keys x --record-keys "$out/shared.rec"
+  [[ $(cat "$out/stderr") == "mandelbrot_bands: cannot write key recording $out/shared.rec: another run is recording into it" ]] ||
+    fail "a second run recording into one file: stderr is \"$(cat "$out/stderr")\""
+  kill -TERM $pid
+  wait $pid
+  [[ $(cat "$out/shared.rec") == "Enter Enter Enter @3 s" ]] || fail "a second run recording: the first's recording is \"$(cat "$out/shared.rec")\""
+fi
 # A second signal while the files are written ends at once: the text dump
 # goes to a pipe that no one reads, so its writing never ends by itself.
 if ((${#signals[@]})); then
@@ -199,6 +230,49 @@ line=$(head -1 "$out/stderr")
 expect 2 life_grid --keys --headless
 [[ $(head -1 "$out/stderr") == "life_grid: option --keys needs a key script"* ]] ||
   fail "--keys --headless: $(head -1 "$out/stderr")"
+
+# --help and --version to a full device: a write that fails, status 3 with
+# the reason on stderr. The explorer's worker variable does not stand in
+# the way of its help.
+for option in --help --version; do
+  status=0
+  "${emulator[@]}" "$build/life_grid" "$option" >/dev/full 2>"$out/stderr" </dev/null || status=$?
+  [[ $status == 3 ]] || fail "$option >/dev/full: exit status $status"
+  [[ $(cat "$out/stderr") == "life_grid: cannot write to standard output: No space left on device" ]] ||
+    fail "$option >/dev/full: stderr is \"$(cat "$out/stderr")\""
+done
+MANDELBROT_EXPLORER_WORKERS=abc expect 0 mandelbrot_explorer --help
+grep -q -- '^usage: mandelbrot_explorer' "$out/stdout" || fail "--help with a bad worker count: no help"
+
+# A key script from a file, of any length: one past the system's limit for
+# a single argument (128 KiB) is typed and erased at julia_bands' prompt, its
+# recording replayed from a file and from standard input.
+long="$out/long.keys"
+{
+  printf '"5" '
+  for ((i = 0; i < 12000; i++)); do printf 'Backspace "123456789" Esc '; done
+  printf '"2" Enter\n'
+} >"$long"
+(($(wc -c <"$long") > 131072)) || fail "long script: only $(wc -c <"$long") bytes"
+rm -f "$out/long.png" "$out/long.rec"
+expect 0 julia_bands --headless --keys-file "$long" --screenshot "$out/long.png" --record-keys "$out/long.rec"
+expect 0 julia_bands --headless --keys '"2" Enter' --screenshot "$out/short.png"
+cmp -s "$out/long.png" "$out/short.png" || fail "--keys-file: the long script did not end on view 2"
+expect 0 julia_bands --headless --keys-file "$out/long.rec" --screenshot "$out/replay.png" --record-keys "$out/replay.rec"
+cmp -s "$out/long.png" "$out/replay.png" && cmp -s "$out/long.rec" "$out/replay.rec" ||
+  fail "--keys-file: the long recording does not replay to the same picture and recording"
+status=0
+"${emulator[@]}" "$build/julia_bands" --headless --keys-file - --screenshot "$out/stdin.png" <"$out/long.rec" \
+  >/dev/null 2>"$out/stderr" || status=$?
+[[ $status == 0 ]] && cmp -s "$out/long.png" "$out/stdin.png" || fail "--keys-file -: status $status or another picture"
+expect 2 julia_bands --headless --keys-file "$out/no-such.keys"
+[[ $(head -1 "$out/stderr") == "julia_bands: cannot read key script $out/no-such.keys: No such file or directory" ]] ||
+  fail "--keys-file missing: $(head -1 "$out/stderr")"
+expect 2 julia_bands --headless --keys 1 --keys-file "$long"
+grep -q -- '--keys and --keys-file' "$out/stderr" || fail "--keys with --keys-file: $(head -1 "$out/stderr")"
+printf '"1" F13' >"$out/bad.keys"
+expect 2 julia_bands --headless --keys-file "$out/bad.keys"
+grep -q 'unknown key "F13"' "$out/stderr" || fail "--keys-file with a bad key: $(head -1 "$out/stderr")"
 
 ((failures == 0)) && echo "command line: all checks passed"
 exit $((failures > 0))

@@ -100,7 +100,7 @@ TEST_P(BadScript, IsRejected) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, BadScript,
                          ::testing::Values("F13", "xy", "@", "@0", "@-3", "@x", "\"open", "\"a\"b", "@", "enter",
-                                           "\x01"));
+                                           "\x01", "\"\\x\"", "\"\\x4\"", "\"\\x4g\"", "\"\\xg4\"", "\"\\x"));
 
 TEST(KeyScript, ExtendedKeyWithoutANameHasNoToken) { EXPECT_EQ(display::key_token(KeyString::scan(66 + 100)), ""); }
 
@@ -112,6 +112,29 @@ TEST(KeyScript, TokensOfKeysReadBackAsThoseKeys) {
     ASSERT_EQ(keys.size(), 1u) << display::key_token(key);
     EXPECT_EQ(keys[0].key, key);
   }
+}
+
+// Every byte a key can be has a token that reads back as that key alone,
+// in a script of its own and between others (a raw control byte or newline
+// in a recording would be refused or read as a blank).
+TEST(KeyScript, EveryByteHasATokenThatReadsBack) {
+  for (int code = 0; code < 256; ++code) {
+    const KeyString key = KeyString::ordinary(code);
+    const std::string token = display::key_token(key);
+    for (const unsigned char c : token) EXPECT_TRUE(c >= 32 && c < 127) << code << ": token " << token;
+    const auto keys = parse("a " + token + " b");
+    ASSERT_EQ(keys.size(), 3u) << code << ": token " << token;
+    EXPECT_EQ(keys[1].key, key) << code << ": token " << token;
+  }
+}
+
+// \xNN in typed text is the byte NN (two hex digits, either case); a
+// backslash before anything else stays a backslash.
+TEST(KeyScript, HexEscapesInTypedText) {
+  const auto keys = parse("\"\\x00\\x7f\\xFF\\x41b\\q\"");
+  const std::vector<int> expected = {0, 0x7f, 0xff, 'A', 'b', '\\', 'q'};
+  ASSERT_EQ(keys.size(), expected.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].key, KeyString::ordinary(expected[i])) << i;
 }
 
 // A program that records on which poll each key arrived.

@@ -87,6 +87,30 @@ TEST_P(RecordedGate, IsThePollCountWhenTheKeyWasTaken) {
 INSTANTIATE_TEST_SUITE_P(Keys, RecordedGate, ::testing::ValuesIn(gatings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every byte as a key, given raw in typed text (only " and \\ escaped):
+// the recording names it so that it replays as that key and records itself
+// again.
+std::vector<display::KeyString> taken;
+
+TEST(Recording, EveryByteReplaysAsItself) {
+  const auto program = [] {
+    taken.clear();
+    for (int i = 0; i < 4; ++i)
+      if (const display::KeyString key = display::poll_key(); !key.empty()) taken.push_back(key);
+    display::wait_keys(1);
+  };
+  for (int code = 0; code < 256; ++code) {
+    const char c = static_cast<char>(code);
+    const std::string raw = c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    const std::string recording = recording_of(program, "@2 \"" + raw + "\" @9 z");
+    const auto original = taken;
+    ASSERT_EQ(original.size(), 1u) << code;
+    EXPECT_EQ(original[0], display::KeyString::ordinary(code)) << code;
+    EXPECT_EQ(recording_of(program, recording), recording) << code << ": " << recording;
+    EXPECT_EQ(taken, original) << code << ": " << recording;
+  }
+}
+
 // The file grows as keys are taken: a session that ends in a way no code
 // runs after (killed) still leaves every key taken so far.
 TEST(Recording, IsWrittenAsKeysArrive) {
@@ -166,6 +190,9 @@ const Session sessions[] = {
     {"CentredKeyAtTheFinalWait", mandelbrot_centred::run, "\"0\" Enter \"0\" Enter \"2\" Enter @999999999 x"},
     {"JuliaBandsKeyWhileDrawing", julia_bands::run, "\"3\" Enter @4000 x"},
     {"JuliaBandsToTheEnd", julia_bands::run, "\"7\" Backspace \"2\" Enter"},
+    // Control bytes typed at the prompt (as raw bytes in the script): echoed
+    // into the text cells, then erased.
+    {"JuliaBandsControlBytesAtThePrompt", julia_bands::run, "\"\x01\x7f\xff\" Backspace Backspace Backspace \"1\" Enter"},
     {"JuliaFilledKeyWhileDrawing", julia_filled::run, "\"5\" Enter @2500 x y"},
     {"JuliaFilledKeyAtTheFinalWait", julia_filled::run, "\"2\" Enter @999999999 x"},
     {"AttractorSlides", attractor_slides::run, "@20000 a @60000 b c d @250000 e f g h"},

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <ostream>
 
 #include <csignal>
@@ -13,6 +16,7 @@
 
 #include "display/console.h"
 #include "display/host/png.h"
+#include "display/host/run_program.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -167,6 +171,88 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Two outputs that are one file by what they really are: a symbolic link
+// (to a file there, to one not there yet, through a chain), a hard link, a
+// numbered picture's name that is a link.
+struct LinkedClash {
+  const char* name;
+  void (*make)(const std::string& folder);
+  std::vector<std::string> args;  // {} stands for the test's folder
+  friend void PrintTo(const LinkedClash& x, std::ostream* os) { *os << x.name; }
+};
+
+class SameFileByLink : public ::testing::TestWithParam<LinkedClash> {};
+
+TEST_P(SameFileByLink, IsRejected) {
+#ifdef __EMSCRIPTEN__
+  if (std::string(GetParam().name) == "HardLink") GTEST_SKIP() << "no hard links in WebAssembly under node";
+#endif
+  const std::string folder = fresh_folder("folder");
+  GetParam().make(folder);
+  const auto before = folder_entries(folder);
+  std::vector<std::string> args = GetParam().args;
+  for (auto& arg : args)
+    if (arg.starts_with("{}")) arg = folder + arg.substr(2);
+  const Result r = run_with(args);
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+  EXPECT_NE(r.outcome.error.find("the same file"), std::string::npos) << r.outcome.error;
+  EXPECT_EQ(folder_entries(folder), before);
+}
+
+void write_file(const std::string& path) { std::ofstream(path) << "older"; }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Links, SameFileByLink,
+    ::testing::Values(
+        LinkedClash{"LinkToTheOther",
+                    [](const std::string& f) { write_file(f + "/real.png"); fs::create_symlink("real.png", f + "/link.png"); },
+                    {"--screenshot", "{}/link.png", "--text-dump", "{}/real.png"}},
+        LinkedClash{"LinkIntoAnotherFolder",
+                    [](const std::string& f) {
+                      fs::create_directories(f + "/sub");
+                      write_file(f + "/sub/real.txt");
+                      fs::create_symlink("sub/real.txt", f + "/link.txt");
+                    },
+                    {"--text-dump", "{}/sub/real.txt", "--record-keys", "{}/link.txt"}},
+        LinkedClash{"ChainOfLinks",
+                    [](const std::string& f) {
+                      write_file(f + "/real.txt");
+                      fs::create_symlink("real.txt", f + "/b");
+                      fs::create_symlink(f + "/b", f + "/a");
+                    },
+                    {"--record-keys", "{}/a", "--text-dump", "{}/real.txt"}},
+        LinkedClash{"DanglingLinkToTheOther",
+                    [](const std::string& f) { fs::create_symlink("new.txt", f + "/link.rec"); },
+                    {"--record-keys", "{}/link.rec", "--text-dump", "{}/new.txt"}},
+        LinkedClash{"HardLink",
+                    [](const std::string& f) { write_file(f + "/real.txt"); fs::create_hard_link(f + "/real.txt", f + "/hard.txt"); },
+                    {"--record-keys", "{}/hard.txt", "--text-dump", "{}/real.txt"}},
+        LinkedClash{"NumberedPictureIsALink",
+                    [](const std::string& f) { write_file(f + "/t.txt"); fs::create_symlink("t.txt", f + "/s-2.png"); },
+                    {"--screenshot", "{}/s-%d.png", "--text-dump", "{}/t.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A dangling symbolic link as an output: the file it names is written, and
+// the link stays.
+class DanglingLink : public ::testing::TestWithParam<Output> {};
+
+TEST_P(DanglingLink, IsWrittenThrough) {
+  const std::string folder = fresh_folder("folder");
+  fs::create_directories(folder + "/sub");
+  fs::create_symlink("sub/new", folder + "/link");
+  const Result r = run_with({GetParam().option, folder + "/link"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  EXPECT_TRUE(fs::is_symlink(folder + "/link"));
+  EXPECT_TRUE(fs::is_regular_file(folder + "/sub/new"));
+  EXPECT_FALSE(file_text(folder + "/sub/new").empty());
+  EXPECT_EQ(folder_entries(folder + "/sub"), std::vector<std::string>{"new"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DanglingLink, ::testing::ValuesIn(outputs), output_name);
+
 TEST(SameOutputPath, NamesTheNumberedPicturesCannotTakeAreFine) {
   const std::string folder = fresh_folder("folder");
   // s-%03d.png never writes s-7.png or s-0000.png (numbers start at 1).
@@ -221,7 +307,13 @@ INSTANTIATE_TEST_SUITE_P(
         Pattern{"LongNumber", "s%ld.png", {}},
         Pattern{"TwoNumbers", "s%d-%d.png", {}},
         Pattern{"LonePercent", "s%.png", {}},
-        Pattern{"PercentAtTheEnd", "s%", {}}),
+        Pattern{"PercentAtTheEnd", "s%", {}},
+        // N is one digit, 1 to 9: no width 0, no leading zeros before it.
+        Pattern{"ZeroPaddedOnePlace", "s%01d.png", {"s1.png", "s2.png"}},
+        Pattern{"WidthZero", "s%0d.png", {}},
+        Pattern{"ZeroPaddedWidthZero", "s%00d.png", {}},
+        Pattern{"LeadingZerosBeforeTheWidth", "s%0000000000000000000001d.png", {}},
+        Pattern{"ZeroPaddedWithALeadingZero", "s%001d.png", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -303,6 +395,131 @@ TEST(Written, WholeUnderTheirOwnNamesOnly) {
   std::string error;
   ASSERT_TRUE(display::read_png(folder + "/s-2.png", pixels, error)) << error;
   EXPECT_EQ(pixels[300 * 640 + 300], 9);
+}
+
+// A refusal at the start leaves every older file as it was and creates
+// none: a recording that cannot be opened (a pipe no one reads) comes after
+// every other output's check, so the animation is not begun either.
+TEST(Refused, AtTheStartLeavesTheOlderFilesAlone) {
+  const std::string folder = fresh_folder("folder");
+  const std::vector<std::string> older = {"a.gif", "s.png", "t.txt"};
+  for (const std::string& name : older) std::ofstream(folder + "/" + name) << "older";
+  const std::string pipe = folder + "/pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const Result r = run_with({"--record-frames", folder + "/a.gif", "--screenshot", folder + "/s.png", "--text-dump",
+                             folder + "/t.txt", "--record-keys", pipe});
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+#if HAVE_GIF
+  EXPECT_EQ(r.outcome.error, "test: cannot write key recording " + pipe + ": No such device or address");
+#endif
+  for (const std::string& name : older) EXPECT_EQ(file_text(folder + "/" + name), "older") << name;
+  EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{"a.gif", "pipe", "s.png", "t.txt"}));
+}
+
+// In a sticky folder (as /tmp) only a file's owner, or the folder's, may
+// replace it: the start check sees that another user's file cannot be
+// replaced, without touching it, so the run is refused before it starts
+// (status 2) instead of failing at its end. Run as an unprivileged user in a
+// child process (root may replace any file); skipped where the tests do
+// not run as root.
+TEST(Refused, AnotherUsersFileInAStickyFolder) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no child processes and no other users in WebAssembly under node";
+#endif
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  const std::string folder = fresh_folder("sticky");
+  ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+  const std::string theirs = folder + "/theirs.txt";
+  std::ofstream(theirs) << "older";
+  ASSERT_EQ(chmod(theirs.c_str(), 0666), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    const Result r = run_with({"--text-dump", theirs});
+    const bool said = r.outcome.error == "test: cannot write text dump " + theirs + ": Operation not permitted";
+    _exit(r.outcome.status + (r.ran ? 10 : 0) + (said ? 0 : 20));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "2: refused at the start with the reason; +10: the program ran; +20: another "
+                                       "message; 3: refused at the end";
+  EXPECT_EQ(file_text(theirs), "older");
+  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{"theirs.txt"});
+}
+
+// The temporary name beside a file fits wherever the file's own name does:
+// names up to the longest a folder takes (255 bytes) are written, by every
+// output, and leave nothing else behind.
+TEST(Written, UnderTheLongestNames) {
+  for (const std::size_t length : {std::size_t{240}, std::size_t{248}, std::size_t{255}}) {
+    const std::string folder = fresh_folder("folder");
+    std::vector<std::string> args, names;
+    for (const Output& output : outputs) {
+      std::string name = std::string(output.what).substr(0, 1);
+      name += std::string(length - name.size(), 'n');
+      args.insert(args.end(), {output.option, folder + "/" + name});
+      names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    const Result r = run_with(args);
+    EXPECT_EQ(r.outcome.status, 0) << length << ": " << r.outcome.error;
+    EXPECT_EQ(folder_entries(folder), names) << length;
+  }
+}
+
+// A file name with a newline or an escape sequence in it is shown with
+// those bytes as \xNN, as a key script's token is, so a message stays one
+// line and the terminal takes no orders from it.
+TEST(Refused, NamesAreShownWithControlBytesEscaped) {
+  const std::string folder = fresh_folder("folder");
+  const std::string path = folder + "/no-such\n\x1b[31m/x\x7f.png";
+  for (const Output& output : outputs) {
+    const Result r = run_with({output.option, path});
+    EXPECT_EQ(r.outcome.status, 2);
+    EXPECT_EQ(r.outcome.error, std::string("test: cannot write ") + output.what + " " + folder +
+                                   "/no-such\\x0a\\x1b[31m/x\\x7f.png: No such file or directory");
+  }
+  const Result unknown = run_with({"--bo\x1b[2Jgus"});
+  EXPECT_EQ(unknown.outcome.status, 2);
+  EXPECT_EQ(unknown.outcome.error.substr(0, unknown.outcome.error.find('\n')),
+            "test: unknown option \"--bo\\x1b[2Jgus\"");
+}
+
+// A broken pipe on standard output or error (the reader has gone) is a
+// write that fails, not the end of the process by SIGPIPE: a screenshot
+// written to it is reported with status 3, a message lost leaves the
+// status as it was. Run in a child process whose descriptor 1 or 2 is a
+// pipe whose reading end is closed.
+int status_with_broken(int descriptor, std::vector<std::string> args) {
+  const pid_t child = fork();
+  if (child == 0) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(99);
+    close(ends[0]);
+    dup2(ends[1], descriptor);
+    args.insert(args.begin(), "test");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    _exit(display::run_program(static_cast<int>(args.size()), argv.data(), "test", [] { display::wait_keys(1); }));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(BrokenPipe, IsAWriteThatFails) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no child processes and no pipes of the process's own in WebAssembly under node";
+#endif
+  EXPECT_EQ(status_with_broken(1, {"--headless", "--keys", "x", "--screenshot", "/dev/stdout"}), 3);
+  EXPECT_EQ(status_with_broken(1, {"--headless", "--keys", "x", "--text-dump", "/dev/stdout"}), 3);
+  EXPECT_EQ(status_with_broken(1, {"--version"}), 3);
+  EXPECT_EQ(status_with_broken(2, {"--bogus"}), 2);
+  EXPECT_EQ(status_with_broken(2, {"--headless", "--keys", "x", "--text-dump", "/dev/full"}), 3);
 }
 
 // A file written anew keeps the permissions an existing one had.

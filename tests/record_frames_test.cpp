@@ -3,7 +3,12 @@
 // that show nothing new only make the one before stand longer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "display/console.h"
 #include "display/host/options.h"
+#include "display/screen.h"
 #include "programs/life_grid/life_grid.h"
 #include "programs/mandelbrot_bands/mandelbrot_bands.h"
 #include "tests/program_run.h"
@@ -41,6 +46,52 @@ TEST(RecordFrames, LifeFramesAreTheScreensAtThePollsAndWaits) {
   EXPECT_EQ(frames[3].delay_cs, 450);
 }
 
+// The animation grows under a temporary name beside it and is renamed into
+// place at the end: while the program runs, an older file of that name
+// stays whole; afterwards it is the new animation and nothing else is left.
+TEST(RecordFrames, WrittenUnderATemporaryNameUntilTheEnd) {
+  const std::string folder = output_path("animation");
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string gif = folder + "/a.gif";
+  std::ofstream(gif) << "older";
+  std::string during;
+  std::size_t entries_during = 0;
+  const auto outcome = run_headless(
+      [&] {
+        display::set_graphics_mode();
+        display::plot_point(5, 5, 12);
+        display::wait_keys(1);
+        std::ifstream in(gif);
+        std::getline(in, during);
+        entries_during = std::distance(std::filesystem::directory_iterator(folder), {});
+      },
+      "x", {"--record-frames", gif});
+  ASSERT_EQ(outcome.status, 0) << outcome.error;
+  EXPECT_EQ(during, "older");
+  EXPECT_EQ(entries_during, 2u);  // the older file and the one growing
+  std::string error;
+  const auto frames = read_gif_frames(gif, error);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().pixels[5 * 640 + 5], 12);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+}
+
+// A write that fails says why, as the other files' do, with status 3.
+TEST(RecordFrames, AFailedWriteGivesTheReason) {
+  const auto outcome = run_headless(
+      [] {
+        display::set_graphics_mode();
+        display::plot_point(1, 1, 5);
+        display::wait_keys(1);
+      },
+      "x", {"--record-frames", "/dev/full"});
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(outcome.output_errors,
+            std::vector<std::string>{"test: cannot write animation /dev/full: No space left on device"});
+}
+
 TEST(RecordFrames, ChangesNothingTheProgramDoes) {
   const auto plain = run_headless(mandelbrot_bands::run, "");
   const auto recorded =
@@ -58,6 +109,17 @@ TEST(RecordFrames, ChangesNothingTheProgramDoes) {
 #endif
 
 namespace {
+
+// Counts may have leading zeros, as a gate's may: only the value counts.
+TEST(RecordFrames, CountsWithLeadingZeros) {
+  std::string error;
+  const auto options = display::parse_options({"--frame-every", "0000000001", "--pace", "00000000000000001000"}, error);
+  ASSERT_TRUE(options) << error;
+  EXPECT_EQ(options->frame_every, 1);
+  EXPECT_EQ(options->pace, 1000);
+  EXPECT_FALSE(display::parse_options({"--frame-every", "0000000000"}, error));
+  EXPECT_FALSE(display::parse_options({"--pace", "000"}, error));
+}
 
 TEST(RecordFrames, BadOptionsAreRefused) {
   for (const char* every : {"0", "-3", "x", "", "1234567890"}) {

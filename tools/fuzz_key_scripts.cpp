@@ -9,8 +9,8 @@
 //
 // Each run starts one of the programs (the build's list, BUILD_DIR/programs.txt,
 // in turn; or the one --program names) headless with a random script
-// (mostly well-formed: typed numbers, function and cursor keys, characters,
-// gates; now and then a malformed token) and with a numbered screenshot, a
+// (mostly well-formed: typed numbers, function and cursor keys, characters
+// of every byte, gates; now and then a malformed token) and with a numbered screenshot, a
 // text dump and a key recording. A run fails when the program
 //   - is killed by a signal, takes longer than T seconds (default 60), or
 //     exits with a status other than 0, 1 or 2;
@@ -104,7 +104,16 @@ class ScriptMaker {
   int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
 
+  // A key of any byte now and then: in typed text, raw (an argument holds
+  // every byte but NUL) or as \xNN; else a printable character on its own.
   std::string printable() {
+    if (chance(0.25)) {
+      const int code = pick(0, 255);
+      static const char hex[] = "0123456789abcdef";
+      if (code == 0 || chance(0.5)) return std::string("\"\\x") + hex[code >> 4] + hex[code & 15] + '"';
+      const char c = static_cast<char>(code);
+      return std::string("\"") + (c == '"' || c == '\\' ? "\\" : "") + c + '"';
+    }
     std::string c(1, static_cast<char>(pick(33, 126)));
     if (c == "\"") return "\"\\\"\"";
     if (c == "@") return "\"@\"";

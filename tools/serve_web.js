@@ -5,6 +5,8 @@
 //   node tools/serve_web.js [--port N] [--plain] [FOLDER]
 // --plain leaves the headers out (the page then runs on one thread, as on a
 // plain static host). Port 0 picks a free one; the URL is printed on stdout.
+// Only regular files inside FOLDER are served, as they really are (a link
+// out of the folder is not followed), and each is streamed, never read whole.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -26,7 +28,11 @@ if (!Number.isInteger(port) || port < 0 || port > 65535) {
   console.error('serve_web.js: bad port');
   process.exit(2);
 }
-root = path.resolve(root);
+try {
+  root = fs.realpathSync(path.resolve(root));
+} catch (error) {
+  root = path.resolve(root);
+}
 if (!fs.existsSync(path.join(root, 'index.html'))) {
   console.error('serve_web.js: no index.html in ' + root + ' (build it with tools/build_web.sh)');
   process.exit(2);
@@ -40,36 +46,78 @@ const types = {
   '.css': 'text/css; charset=utf-8',
 };
 
-const server = http.createServer((request, response) => {
+const inside = (file) => file.startsWith(root + path.sep);
+
+// The file a request names, or a status: 400 for a path that does not
+// decode to a name (a broken escape, a NUL byte), 404 for one outside the
+// folder by its spelling.
+function requested_file(url) {
   let name;
   try {
-    name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    name = decodeURIComponent(new URL(url, 'http://localhost').pathname);
   } catch (error) {
-    name = null;
+    return 400;
   }
-  const file = name === null ? null : path.join(root, path.normalize(name === '/' ? '/index.html' : name));
+  if (name.includes('\0')) return 400;
+  const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
+  return inside(file) ? file : 404;
+}
+
+function answer(request, response) {
   const headers = {'Cache-Control': 'no-store'};
   if (isolated) {
     headers['Cross-Origin-Opener-Policy'] = 'same-origin';
     headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
   }
-  // Only files inside the folder, only reading.
-  if (request.method !== 'GET' && request.method !== 'HEAD') {
-    response.writeHead(405, headers).end();
-    return;
-  }
-  if (!file || !file.startsWith(root + path.sep)) {
-    response.writeHead(404, headers).end();
-    return;
-  }
-  fs.readFile(file, (error, data) => {
-    if (error) {
-      response.writeHead(404, headers).end('not found');
-      return;
-    }
-    headers['Content-Type'] = types[path.extname(file)] || 'application/octet-stream';
-    response.writeHead(200, headers).end(request.method === 'HEAD' ? undefined : data);
+  const refuse = (status) => {
+    if (!response.headersSent) response.writeHead(status, headers);
+    response.end();
+  };
+  // Only reading.
+  if (request.method !== 'GET' && request.method !== 'HEAD') return refuse(405);
+  const file = requested_file(request.url);
+  if (typeof file === 'number') return refuse(file);
+  // What the name really is: every link resolved, then still inside.
+  fs.realpath(file, (error, real) => {
+    if (error || !inside(real)) return refuse(404);
+    fs.open(real, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW, (error, descriptor) => {
+      if (error) return refuse(404);
+      fs.fstat(descriptor, (error, info) => {
+        if (error || !info.isFile()) {
+          fs.close(descriptor, () => {});
+          return refuse(404);
+        }
+        headers['Content-Type'] = types[path.extname(real)] || 'application/octet-stream';
+        headers['Content-Length'] = info.size;
+        response.writeHead(200, headers);
+        if (request.method === 'HEAD') {
+          fs.close(descriptor, () => {});
+          return response.end();
+        }
+        // Streamed: the socket's pace sets how much of the file is read.
+        const stream = fs.createReadStream(null, {fd: descriptor});
+        stream.on('error', () => response.destroy());
+        response.on('close', () => stream.destroy());
+        stream.pipe(response);
+      });
+    });
   });
+}
+
+const server = http.createServer((request, response) => {
+  try {
+    answer(request, response);
+  } catch (error) {
+    // A request never ends the server.
+    console.error('serve_web.js: ' + request.url + ': ' + error.message);
+    if (!response.headersSent) response.writeHead(500);
+    response.end();
+  }
+});
+// A request that is no HTTP: answered and closed, the server goes on.
+server.on('clientError', (error, socket) => {
+  if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+  else socket.destroy();
 });
 server.listen(port, '127.0.0.1', () => {
   console.log('http://127.0.0.1:' + server.address().port + '/' + (isolated ? '' : ' (not isolated)'));

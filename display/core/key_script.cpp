@@ -88,6 +88,14 @@ long long read_gate(std::string_view digits) {
   return n;
 }
 
+// The value of a hex digit (either case), or -1.
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Edits (insertions, deletions, substitutions) that turn a into b, ignoring
 // case; small words only.
 std::size_t edit_distance(std::string_view a, std::string_view b) {
@@ -159,7 +167,20 @@ std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, 
           ++j;
           break;
         }
-        if (c == '\\' && j + 1 < script.size() && (script[j + 1] == '"' || script[j + 1] == '\\')) c = script[++j];
+        if (c == '\\' && j + 1 < script.size() && (script[j + 1] == '"' || script[j + 1] == '\\')) {
+          c = script[++j];
+        } else if (c == '\\' && j + 1 < script.size() && script[j + 1] == 'x') {
+          // \xNN: the byte NN, so that a script can name every key a byte can be.
+          const int high = j + 2 < script.size() ? hex_digit(script[j + 2]) : -1;
+          const int low = j + 3 < script.size() ? hex_digit(script[j + 3]) : -1;
+          if (high < 0 || low < 0) {
+            error = "bad escape " + quoted(script.substr(j, 4)) +
+                    " in typed text in key script (\\xNN takes two hex digits)";
+            return std::nullopt;
+          }
+          c = static_cast<char>(high * 16 + low);
+          j += 3;
+        }
         keys.push_back({KeyString::ordinary(static_cast<unsigned char>(c)), gate});
         ++j;
       }
@@ -206,11 +227,26 @@ std::string key_token(KeyString key) {
   for (const auto& [name, value] : named_keys())
     if (value == key) return std::string(name);
   if (key.extended()) return "";
-  const char c = static_cast<char>(key.code());
-  if (c == '"') return "\"\\\"\"";
-  if (c == '@') return "\"@\"";
-  if (c == '\\') return "\\";
-  return std::string(1, c);
+  const int code = key.code();
+  if (code == '"') return "\"\\\"\"";
+  if (code == '@') return "\"@\"";
+  if (code > 32 && code < 127) return std::string(1, static_cast<char>(code));
+  // A control byte, DEL or a byte above 127: typed text with \xNN, so that
+  // a recording stays printable and reads back as the same key.
+  static const char hex[] = "0123456789abcdef";
+  return std::string("\"\\x") + hex[code >> 4] + hex[code & 15] + '"';
+}
+
+std::string recorded_text(KeyString key, long long gate, long long& written_gate, bool& written_any) {
+  const std::string token = key_token(key);
+  if (token.empty()) return "";
+  std::string text = written_any ? " " : "";
+  if (gate > written_gate) {
+    text += "@" + std::to_string(gate) + " ";
+    written_gate = gate;
+  }
+  written_any = true;
+  return text + token;
 }
 
 namespace detail {

@@ -8,19 +8,71 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "display/palette.h"
+#include "private/outputs.h"
 
 namespace display::detail {
 
 namespace {
 
+// Where giflib's bytes go: a buffer in front of our own descriptor, so that
+// a write that fails keeps the system's reason (giflib's own file writes
+// would only say that one failed).
+struct Sink {
+  int file = -1;
+  int error = 0;  // errno of the first write that failed
+  std::vector<GifByteType> buffer;
+
+  bool flush() {
+    std::size_t done = 0;
+    while (error == 0 && done < buffer.size()) {
+      const ssize_t n = write(file, buffer.data() + done, buffer.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        error = n < 0 ? errno : EIO;
+      else
+        done += static_cast<std::size_t>(n);
+    }
+    buffer.clear();
+    return error == 0;
+  }
+};
+
+int write_to_sink(GifFileType* gif, const GifByteType* bytes, int length) {
+  Sink& sink = *static_cast<Sink*>(gif->UserData);
+  if (sink.error != 0) return 0;
+  sink.buffer.insert(sink.buffer.end(), bytes, bytes + length);
+  if (sink.buffer.size() >= 65536 && !sink.flush()) return 0;
+  return length;
+}
+
+// The system's reason where a write failed, else giflib's.
+std::string reason_of(const Sink& sink, int code) {
+  if (sink.error != 0) return std::strerror(sink.error);
+  const char* text = GifErrorString(code);
+  return text ? text : "GIF error " + std::to_string(code);
+}
+
+// The file grows under a temporary name beside its target (kept in
+// `temporary_`, empty for a device or pipe written as it stands) and is
+// renamed into place once whole.
 class GifRecorder final : public FrameRecorder {
  public:
-  GifRecorder(GifFileType* gif, std::string path) : gif_(gif), path_(std::move(path)) {}
+  GifRecorder(GifFileType* gif, std::unique_ptr<Sink> sink, std::string path, std::string target, std::string temporary)
+      : gif_(gif),
+        sink_(std::move(sink)),
+        path_(std::move(path)),
+        target_(std::move(target)),
+        temporary_(std::move(temporary)) {}
   ~GifRecorder() override {
     if (gif_) EGifCloseFile(gif_, nullptr);
+    if (sink_->file >= 0) close(sink_->file);
+    if (!temporary_.empty()) drop_replacement(temporary_, animation_slot);
   }
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
@@ -84,8 +136,29 @@ class GifRecorder final : public FrameRecorder {
     int code = 0;
     const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
     gif_ = nullptr;
-    if (failed_ || !closed) {
-      error = "cannot write " + path_;
+    if (!failed_ && (!closed || !sink_->flush())) {
+      failed_ = true;
+      code_ = code;
+    }
+    // Durable before the rename puts it in the older one's place.
+    if (!failed_ && !temporary_.empty() && fsync(sink_->file) != 0) {
+      failed_ = true;
+      sink_->error = errno;
+    }
+    if (close(sink_->file) != 0 && !failed_) {
+      failed_ = true;
+      sink_->error = errno;
+    }
+    sink_->file = -1;
+    if (!failed_ && !temporary_.empty()) {
+      if (!put_in_place(temporary_, target_, animation_slot)) {
+        failed_ = true;
+        sink_->error = errno;
+      }
+      temporary_.clear();
+    }
+    if (failed_) {
+      error = "cannot write animation " + shown_name(path_) + ": " + reason_of(*sink_, code_);
       return false;
     }
     return true;
@@ -107,43 +180,68 @@ class GifRecorder final : public FrameRecorder {
     const auto length = EGifGCBToExtension(&control, extension);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
         EGifPutImageDesc(gif_, rect_.left, rect_.top, rect_.width, rect_.height, false, nullptr) != GIF_OK) {
-      failed_ = true;
+      fail();
       return;
     }
     for (int row = rect_.top; row < rect_.top + rect_.height; ++row) {
       GifPixelType* line = &pending_[row * screen_width + rect_.left];
       if (EGifPutLine(gif_, line, rect_.width) != GIF_OK) {
-        failed_ = true;
+        fail();
         return;
       }
     }
   }
 
+  // The first failure's reason is the one reported.
+  void fail() {
+    failed_ = true;
+    code_ = gif_->Error;
+  }
+
   GifFileType* gif_;
-  std::string path_;
+  std::unique_ptr<Sink> sink_;
+  std::string path_, target_, temporary_;
   Pixels pending_{};  // the frame not yet written: its delay is still growing
   bool has_pending_ = false;
   int pending_cs_ = 0;
   Rect rect_{};
   bool failed_ = false;
+  int code_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<FrameRecorder> open_frame_recorder(const std::string& path, std::string& error) {
-  // Opened here with the usual permissions (giflib's own open makes the file
-  // readable by its owner only); giflib closes it.
-  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  int code = 0;
-  GifFileType* gif = file >= 0 ? EGifOpenFileHandle(file, &code) : nullptr;
-  if (!gif) {
-    if (file >= 0) close(file);
-    error = "cannot write " + path;
+  const std::string target = output_target(path);
+  std::string temporary;
+  int file;
+  if (written_as_it_stands(target)) {
+    // A device or pipe; a pipe no one reads is refused, not waited for.
+    file = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file >= 0) fcntl(file, F_SETFL, fcntl(file, F_GETFL) & ~O_NONBLOCK);
+  } else {
+    // With the usual permissions (giflib's own open makes the file readable
+    // by its owner only).
+    file = create_replacement(target, temporary, animation_slot);
+  }
+  if (file < 0) {
+    error = "cannot write animation " + shown_name(path) + ": " + std::strerror(errno);
     return nullptr;
   }
-  auto recorder = std::make_unique<GifRecorder>(gif, path);
+  auto sink = std::make_unique<Sink>();
+  sink->file = file;
+  int code = 0;
+  GifFileType* gif = EGifOpen(sink.get(), write_to_sink, &code);
+  if (!gif) {
+    error = "cannot write animation " + shown_name(path) + ": " + reason_of(*sink, code);
+    close(file);
+    if (!temporary.empty()) drop_replacement(temporary, animation_slot);
+    return nullptr;
+  }
+  Sink& written = *sink;
+  auto recorder = std::make_unique<GifRecorder>(gif, std::move(sink), path, target, temporary);
   if (!recorder->start()) {
-    error = "cannot write " + path;
+    error = "cannot write animation " + shown_name(path) + ": " + reason_of(written, gif->Error);
     return nullptr;
   }
   return recorder;

@@ -49,6 +49,8 @@ Options:
   --headless          draw into memory only: no window, no sound; keys come
                       from --keys only
   --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
+  --keys-file FILE    take the key script from FILE (- for standard input), of
+                      any length (a recording replays with --keys-file FILE)
   --screenshot FILE   write the screen as a 640 x 480 PNG when the program
                       ends, however it ends; with %d, %Nd or %0Nd in FILE (N
                       up to 9, e.g. shot-%02d.png) also one at every wait for
@@ -76,7 +78,8 @@ Options:
 Key scripts (--keys):
   Tokens separated by blanks: F1 to F12, Up, Down, Left, Right, Home, End,
   PgUp, PgDn, Ins, Del, Enter, Esc, Backspace, Tab, Space, "typed text" (\"
-  and \\ escape), a lone printable character such as x, and @N, which holds
+  and \\ escape, \xNN is the byte NN, e.g. "\x01"; recordings write control
+  bytes so), a lone printable character such as x, and @N, which holds
   the keys after it back until the program's N-th key poll (N up to
   999999999999; a wait for a key takes the next key at once). Key names are
   case-sensitive. When the script
@@ -107,7 +110,8 @@ Exit status:
   1  a run-time error (a line "run-time error: ..." on stderr)
   2  a bad option or key script, or an output file that cannot be created
      (checked before the program starts)
-  3  a file could not be written ("cannot write ...: REASON" on stderr)
+  3  a file could not be written ("cannot write ...: REASON" on stderr), also
+     this help or the version on a full or broken standard output
   128+N  signal N (SIGINT 130, SIGTERM 143, SIGHUP 129) ended the run; the
      files were written
 Files are written whole under a temporary name and renamed into place.

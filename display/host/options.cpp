@@ -1,12 +1,18 @@
 #include "display/host/options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "private/outputs.h"
 
 namespace display {
 
+using detail::shown_name;
 using detail::valid_shot_pattern;
 
 std::string usage_text(const char* name) { return help_text(About{.name = name}); }
@@ -14,15 +20,28 @@ std::string usage_text(const char* name) { return help_text(About{.name = name})
 namespace {
 
 // Every option the parser below takes (keep the two in step).
-const char* const option_names[] = {"--headless",    "--keys",          "--screenshot",  "--text-dump",
-                                    "--record-keys", "--record-frames", "--frame-every", "--pace",
-                                    "--scale",       "--fullscreen",    "--help",        "-h",
-                                    "--version"};
+const char* const option_names[] = {"--headless",  "--keys",        "--keys-file",     "--screenshot",
+                                    "--text-dump", "--record-keys", "--record-frames", "--frame-every",
+                                    "--pace",      "--scale",       "--fullscreen",    "--help",
+                                    "-h",          "--version"};
 
 // One of the options above, on its own or with =VALUE.
 bool is_option(const std::string& arg) {
   const std::string name = arg.substr(0, arg.starts_with("--") ? arg.find('=') : std::string::npos);
   return std::find(std::begin(option_names), std::end(option_names), name) != std::end(option_names);
+}
+
+// A count of 1 to 999,999,999: digits only, leading zeros allowed (as in a
+// gate); read with the bound checked first, so no length overflows.
+bool read_count(const std::string& digits, long& n) {
+  n = 0;
+  if (digits.empty()) return false;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+    if (n > 999'999'999) return false;
+  }
+  return n >= 1;
 }
 
 }  // namespace
@@ -43,7 +62,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (value) return value;
       const std::string needs = "option " + option + (option == "--keys" ? " needs a key script" : " needs a value");
       if (i + 1 < args.size() && !is_option(args[i + 1])) return args[++i];
-      error = i + 1 < args.size() ? needs + " (found the option " + args[i + 1] + " instead)" : needs;
+      error = i + 1 < args.size() ? needs + " (found the option " + shown_name(args[i + 1]) + " instead)" : needs;
       return std::nullopt;
     };
     auto flag = [&](bool& target) {
@@ -62,12 +81,16 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (!flag(options.help)) return std::nullopt;
     } else if (option == "--version") {
       if (!flag(options.version)) return std::nullopt;
-    } else if (option == "--keys" || option == "--screenshot" || option == "--text-dump" || option == "--record-keys" ||
-               option == "--scale" || option == "--record-frames" || option == "--frame-every" || option == "--pace") {
+    } else if (option == "--keys" || option == "--keys-file" || option == "--screenshot" || option == "--text-dump" ||
+               option == "--record-keys" || option == "--scale" || option == "--record-frames" ||
+               option == "--frame-every" || option == "--pace") {
       const auto v = take_value();
       if (!v) return std::nullopt;
       if (option == "--keys") options.keys = *v;
-      if ((option == "--text-dump" || option == "--record-keys" || option == "--screenshot") && v->empty()) {
+      if (option == "--keys-file") options.keys_file = *v;
+      if ((option == "--text-dump" || option == "--record-keys" || option == "--screenshot" ||
+           option == "--keys-file") &&
+          v->empty()) {
         error = "option " + option + " needs a file name";
         return std::nullopt;
       }
@@ -82,35 +105,26 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
       if (option == "--pace") {
         long n = 0;
-        bool good = !v->empty() && v->size() <= 9;
-        for (const char c : *v) {
-          if (c < '0' || c > '9') good = false;
-          n = n * 10 + (c - '0');
-        }
+        const bool good = read_count(*v, n);
         if (*v == "full") {
           n = 0;
-        } else if (!good || n < 1) {
-          error = "bad --pace \"" + *v + "\" (expected display calls a second, 1 or more, or full)";
+        } else if (!good) {
+          error = "bad --pace \"" + shown_name(*v) + "\" (expected display calls a second, 1 or more, or full)";
           return std::nullopt;
         }
         options.pace = n;
       }
       if (option == "--frame-every") {
         long n = 0;
-        bool good = !v->empty() && v->size() <= 9;
-        for (const char c : *v) {
-          if (c < '0' || c > '9') good = false;
-          n = n * 10 + (c - '0');
-        }
-        if (!good || n < 1) {
-          error = "bad --frame-every \"" + *v + "\" (expected a number of key polls, 1 or more)";
+        if (!read_count(*v, n)) {
+          error = "bad --frame-every \"" + shown_name(*v) + "\" (expected a number of key polls, 1 or more)";
           return std::nullopt;
         }
         options.frame_every = n;
       }
       if (option == "--screenshot") {
         if (!valid_shot_pattern(*v)) {
-          error = "bad --screenshot file name \"" + *v +
+          error = "bad --screenshot file name \"" + shown_name(*v) +
                   "\" (% may only stand in it as %%, or once as %d, %Nd or %0Nd" +
                   " for the picture's number, N at most " + std::to_string(detail::widest_number) + ")";
           return std::nullopt;
@@ -119,17 +133,48 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
       if (option == "--scale") {
         if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '8') {
-          error = "bad --scale \"" + *v + "\" (expected 1 to 8)";
+          error = "bad --scale \"" + shown_name(*v) + "\" (expected 1 to 8)";
           return std::nullopt;
         }
         options.scale = (*v)[0] - '0';
       }
     } else {
-      error = "unknown option \"" + args[i] + "\"";
+      error = "unknown option \"" + shown_name(args[i]) + "\"";
       return std::nullopt;
     }
   }
+  if (options.keys && options.keys_file) {
+    error = "options --keys and --keys-file cannot both be given";
+    return std::nullopt;
+  }
   return options;
+}
+
+bool read_key_file(const std::string& path, std::string& script, std::string& error) {
+  const bool standard_input = path == "-";
+  const int file = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  script.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(file, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) error = std::strerror(errno);
+      break;
+    }
+    // A device that never ends (/dev/zero) is refused, not read forever.
+    if (script.size() + static_cast<std::size_t>(n) > largest_key_file) {
+      error = "longer than " + std::to_string(largest_key_file >> 20) + " MiB";
+      break;
+    }
+    script.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (!standard_input) close(file);
+  return error.empty();
 }
 
 }  // namespace display

@@ -1,6 +1,7 @@
 #include "private/outputs.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,10 +51,12 @@ bool split_pattern(const std::string& pattern, PatternParts& parts) {
       parts.zeros = true;
       ++i;
     }
-    // The width, read with its bound checked first: no length of digits overflows.
-    for (; i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9'; ++i) {
-      parts.width = parts.width * 10 + (pattern[i] - '0');
-      if (parts.width > widest_number) return false;
+    // The width: one digit, 1 to widest_number (9); after the 0 it must be there.
+    if (i < pattern.size() && pattern[i] >= '1' && pattern[i] <= '0' + widest_number) {
+      parts.width = pattern[i] - '0';
+      ++i;
+    } else if (parts.zeros) {
+      return false;
     }
     if (i >= pattern.size() || pattern[i] != 'd') return false;
     text = &parts.after;
@@ -70,26 +73,59 @@ std::string number_text(const PatternParts& parts, int number) {
 
 std::string reason_of(int error) { return std::strerror(error); }
 
-// Where a file at `path` really goes: a symbolic link is followed, so that
-// the link stays and its target is replaced.
+// Where a file at `path` really goes: symbolic links are followed, also one
+// whose target is not there yet, so that the link stays and its target is
+// written. (A loop of links is left as it is: writing it fails with ELOOP.)
 std::string target_of(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (!resolved) return path;
-  std::string target = resolved;
-  std::free(resolved);
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    // There: its real path, or the name as it stands where no path leads
+    // to it (a pipe behind /dev/stdout).
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (!resolved) return path;
+    std::string real = resolved;
+    std::free(resolved);
+    return real;
+  }
+  std::string target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat link {};
+    if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
+    std::string next(PATH_MAX, '\0');
+    const ssize_t length = readlink(target.c_str(), next.data(), next.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= next.size()) return target;
+    next.resize(static_cast<std::size_t>(length));
+    if (!next.starts_with('/')) {
+      const std::size_t slash = target.rfind('/');
+      if (slash != std::string::npos) next = target.substr(0, slash + 1) + next;
+    }
+    target = next;
+  }
   return target;
 }
 
-// The temporary name next to the target: ".NAME.XXXXXX" for mkstemp.
+// The temporary name next to the target, for mkstemp: a short fixed
+// prefix and a random suffix, so that it fits in any folder that takes the
+// target's own name (up to 255 bytes), however long that is.
 std::string temporary_pattern(const std::string& target) {
-  const fs::path p(target);
-  const fs::path folder = p.parent_path();
-  return (folder.empty() ? std::string() : folder.string() + "/") + "." + p.filename().string() + ".XXXXXX";
+  const fs::path folder = fs::path(target).parent_path();
+  return (folder.empty() ? std::string() : folder.string() + "/") + ".fractal-screens-XXXXXX";
 }
 
 bool is_folder_name(const std::string& path) { return path.ends_with('/') || fs::path(path).filename() == "."; }
+
+// 0 if the rename may put a new file over the existing `target`: in a
+// sticky folder (mode 1777, as /tmp) only the file's owner, the folder's
+// owner or a privileged user may; else EPERM, as the rename would say.
+// (Root is taken as privileged: the capability itself is not asked for.)
+int replaceable(const std::string& target, const struct stat& file) {
+  const fs::path folder = fs::path(target).parent_path();
+  struct stat info {};
+  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return errno;
+  const uid_t me = geteuid();
+  if ((info.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && info.st_uid != me) return EPERM;
+  return 0;
+}
 
 // 0 if a file can be created (or replaced) at path, else the errno that
 // says why not. Nothing is left behind.
@@ -100,6 +136,7 @@ int creatable(const std::string& path) {
   if (stat(target.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (!S_ISREG(info.st_mode)) return access(target.c_str(), W_OK) == 0 ? 0 : errno;
+    if (const int why = replaceable(target, info); why != 0) return why;
   } else if (errno != ENOENT) {
     return errno;
   }
@@ -150,12 +187,22 @@ std::string as_pattern(const std::string& path) {
   return pattern;
 }
 
-// The pattern with its folder part made canonical, when no number stands in it.
+// The pattern with its folder part made canonical, when no number stands in
+// it; a name without a number is the file it really is (links followed).
 std::string canonical_pattern(const std::string& pattern) {
+  if (!has_number_place(pattern)) return as_pattern(canonical_path(target_of(shot_path(pattern, 0))));
   const std::size_t slash = pattern.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
   if (folder.find('%') != std::string::npos) return pattern;
   return as_pattern(canonical_path(folder)) + "/" + pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Whether two plain names are one existing file (a hard link, say).
+bool same_existing_file(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 // Whether pattern `a` can write a file that pattern `b` can write too.
@@ -180,6 +227,23 @@ bool can_meet(const std::string& a, const std::string& b) {
     n = n * 10 + (middle[i] - '0');
   }
   return n >= 1 && n <= INT_MAX && number_text(numbered, static_cast<int>(n)) == middle;
+}
+
+// A name the numbered `pattern` may write that is already there and is the
+// file `plain` really names (a link to it, or the same inode); "" if none.
+std::string numbered_name_of(const std::string& pattern, const std::string& plain) {
+  const std::size_t slash = pattern.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
+  if (folder.find('%') != std::string::npos) return "";
+  const std::string plain_place = canonical_path(target_of(plain));
+  std::error_code error;
+  for (fs::directory_iterator entry(folder.empty() ? "/" : folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = (slash == std::string::npos ? "" : folder + "/") + entry->path().filename().string();
+    if (!can_meet(pattern, as_pattern(name))) continue;
+    if (canonical_path(target_of(name)) == plain_place || same_existing_file(name, plain)) return name;
+  }
+  return "";
 }
 
 void write_screenshot(const std::string& path) {
@@ -217,46 +281,41 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
   if (options.record_keys) outputs.push_back({"--record-keys", "key recording", as_pattern(*options.record_keys)});
   if (options.record_frames) outputs.push_back({"--record-frames", "animation", as_pattern(*options.record_frames)});
   for (std::size_t i = 0; i < outputs.size(); ++i)
-    for (std::size_t j = i + 1; j < outputs.size(); ++j)
-      if (can_meet(canonical_pattern(outputs[i].pattern), canonical_pattern(outputs[j].pattern))) {
-        const NamedOutput& plain = has_number_place(outputs[j].pattern) ? outputs[i] : outputs[j];
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      const std::string& a = outputs[i].pattern;
+      const std::string& b = outputs[j].pattern;
+      const bool a_numbered = has_number_place(a), b_numbered = has_number_place(b);
+      std::string same;
+      if (can_meet(canonical_pattern(a), canonical_pattern(b))) {
+        same = shot_path(b_numbered ? a : b, 1);
+      } else if (!a_numbered && !b_numbered && same_existing_file(shot_path(a, 0), shot_path(b, 0))) {
+        same = shot_path(b, 0);
+      } else if (a_numbered != b_numbered) {
+        same = numbered_name_of(a_numbered ? a : b, shot_path(a_numbered ? b : a, 0));
+      }
+      if (!same.empty()) {
         error = std::string(name) + ": " + outputs[i].option + " and " + outputs[j].option +
-                " would write the same file " + shot_path(plain.pattern, 1);
+                " would write the same file " + shown_name(same);
         return false;
       }
+    }
   for (const NamedOutput& output : outputs) {
     const std::string path = shot_path(output.pattern, 1);  // the first a numbered screenshot writes
     if (const int why = creatable(path); why != 0) {
-      error = std::string(name) + ": cannot write " + output.what + " " + path + ": " + reason_of(why);
+      error = std::string(name) + ": cannot write " + output.what + " " + shown_name(path) + ": " + reason_of(why);
       return false;
     }
   }
   return true;
 }
 
-bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason) {
-  const std::string target = target_of(path);
+int create_replacement(const std::string& target, std::string& temporary, int slot) {
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
-  if (exists && !S_ISREG(info.st_mode)) {
-    // A device or a pipe (/dev/stdout, /dev/null): written as it stands.
-    const int file = open(target.c_str(), O_WRONLY | O_TRUNC);
-    const bool written = file >= 0 && write_all(file, bytes);
-    const int why = errno;
-    if (file >= 0 && close(file) != 0 && written) {
-      reason = reason_of(errno);
-      return false;
-    }
-    if (!written) reason = reason_of(why);
-    return written;
-  }
-  std::string temporary = temporary_pattern(target);
-  const int file = mkstemp(temporary.data());
-  if (file < 0) {
-    reason = reason_of(errno);
-    return false;
-  }
-  set_temporary_file(temporary);
+  temporary = temporary_pattern(target);
+  const int file = mkostemp(temporary.data(), O_CLOEXEC);
+  if (file < 0) return -1;
+  set_temporary_file(temporary, slot);
   // The new file takes the older one's permissions (and owner, where it
   // may), or those a new file gets.
   if (exists) {
@@ -269,22 +328,66 @@ bool write_whole_file(const std::string& path, std::string_view bytes, std::stri
     umask(mask);
     fchmod(file, 0666 & ~mask);
   }
+  return file;
+}
+
+bool put_in_place(const std::string& temporary, const std::string& target, int slot) {
+  const bool renamed = rename(temporary.c_str(), target.c_str()) == 0;
+  const int why = errno;
+  if (!renamed) unlink(temporary.c_str());
+  clear_temporary_file(slot);
+  errno = why;
+  return renamed;
+}
+
+void drop_replacement(const std::string& temporary, int slot) {
+  unlink(temporary.c_str());
+  clear_temporary_file(slot);
+}
+
+std::string output_target(const std::string& path) { return target_of(path); }
+
+bool written_as_it_stands(const std::string& target) {
+  struct stat info {};
+  return stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason) {
+  const std::string target = target_of(path);
+  if (written_as_it_stands(target)) {
+    // A device or a pipe (/dev/stdout, /dev/null): written as it stands.
+    const int file = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    const bool written = file >= 0 && write_all(file, bytes);
+    const int why = errno;
+    if (file >= 0 && close(file) != 0 && written) {
+      reason = reason_of(errno);
+      return false;
+    }
+    if (!written) reason = reason_of(why);
+    return written;
+  }
+  std::string temporary;
+  const int file = create_replacement(target, temporary, whole_file_slot);
+  if (file < 0) {
+    reason = reason_of(errno);
+    return false;
+  }
   bool written = write_all(file, bytes) && fsync(file) == 0;
   int why = errno;
   if (close(file) != 0 && written) {
     written = false;
     why = errno;
   }
-  if (written && rename(temporary.c_str(), target.c_str()) != 0) {
-    written = false;
-    why = errno;
-  }
   if (!written) {
-    unlink(temporary.c_str());
+    drop_replacement(temporary, whole_file_slot);
     reason = reason_of(why);
+    return false;
   }
-  clear_temporary_file();
-  return written;
+  if (!put_in_place(temporary, target, whole_file_slot)) {
+    reason = reason_of(errno);
+    return false;
+  }
+  return true;
 }
 
 void numbered_screenshot() {
@@ -310,11 +413,32 @@ void write_text_dump(const std::string& path, const std::string& dump) {
 
 bool open_recording(const std::string& path, std::string& error) {
   Outputs& s = outputs();
-  s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (s.record_file < 0) {
-    error = std::string(s.name) + ": cannot write key recording " + path + ": " + reason_of(errno);
+  const auto refuse = [&](int why) {
+    error = std::string(s.name) + ": cannot write key recording " + shown_name(path) + ": " + reason_of(why);
+    if (s.record_file >= 0) close(s.record_file);
+    s.record_file = -1;
     return false;
+  };
+  // Not truncated before it is this run's alone; a pipe that no one reads
+  // is refused at once rather than waited for.
+  s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (s.record_file < 0) return refuse(errno);
+  struct stat info {};
+  if (fstat(s.record_file, &info) != 0) return refuse(errno);
+  if (S_ISREG(info.st_mode)) {
+    // Another run recording into the same file would mix its keys with ours.
+    if (flock(s.record_file, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) return refuse(errno);
+      error = std::string(s.name) + ": cannot write key recording " + shown_name(path) +
+              ": another run is recording into it";
+      close(s.record_file);
+      s.record_file = -1;
+      return false;
+    }
+    if (ftruncate(s.record_file, 0) != 0) return refuse(errno);
   }
+  const int flags = fcntl(s.record_file, F_GETFL);
+  if (flags < 0 || fcntl(s.record_file, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(errno);
   s.record_path = path;
   return true;
 }
@@ -322,15 +446,9 @@ bool open_recording(const std::string& path, std::string& error) {
 void record_key(KeyString key, long long gate) {
   Outputs& s = outputs();
   if (s.record_file < 0 || s.record_error != 0) return;
-  const std::string token = key_token(key);
-  if (token.empty()) return;  // a key no script can name is not recorded
-  std::string text = s.recorded_any ? " " : "";
-  if (gate > s.recorded_gate) {
-    text += "@" + std::to_string(gate) + " ";
-    s.recorded_gate = gate;
-  }
-  text += token;
-  s.recorded_any = true;
+  // A key no script can name is not recorded.
+  const std::string text = recorded_text(key, gate, s.recorded_gate, s.recorded_any);
+  if (text.empty()) return;
   // After a failed write the rest is left out: a cut token could change
   // what the keys before it mean.
   if (!write_all(s.record_file, text)) s.record_error = errno;
@@ -346,7 +464,23 @@ void close_recording() {
 }
 
 void output_failed(const std::string& what, const std::string& path, const std::string& reason) {
-  output_failed(std::string(outputs().name) + ": cannot write " + what + " " + path + ": " + reason);
+  output_failed(std::string(outputs().name) + ": cannot write " + what + " " + shown_name(path) + ": " + reason);
+}
+
+std::string shown_name(std::string_view name) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      shown += "\\x";
+      shown += hex[byte >> 4];
+      shown += hex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 void output_failed(std::string line) { outputs().output_errors.push_back(std::move(line)); }

@@ -55,7 +55,7 @@ bool write_png(const std::string& path, const std::uint8_t* pixels, int width, i
   std::string bytes, reason;
   if (!encode_png(pixels, width, height, bytes)) reason = "the picture could not be encoded";
   if (reason.empty() && detail::write_whole_file(path, bytes, reason)) return true;
-  error = "cannot write screenshot " + path + ": " + reason;
+  error = "cannot write screenshot " + detail::shown_name(path) + ": " + reason;
   return false;
 }
 

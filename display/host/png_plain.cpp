@@ -306,7 +306,7 @@ bool write_plain_png(const std::string& path, const Pixels& pixels, std::string&
   std::string bytes, reason;
   encode_plain_png(pixels.data(), screen_width, screen_height, bytes);
   if (detail::write_whole_file(path, bytes, reason)) return true;
-  error = "cannot write screenshot " + path + ": " + reason;
+  error = "cannot write screenshot " + detail::shown_name(path) + ": " + reason;
   return false;
 }
 
@@ -371,7 +371,7 @@ bool write_png(const std::string& path, const std::uint8_t* pixels, int width, i
   std::string bytes, reason;
   encode_plain_png(pixels, width, height, bytes);
   if (detail::write_whole_file(path, bytes, reason)) return true;
-  error = "cannot write screenshot " + path + ": " + reason;
+  error = "cannot write screenshot " + detail::shown_name(path) + ": " + reason;
   return false;
 }
 bool read_png(const std::string& path, Pixels& pixels, std::string& error) {

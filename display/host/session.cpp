@@ -3,8 +3,14 @@
 // session is the host the core tells what happens.
 #include "display/host/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cfenv>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -52,6 +58,43 @@ class Session final : public core::Host {
   Window* window_;
 };
 
+// The text on standard output, all of it, or false with the system's
+// reason (a full device, a pipe whose reader has gone).
+bool print_to_standard_output(std::string_view text, std::string& reason) {
+  std::cout.flush();
+  while (!text.empty()) {
+    const ssize_t n = write(1, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = n < 0 ? std::strerror(errno) : "nothing written";
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Descriptors 0, 1 and 2 that the process was started without are opened
+// on /dev/null, so that no file or socket opened later (the display's
+// connection) takes one of them and receives what is meant for stderr.
+void open_missing_standard_streams() {
+  for (;;) {
+    const int file = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (file < 0) return;
+    if (file > 2) {
+      close(file);
+      return;
+    }
+    // Kept open, and not closed in a program the process runs.
+    fcntl(file, F_SETFD, 0);
+  }
+}
+
+// A reader of standard output or error that has gone makes a write fail
+// (EPIPE, reported as any other write that fails) instead of ending the
+// process by SIGPIPE before its files are written.
+void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace
 
 }  // namespace detail
@@ -61,7 +104,16 @@ using namespace detail;
 Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name) {
   Outcome outcome;
   std::string error;
-  const auto options = parse_options(args, error);
+  auto options = parse_options(args, error);
+  if (options && options->keys_file && !options->help && !options->version) {
+    std::string script_text;
+    if (!read_key_file(*options->keys_file, script_text, error)) {
+      outcome.status = 2;
+      outcome.error = std::string(name) + ": cannot read key script " + shown_name(*options->keys_file) + ": " + error;
+      return outcome;
+    }
+    options->keys = std::move(script_text);
+  }
   std::optional<std::vector<ScriptKey>> script;
   if (options && options->keys) script = parse_key_script(*options->keys, error);
   if (!options || (options->keys && !script)) {
@@ -70,7 +122,10 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     return outcome;
   }
   if (options->help || options->version) {
-    std::cout << (options->help ? usage_text(name) : version_text(name));
+    if (!print_to_standard_output(options->help ? usage_text(name) : version_text(name), error)) {
+      outcome.status = 3;
+      outcome.error = std::string(name) + ": cannot write to standard output: " + error;
+    }
     return outcome;
   }
 
@@ -83,34 +138,43 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   Outputs& s = outputs();
   s = Outputs{};
   s.name = name;
-  std::unique_ptr<FrameRecorder> frames;
-  if (options->record_frames) {
-    frames = open_frame_recorder(*options->record_frames, error);
-    if (!frames) {
-      outcome.status = 2;
-      outcome.error = std::string(name) + ": " + error;
-      return outcome;
-    }
-  }
-  s.frames = frames.get();
-  s.frame_every = options->frame_every;
   // From here on a signal ends the program as a closed window does.
   catch_signals();
+  // Everything that can refuse the run comes before any file is begun: the
+  // window, then the animation (under a temporary name, dropped on a
+  // refusal), then the recording, the one file opened in place.
   std::unique_ptr<Window> window;
+  std::unique_ptr<FrameRecorder> frames;
+  bool ready = true;
   if (!options->headless) {
+    end_at_once_on_signal(true);
     auto port = open_port({name, options->scale, options->fullscreen}, error);
+    end_at_once_on_signal(false);
     if (port) {
       window = std::make_unique<Window>(std::move(port), name, options->pace, options->fullscreen);
     } else {
       error = std::string(name) + ": " + error;
+      ready = false;
     }
   }
-  if ((!options->headless && !window) || (options->record_keys && !open_recording(*options->record_keys, error))) {
+  if (ready && options->record_frames) {
+    frames = open_frame_recorder(*options->record_frames, error);
+    if (!frames) {
+      error = std::string(name) + ": " + error;
+      ready = false;
+    }
+  }
+  if (ready && options->record_keys) ready = open_recording(*options->record_keys, error);
+  if (!ready) {
+    frames.reset();
+    window.reset();
     release_signals();
     outcome.status = 2;
     outcome.error = error;
     return outcome;
   }
+  s.frames = frames.get();
+  s.frame_every = options->frame_every;
   s.screenshot = options->screenshot;
   s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
 
@@ -188,20 +252,30 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 }
 
 int run_program(int argc, char** argv, const About& about, const Program& program) {
+  open_missing_standard_streams();
+  ignore_broken_pipes();
   std::string error;
-  if (about.check && !about.check(error)) {
+  const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
+  // --help and --version run nothing, so a program's own check (the
+  // explorer's worker count) does not stand in their way.
+  const bool only_help = options && (options->help || options->version);
+  if (!only_help && about.check && !about.check(error)) {
     std::cerr << about.name << ": " << error << '\n';
     return 2;
   }
-  const auto options = parse_options(std::vector<std::string>(argv + 1, argv + argc), error);
   if (options && options->help) {
-    std::cout << help_text(about);
+    if (!print_to_standard_output(help_text(about), error)) {
+      std::cerr << about.name << ": cannot write to standard output: " << error << '\n';
+      return 3;
+    }
     return 0;
   }
   return run_program(argc, argv, about.name, program);
 }
 
 int run_program(int argc, char** argv, const char* name, const Program& program) {
+  open_missing_standard_streams();
+  ignore_broken_pipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
   const Outcome outcome = run_session(args, program, name);
   for (const std::string& line : outcome.output_errors) std::cerr << line << '\n';

@@ -17,10 +17,10 @@ constexpr int handled[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction previous[std::size(handled)];
 bool taken[std::size(handled)] = {};
 
-// The temporary file, and whether it is there to be removed: the flag is
+// The temporary files, and whether each is there to be removed: the flag is
 // cleared before the name changes, so a handler never reads half a name.
-char temporary[4096];
-volatile std::sig_atomic_t temporary_set = 0;
+char temporary[temporary_slots][4096];
+volatile std::sig_atomic_t temporary_set[temporary_slots] = {};
 
 [[noreturn]] void end_now(int signal) {
   struct sigaction plain {};
@@ -35,14 +35,17 @@ volatile std::sig_atomic_t temporary_set = 0;
   _exit(128 + signal);
 }
 
+volatile std::sig_atomic_t at_once = 0;
+
 // Only async-signal-safe calls here.
 void on_signal(int signal) {
-  if (signal_received == 0) {
+  if (signal_received == 0 && !at_once) {
     signal_received = signal;
     core::end_requested = signal;  // the program ends at its next display call
     return;
   }
-  if (temporary_set) unlink(temporary);
+  for (int slot = 0; slot < temporary_slots; ++slot)
+    if (temporary_set[slot]) unlink(temporary[slot]);
   end_now(signal);
 }
 
@@ -69,16 +72,18 @@ void release_signals() {
     if (taken[i]) sigaction(handled[i], &previous[i], nullptr);
 }
 
+void end_at_once_on_signal(bool now) { at_once = now; }
+
 void end_by_signal() { throw core::ProgramEnd{}; }
 
-void set_temporary_file(const std::string& path) {
-  temporary_set = 0;
-  if (path.size() >= sizeof temporary) return;
-  std::memcpy(temporary, path.c_str(), path.size() + 1);
-  temporary_set = 1;
+void set_temporary_file(const std::string& path, int slot) {
+  temporary_set[slot] = 0;
+  if (path.size() >= sizeof temporary[slot]) return;
+  std::memcpy(temporary[slot], path.c_str(), path.size() + 1);
+  temporary_set[slot] = 1;
 }
 
-void clear_temporary_file() { temporary_set = 0; }
+void clear_temporary_file(int slot) { temporary_set[slot] = 0; }
 
 void end_process_by(int signal) { end_now(signal); }
 

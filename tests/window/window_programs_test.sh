@@ -308,5 +308,39 @@ if start scale mandelbrot_bands --scale 3; then
     fail "scale: stderr: $(cat "$out/scale.err")"
 fi
 
+# 6. Standard input, output and error closed: the X connection must not take
+# descriptor 2, or the scale note would be written into it and the program
+# hang. The run takes its key, writes its screenshot and ends.
+name=closed-streams
+pid=
+(exec "$build/mandelbrot_bands" --scale 3 --keys x --screenshot "$out/closed-streams.png" </dev/null >/dev/null 2>&-) &
+pid=$!
+ended 0 20
+[[ -s "$out/closed-streams.png" ]] || fail "closed streams: no screenshot"
+
+# 7. A display that takes the connection but never answers (an X server
+# stopped): SIGTERM ends the program waiting for it, at once, with its status.
+Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$out/stopped_display" 2>"$out/xvfb-stopped.log" &
+stopped_pid=$!
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$out/stopped_display" ]] && break
+  sleep 0.1
+done
+if [[ -s "$out/stopped_display" ]]; then
+  kill -STOP "$stopped_pid"
+  name=stopped-display
+  DISPLAY=":$(head -1 "$out/stopped_display")" env --default-signal "$build/mandelbrot_bands" --keys x \
+    </dev/null >/dev/null 2>"$out/stopped-display.err" &
+  pid=$!
+  sleep 1
+  kill -TERM "$pid"
+  ended 143 20
+  kill -CONT "$stopped_pid"
+  kill "$stopped_pid"
+  wait "$stopped_pid" 2>/dev/null || true
+else
+  fail "the second Xvfb did not start: $(cat "$out/xvfb-stopped.log")"
+fi
+
 ((failures == 0)) || exit 1
 echo "window program tests passed"

@@ -76,6 +76,27 @@ void close_recording();
 // system's reason.
 bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason);
 
+// The pieces of a whole-file write, for a file written over a run (the
+// animation): `target` is what output_target gives, the file's real place
+// (a symbolic link followed). create_replacement makes the temporary file
+// beside it (its name in `temporary`, removed by a second signal; on
+// failure -1 and errno); put_in_place renames it over the target (on
+// failure false and errno, the temporary removed); drop_replacement removes
+// it. `slot` says which of the signal handler's names it takes.
+inline constexpr int whole_file_slot = 0;
+inline constexpr int animation_slot = 1;
+std::string output_target(const std::string& path);
+// Whether the target is a device or pipe, written as it stands.
+bool written_as_it_stands(const std::string& target);
+int create_replacement(const std::string& target, std::string& temporary, int slot);
+bool put_in_place(const std::string& temporary, const std::string& target, int slot);
+void drop_replacement(const std::string& temporary, int slot);
+
+// A name as messages show it: control bytes and DEL as \xNN (as a key
+// script's bad token is shown), so that a message stays one line and says
+// nothing to the terminal; other bytes as they are.
+std::string shown_name(std::string_view name);
+
 // A file that could not be written: "NAME: cannot write WHAT PATH: REASON".
 void output_failed(const std::string& what, const std::string& path, const std::string& reason);
 void output_failed(std::string line);

@@ -17,6 +17,11 @@ extern volatile std::sig_atomic_t signal_received;
 void catch_signals();
 void release_signals();
 
+// While the window is being opened (nothing run yet, no file begun) a
+// signal ends the process at once: a display that never answers would
+// otherwise hold the program where no display call can see the signal.
+void end_at_once_on_signal(bool at_once);
+
 // Unwinds the program as a closed window does.
 [[noreturn]] void end_by_signal();
 inline void check_signal() {
@@ -24,10 +29,12 @@ inline void check_signal() {
     end_by_signal();
 }
 
-// The file being written under a temporary name, which a second signal
-// removes before the process ends; clear_temporary_file once it is renamed.
-void set_temporary_file(const std::string& path);
-void clear_temporary_file();
+// The files being written under a temporary name (one per slot: the file
+// written whole now, the animation growing over the run), which a second
+// signal removes before the process ends; clear_temporary_file once renamed.
+inline constexpr int temporary_slots = 2;
+void set_temporary_file(const std::string& path, int slot = 0);
+void clear_temporary_file(int slot = 0);
 
 // After the run's files are written: the process ends by the signal that
 // asked for it, so that the shell sees 128 + N and stops a script.

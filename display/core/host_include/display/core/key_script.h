@@ -25,6 +25,11 @@ std::optional<std::vector<ScriptKey>> parse_key_script(std::string_view script, 
 // The script form of one key ("F7", "Enter", "x", "\"\\\"\"", ...).
 // Empty for an extended key that has no name in scripts.
 std::string key_token(KeyString key);
+// What a key recording adds for `key` taken behind `gate`: a blank before
+// all but the first key, "@N " where the gate rises past the one written
+// last (`written_gate`, from 1: the first poll needs no gate), then the
+// key's token. Empty for a key no script can name.
+std::string recorded_text(KeyString key, long long gate, long long& written_gate, bool& written_any);
 
 namespace detail {
 
