@@ -4,10 +4,11 @@
 # software extended type in place of the x87 (every picture the same); the
 # tests that start threads under ThreadSanitizer; the window test with the SDL
 # back end under AddressSanitizer; then the aarch64 cross build, every test
-# run under qemu-user; then in WebAssembly under node and in the web page in
-# Chromium; last, on a minimal Debian 12 root made afresh, the README's first
-# command and the package's install and purge. Every build treats a warning
-# as an error.
+# run under qemu-user; the Windows cross build, every test run under wine
+# (its window test on a virtual X display); then in WebAssembly under node
+# and in the web page in Chromium; last, on a minimal Debian 12 root made
+# afresh, the README's first command and the package's install and purge.
+# Every build treats a warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -45,6 +46,14 @@ echo "== aarch64 build (cross-compiled, the tests under qemu-user)"
 cmake --preset aarch64 >/dev/null
 cmake --build build/aarch64 -j"$jobs" >/dev/null
 ctest --preset aarch64 -j"$jobs"
+echo "== windows build (cross-compiled with MinGW-w64, the tests under wine)"
+cmake --preset windows >/dev/null
+cmake --build build/windows -j"$jobs" >/dev/null
+status=0
+ctest --preset windows -j"$jobs" || status=$?
+# The wine server of the build's prefix would linger a minute.
+tools/wine_run.sh --stop build/windows
+((status == 0))
 tests/web/run.sh build/release
 echo "== a fresh Debian 12 root (the README's first command; the package installed, run and purged)"
 tests/fresh_root_test.sh build/release

@@ -1,9 +1,22 @@
 # `cmake --install` and `cpack`: the twelve programs in bin/, a manual page
 # for each in share/man/man1 made from its --help text (compressed), a
 # desktop entry and icons for each (the desktop's menu), the README with its
-# pictures, and a Debian package of the same files.
+# pictures, and a Debian package of the same files. On Windows: a zip with
+# the twelve .exe files, the README and the licences side by side.
 include(GNUInstallDirs)
 get_property(program_names GLOBAL PROPERTY PROGRAM_NAMES)
+if(WIN32)
+  install(TARGETS ${program_names} RUNTIME DESTINATION .)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+                ${PROJECT_SOURCE_DIR}/display/core/font8x16.LICENSE DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME fractal-screens)
+  set(CPACK_PACKAGE_VENDOR "fractal screens")
+  set(CPACK_PACKAGE_FILE_NAME fractal-screens-${PROJECT_VERSION}-windows-x86_64)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+  include(CPack)
+  return()
+endif()
 install(TARGETS ${program_names} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Libraries the programs load at run time (if the build makes any) go where
 # the usual layout puts them.

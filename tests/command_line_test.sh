@@ -20,6 +20,8 @@ expect() {
   shift 2
   status=0
   "${emulator[@]}" "$build/$program" "$@" >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+  # Windows ends the lines a program writes to the console with CR LF.
+  if [[ -f "$build/$program.exe" ]]; then sed -i 's/\r$//' "$out/stdout" "$out/stderr"; fi
   [[ $status == "$want" ]] || fail "$program $*: exit status $status, expected $want (stderr: $(cat "$out/stderr"))"
 }
 
@@ -153,6 +155,8 @@ held='Enter Enter Enter @3 s @999999999999 F10'
 # under an emulator, which starts slower.
 settle=0.5
 ((${#emulator[@]} == 0)) || settle=3
+windows=false
+[[ -f "$build/mandelbrot_explorer.exe" ]] && windows=true settle=3
 signal_number() { kill -l "$1"; }
 # (A WebAssembly build under node never sees the process's signals: node
 # itself ends at once.)
@@ -160,6 +164,12 @@ signals=(INT TERM HUP)
 if [[ -f "$build/mandelbrot_explorer.js" ]]; then
   echo "SKIP: signals: a WebAssembly program under node does not receive them" >&2
   signals=()
+fi
+# A Windows program under wine: wine hands SIGINT over as the console's
+# Ctrl+C, and the others end the process as wine itself decides.
+if $windows; then
+  echo "SKIP: signals: under wine only SIGINT reaches a Windows program (as Ctrl+C)" >&2
+  signals=(INT)
 fi
 for signal in "${signals[@]}"; do
   rm -f "$out/signal".*
@@ -194,7 +204,8 @@ if ((${#signals[@]})); then
 fi
 # A second signal while the files are written ends at once: the text dump
 # goes to a pipe that no one reads, so its writing never ends by itself.
-if ((${#signals[@]})); then
+# (A named pipe of the file system is no Windows thing.)
+if ((${#signals[@]})) && ! $windows; then
 rm -f "$out/pipe"
 mkfifo "$out/pipe"
 env --default-signal "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$held" \
@@ -219,6 +230,28 @@ wait $pid || status=$?
 rm -f "$out/pipe"
 fi
 
+# --record-frames: an animated GIF, or where the build has no GIF encoder
+# (giflib missing: aarch64, Windows, WebAssembly) a message and status 2
+# before anything runs.
+rm -f "$out/frames.gif"
+status=0
+"${emulator[@]}" "$build/mandelbrot_bands" --headless --keys x --record-frames "$out/frames.gif" \
+  >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+if [[ $status == 0 ]]; then
+  [[ $(head -c 6 "$out/frames.gif") == GIF89a ]] || fail "--record-frames: no GIF written"
+else
+  [[ $status == 2 && $(tr -d '\r' <"$out/stderr") == "mandelbrot_bands: this build has no GIF support (giflib), so --record-frames is not available" ]] ||
+    fail "--record-frames: status $status, stderr \"$(cat "$out/stderr")\""
+  [[ ! -e "$out/frames.gif" ]] || fail "--record-frames: a file written though the build has no GIF support"
+fi
+
+# A file name beyond ASCII, as the command line gives it, is the file's name
+# (on Windows the arguments are taken from the wide command line).
+rm -rf "$out/utf8"
+mkdir -p "$out/utf8"
+LC_ALL=C.UTF-8 expect 0 mandelbrot_bands --headless --keys x --text-dump "$out/utf8/été-日.txt"
+[[ $(ls "$out/utf8") == "été-日.txt" ]] || fail "UTF-8 name: the folder holds \"$(ls "$out/utf8")\""
+
 # Key scripts: a gate beyond its bound, a long unknown token with control
 # bytes, and --keys with no script after it.
 expect 2 life_grid --headless --keys '@99999999999999999999'
@@ -237,6 +270,7 @@ expect 2 life_grid --keys --headless
 for option in --help --version; do
   status=0
   "${emulator[@]}" "$build/life_grid" "$option" >/dev/full 2>"$out/stderr" </dev/null || status=$?
+  if [[ -f "$build/life_grid.exe" ]]; then sed -i 's/\r$//' "$out/stderr"; fi
   [[ $status == 3 ]] || fail "$option >/dev/full: exit status $status"
   [[ $(cat "$out/stderr") == "life_grid: cannot write to standard output: No space left on device" ]] ||
     fail "$option >/dev/full: stderr is \"$(cat "$out/stderr")\""

@@ -5,12 +5,17 @@
 
 #include <ostream>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include "display/console.h"
 #include "display/host/png.h"
+#include "display/host/session.h"
 #include "programs/attractor_slides/attractor_slides.h"
 #include "programs/julia_bands/julia_bands.h"
 #include "programs/julia_filled/julia_filled.h"
@@ -141,8 +146,13 @@ struct Ending {
 const Ending endings[] = {
     {"RunTimeError", [] { display::wait_keys(1); polls(2); display::to_int16(1e9); }, 1},
     {"EndRule", [] { display::wait_keys(1); for (;;) display::poll_key(); }, 0},
+#if defined(_WIN32)
+    // Ctrl+C as the console hands it over (a close or logoff ends the process).
+    {"Interrupt", [] { display::wait_keys(1); polls(2); display::take_console_event(CTRL_C_EVENT); polls(1); }, 130},
+#else
     {"Interrupt", [] { display::wait_keys(1); polls(2); std::raise(SIGINT); polls(1); }, 128 + SIGINT},
     {"Terminate", [] { display::wait_keys(1); polls(2); std::raise(SIGTERM); polls(1); }, 128 + SIGTERM},
+#endif
 };
 // clang-format on
 

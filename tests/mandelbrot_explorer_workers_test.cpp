@@ -13,6 +13,12 @@ namespace {
 
 using mandelbrot_explorer::workers_variable;
 
+#if defined(_WIN32)
+// The C library's own calls there (a value set empty is removed).
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 #ifdef __linux__
 TEST(WorkerCount, FollowsTheAffinityMask) {
   // Narrowed to one processor (as taskset -c does), the process has one
@@ -44,6 +50,9 @@ class WorkersVariable : public testing::TestWithParam<Setting> {
 };
 
 TEST_P(WorkersVariable, SetsTheCountOrIsRefused) {
+#if defined(_WIN32)
+  if (*GetParam().value == '\0') GTEST_SKIP() << "no empty variables in this C library";
+#endif
   setenv(workers_variable, GetParam().value, 1);
   std::string error;
   const std::optional<int> workers = mandelbrot_explorer::workers_from_environment(error);

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <ostream>
 
@@ -17,6 +21,7 @@
 #include "display/console.h"
 #include "display/host/png.h"
 #include "display/host/run_program.h"
+#include "display/host/session.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -171,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// (Links are POSIX's: Windows programs neither make nor follow them here.)
+#if !defined(_WIN32)
 // Two outputs that are one file by what they really are: a symbolic link
 // (to a file there, to one not there yet, through a chain), a hard link, a
 // numbered picture's name that is a link.
@@ -252,6 +259,7 @@ TEST_P(DanglingLink, IsWrittenThrough) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DanglingLink, ::testing::ValuesIn(outputs), output_name);
+#endif
 
 TEST(SameOutputPath, NamesTheNumberedPicturesCannotTakeAreFine) {
   const std::string folder = fresh_folder("folder");
@@ -397,6 +405,44 @@ TEST(Written, WholeUnderTheirOwnNamesOnly) {
   EXPECT_EQ(pixels[300 * 640 + 300], 9);
 }
 
+// File names are UTF-8 whatever the system's code page (on Windows through
+// its wide calls): each file is written under exactly the name given, and
+// the check before the run takes the same names.
+TEST(Written, UnderUtf8NamesAsGiven) {
+  const std::string folder = fresh_folder("folder") + "/\xC3\xA9t\xC3\xA9";  // "été"
+  const auto path_of = [](const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); };
+  fs::create_directories(path_of(folder));
+  const std::string name = folder + "/bild-\xC3\xA4-\xE6\x97\xA5";  // "bild-ä-日"
+  const Result r =
+      run_with({"--screenshot", name + ".png", "--text-dump", name + ".txt", "--record-keys", name + ".rec"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(path_of(folder))) {
+    const std::u8string entry_name = entry.path().filename().u8string();
+    entries.emplace_back(entry_name.begin(), entry_name.end());
+  }
+  std::sort(entries.begin(), entries.end());
+  const std::string base = "bild-\xC3\xA4-\xE6\x97\xA5";
+  EXPECT_EQ(entries, (std::vector<std::string>{base + ".png", base + ".rec", base + ".txt"}));
+  const auto text_at = [&](const std::string& utf8) {
+    std::ifstream in(path_of(utf8), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  EXPECT_EQ(text_at(name + ".txt"), "hello\n" + std::string(29, '\n'));
+  EXPECT_EQ(text_at(name + ".rec"), "x\n");
+  EXPECT_EQ(text_at(name + ".png").substr(0, 8), "\x89PNG\r\n\x1A\n");
+  // Under a folder that is not there: refused before the run, by its name.
+  const Result missing = run_with({"--text-dump", folder + "/\xC3\xB6/t.txt"});
+  EXPECT_FALSE(missing.ran);
+  EXPECT_EQ(missing.outcome.error,
+            "test: cannot write text dump " + folder + "/\xC3\xB6/t.txt: No such file or directory");
+}
+
+// Refusals and names that Windows has no counterpart for (named pipes,
+// other users, fork, control bytes in names), POSIX only.
+#if !defined(_WIN32)
 // A refusal at the start leaves every older file as it was and creates
 // none: a recording that cannot be opened (a pipe no one reads) comes after
 // every other output's check, so the animation is not begun either.
@@ -522,7 +568,11 @@ TEST(BrokenPipe, IsAWriteThatFails) {
   EXPECT_EQ(status_with_broken(2, {"--headless", "--keys", "x", "--text-dump", "/dev/full"}), 3);
 }
 
-// A file written anew keeps the permissions an existing one had.
+#endif
+
+// A file written anew keeps the permissions an existing one had (Windows
+// has no such bits: a file there takes its folder's access rules).
+#if !defined(_WIN32)
 TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   const std::string folder = fresh_folder("folder");
   const std::string dump = folder + "/t.txt";
@@ -535,7 +585,43 @@ TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   ASSERT_EQ(stat(dump.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
+#endif
 
+#if defined(_WIN32)
+// Ctrl+C and Ctrl+Break end the program at its next display call, as a
+// closed window does: the files are written, the status is SIGINT's 130.
+class ConsoleEvent : public ::testing::TestWithParam<unsigned long> {};
+
+TEST_P(ConsoleEvent, EndsTheRunWithTheFilesWritten) {
+  const std::string folder = fresh_folder("folder");
+  const unsigned long event = GetParam();
+  const Outcome o = display::run_session(
+      {"--headless", "--keys", "a", "--screenshot", folder + "/s.png", "--text-dump", folder + "/t.txt",
+       "--record-keys", folder + "/k.rec"},
+      [event] {
+        display::set_graphics_mode();
+        display::wait_keys(1);
+        display::plot_point(1, 1, 4);
+        EXPECT_NE(display::take_console_event(event), 0);
+        display::plot_point(2, 2, 4);  // the next display call: not drawn
+        display::print_text("never");
+      },
+      "test");
+  EXPECT_EQ(o.status, 130);
+  EXPECT_EQ(o.error, "");
+  display::Pixels pixels{};
+  std::string error;
+  ASSERT_TRUE(display::read_png(folder + "/s.png", pixels, error)) << error;
+  EXPECT_EQ(pixels[1 * 640 + 1], 4);
+  EXPECT_EQ(pixels[2 * 640 + 2], 0);
+  EXPECT_EQ(file_text(folder + "/t.txt"), std::string(30, '\n'));
+  EXPECT_EQ(file_text(folder + "/k.rec"), "a\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, ConsoleEvent, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT), [](const auto& info) {
+  return std::string(info.param == CTRL_C_EVENT ? "CtrlC" : "CtrlBreak");
+});
+#else
 // SIGINT, SIGTERM and SIGHUP end the program at its next display call, as a
 // closed window does: the files are written, the status is 128 + N.
 class Signal : public ::testing::TestWithParam<int> {};
@@ -573,5 +659,6 @@ TEST_P(Signal, EndsTheRunWithTheFilesWritten) {
 INSTANTIATE_TEST_SUITE_P(Signals, Signal, ::testing::Values(SIGINT, SIGTERM, SIGHUP), [](const auto& info) {
   return std::string(info.param == SIGINT ? "INT" : info.param == SIGTERM ? "TERM" : "HUP");
 });
+#endif
 
 }  // namespace

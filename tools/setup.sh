@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs: `tools/setup.sh build` for
 # building and running the programs, `tools/setup.sh test` for the tests too
 # (the aarch64 cross build under qemu-user among them, with the arm64
-# multiarch libraries). Installs with apt-get when it can (root, or sudo
+# multiarch libraries, and the Windows build under wine). Installs with apt-get when it can (root, or sudo
 # without a password); otherwise prints the exact commands and fails.
 set -euo pipefail
 # dpkg-dev: dpkg-buildflags, for the hardening of Debian's own builds.
@@ -10,9 +10,11 @@ build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev dpkg
 test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc file libmpfr-dev lintian man-db mmdebstrap
                emscripten node-acorn nodejs npm chromium clang libfuzzer-14-dev)
 cross_packages=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64 libmpfr-dev:arm64)
+# The Windows build: MinGW-w64's compiler (with std::thread) and wine to run it.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64)
 
 wanted=("${build_packages[@]}")
-[[ "${1:-build}" == test ]] && wanted+=("${test_packages[@]}" "${cross_packages[@]}")
+[[ "${1:-build}" == test ]] && wanted+=("${test_packages[@]}" "${cross_packages[@]}" "${windows_packages[@]}")
 
 missing=()
 for package in "${wanted[@]}"; do

@@ -1,9 +1,15 @@
 #include "private/outputs.h"
 
+#if defined(_WIN32)
+#include <io.h>
+
+#include "private/files_win32.h"
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -72,6 +78,22 @@ std::string number_text(const PatternParts& parts, int number) {
 }
 
 std::string reason_of(int error) { return std::strerror(error); }
+
+#if defined(_WIN32)
+// Names are UTF-8 whatever the code page; either slash separates folders.
+fs::path path_of(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+std::string text_of(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+constexpr const char* separators = "/\\";
+// No links to follow; one file under two names is not looked for.
+std::string target_of(const std::string& path) { return path; }
+bool same_existing_file(const std::string&, const std::string&) { return false; }
+#else
+fs::path path_of(const std::string& text) { return fs::path(text); }
+std::string text_of(const fs::path& path) { return path.string(); }
+constexpr const char* separators = "/";
 
 // Where a file at `path` really goes: symbolic links are followed, also one
 // whose target is not there yet, so that the link stays and its target is
@@ -161,13 +183,22 @@ bool write_all(int file, std::string_view bytes) {
   return true;
 }
 
+// Whether two plain names are one existing file (a hard link, say).
+bool same_existing_file(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+#endif
+
 // The folder part made absolute and free of links and dot steps (as far as
 // it exists), so that two spellings of one file compare equal.
 std::string canonical_path(const std::string& path) {
   std::error_code error;
-  const fs::path absolute = fs::absolute(path, error);
+  const fs::path absolute = fs::absolute(path_of(path), error);
   if (error) return path;
-  std::string p = fs::weakly_canonical(absolute, error).lexically_normal().string();
+  std::string p = text_of(fs::weakly_canonical(absolute, error).lexically_normal());
   if (error) return path;
   while (p.size() > 1 && p.ends_with('/')) p.pop_back();
   return p;
@@ -191,18 +222,10 @@ std::string as_pattern(const std::string& path) {
 // it; a name without a number is the file it really is (links followed).
 std::string canonical_pattern(const std::string& pattern) {
   if (!has_number_place(pattern)) return as_pattern(canonical_path(target_of(shot_path(pattern, 0))));
-  const std::size_t slash = pattern.rfind('/');
+  const std::size_t slash = pattern.find_last_of(separators);
   const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
   if (folder.find('%') != std::string::npos) return pattern;
   return as_pattern(canonical_path(folder)) + "/" + pattern.substr(slash == std::string::npos ? 0 : slash + 1);
-}
-
-// Whether two plain names are one existing file (a hard link, say).
-bool same_existing_file(const std::string& a, const std::string& b) {
-  struct stat first {
-  }, second{};
-  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
 }
 
 // Whether pattern `a` can write a file that pattern `b` can write too.
@@ -232,14 +255,14 @@ bool can_meet(const std::string& a, const std::string& b) {
 // A name the numbered `pattern` may write that is already there and is the
 // file `plain` really names (a link to it, or the same inode); "" if none.
 std::string numbered_name_of(const std::string& pattern, const std::string& plain) {
-  const std::size_t slash = pattern.rfind('/');
+  const std::size_t slash = pattern.find_last_of(separators);
   const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash);
   if (folder.find('%') != std::string::npos) return "";
   const std::string plain_place = canonical_path(target_of(plain));
   std::error_code error;
-  for (fs::directory_iterator entry(folder.empty() ? "/" : folder, error), end; !error && entry != end;
+  for (fs::directory_iterator entry(path_of(folder.empty() ? "/" : folder), error), end; !error && entry != end;
        entry.increment(error)) {
-    const std::string name = (slash == std::string::npos ? "" : folder + "/") + entry->path().filename().string();
+    const std::string name = (slash == std::string::npos ? "" : folder + "/") + text_of(entry->path().filename());
     if (!can_meet(pattern, as_pattern(name))) continue;
     if (canonical_path(target_of(name)) == plain_place || same_existing_file(name, plain)) return name;
   }
@@ -309,6 +332,7 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
   return true;
 }
 
+#if !defined(_WIN32)
 int create_replacement(const std::string& target, std::string& temporary, int slot) {
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
@@ -390,6 +414,8 @@ bool write_whole_file(const std::string& path, std::string_view bytes, std::stri
   return true;
 }
 
+#endif
+
 void numbered_screenshot() {
   Outputs& s = outputs();
   if (s.screenshot && s.numbered_shots) write_screenshot(shot_path(*s.screenshot, ++s.shot_number));
@@ -419,6 +445,16 @@ bool open_recording(const std::string& path, std::string& error) {
     s.record_file = -1;
     return false;
   };
+#if defined(_WIN32)
+  // Another run recording into the same file is refused by the system.
+  s.record_file = open_for_recording(path);
+  if (s.record_file < 0 && errno == EBUSY) {
+    error =
+        std::string(s.name) + ": cannot write key recording " + shown_name(path) + ": another run is recording into it";
+    return false;
+  }
+  if (s.record_file < 0) return refuse(errno);
+#else
   // Not truncated before it is this run's alone; a pipe that no one reads
   // is refused at once rather than waited for.
   s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -439,6 +475,7 @@ bool open_recording(const std::string& path, std::string& error) {
   }
   const int flags = fcntl(s.record_file, F_GETFL);
   if (flags < 0 || fcntl(s.record_file, F_SETFL, flags & ~O_NONBLOCK) != 0) return refuse(errno);
+#endif
   s.record_path = path;
   return true;
 }

@@ -22,6 +22,9 @@
 #include "display/port.h"
 #include "private/frames.h"
 #include "private/outputs.h"
+#if defined(_WIN32)
+#include "private/files_win32.h"
+#endif
 #include "private/signals.h"
 #include "private/window.h"
 
@@ -78,6 +81,10 @@ bool print_to_standard_output(std::string_view text, std::string& reason) {
 // on /dev/null, so that no file or socket opened later (the display's
 // connection) takes one of them and receives what is meant for stderr.
 void open_missing_standard_streams() {
+#if defined(_WIN32)
+  // Windows gives a console program its three standard handles, open or not,
+  // and a file opened later never takes their place.
+#else
   for (;;) {
     const int file = open("/dev/null", O_RDWR | O_CLOEXEC);
     if (file < 0) return;
@@ -88,12 +95,17 @@ void open_missing_standard_streams() {
     // Kept open, and not closed in a program the process runs.
     fcntl(file, F_SETFD, 0);
   }
+#endif
 }
 
 // A reader of standard output or error that has gone makes a write fail
 // (EPIPE, reported as any other write that fails) instead of ending the
 // process by SIGPIPE before its files are written.
-void ignore_broken_pipes() { std::signal(SIGPIPE, SIG_IGN); }
+void ignore_broken_pipes() {
+#if !defined(_WIN32)  // Windows has no such signal: the write fails
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 }  // namespace
 
@@ -252,6 +264,16 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 }
 
 int run_program(int argc, char** argv, const About& about, const Program& program) {
+#if defined(_WIN32)
+  // File names and typed text in UTF-8, whatever the system's code page.
+  static std::vector<std::string> arguments = utf8_arguments();
+  static std::vector<char*> pointers;
+  if (static_cast<int>(arguments.size()) == argc) {
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    argv = pointers.data();
+  }
+#endif
   open_missing_standard_streams();
   ignore_broken_pipes();
   std::string error;

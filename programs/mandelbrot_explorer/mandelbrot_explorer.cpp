@@ -8,8 +8,12 @@
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 
 #include <sched.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -447,6 +451,10 @@ int usable_cores() {
     if (known) return std::max(count, 1);
     if (errno != EINVAL) break;  // EINVAL: the mask is wider than this set
   }
+#elif defined(_WIN32)
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+    return std::max(std::popcount(static_cast<std::uint64_t>(process)), 1);
 #endif
   return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
 }

@@ -31,4 +31,12 @@ struct Outcome {
 // options ask for.
 Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name);
 
+#if defined(_WIN32)
+// A console event as Windows hands it over, on a thread of its own: Ctrl+C
+// and Ctrl+Break stand for SIGINT, the console's close for SIGHUP, logoff
+// and shutdown for SIGTERM (those three end the process once the run's files
+// are written, as Windows allows no more). Nonzero: the event is taken.
+int take_console_event(unsigned long event);
+#endif
+
 }  // namespace display

@@ -1,0 +1,283 @@
+#include "private/files_win32.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+// After windows.h, whose types it takes.
+#include <shellapi.h>
+
+#include <share.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+#include "private/signals.h"
+
+namespace display::detail {
+
+namespace {
+
+// The C library's errno for the errors that file operations give.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE: return EINVAL;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    default: return EIO;
+  }
+}
+
+std::string reason_of(int error) { return std::strerror(error); }
+
+// A new file ".NAME.XXXXXX" beside the target, the X's random: its handle
+// and name, or INVALID_HANDLE_VALUE with errno set.
+HANDLE create_temporary(const std::wstring& target, std::wstring& name) {
+  const std::size_t slash = target.find_last_of(L"/\\:");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  const std::wstring file = slash == std::wstring::npos ? target : target.substr(slash + 1);
+  static std::mt19937 random{std::random_device{}() ^ GetCurrentProcessId()};
+  constexpr wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = folder + L"." + file + L".";
+    for (int i = 0; i < 6; ++i) name += letters[random() % (std::size(letters) - 1)];
+    const HANDLE handle =
+        CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      errno = errno_of(error);
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  errno = EEXIST;
+  return INVALID_HANDLE_VALUE;
+}
+
+bool write_handle(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
+      errno = errno_of(GetLastError());
+      return false;
+    }
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+// What stands at the name now: nothing, a folder, a file on disk or
+// something else (a device such as NUL or CON, a pipe).
+enum class Kind { none, folder, disk_file, other, unknown };
+
+Kind kind_of(const std::wstring& path, int& error) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD why = GetLastError();
+    if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) return Kind::none;
+    // A device name (NUL) has no attributes on every system; open it to see.
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      error = errno_of(why);
+      return Kind::unknown;
+    }
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_DISK ? Kind::disk_file : Kind::other;
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Kind::folder;
+  const HANDLE handle = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return Kind::disk_file;
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  return type == FILE_TYPE_DISK ? Kind::disk_file : Kind::other;
+}
+
+// Whether some folder on the way to `path` is a file: Windows says only
+// that the path was not found.
+bool under_a_file(const std::wstring& path) {
+  for (std::size_t slash = path.find_first_of(L"/\\"); slash != std::wstring::npos;
+       slash = path.find_first_of(L"/\\", slash + 1)) {
+    if (slash == 0 || path[slash - 1] == L':') continue;
+    const DWORD attributes = GetFileAttributesW(path.substr(0, slash).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring wide_path(const std::string& path) {
+  if (path.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), length);
+  return wide;
+}
+
+std::string utf8_path(const std::wstring& path) {
+  if (path.empty()) return {};
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), text.data(), length, nullptr, nullptr);
+  return text;
+}
+
+std::vector<std::string> utf8_arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(utf8_path(wide[i]));
+  LocalFree(wide);
+  return arguments;
+}
+
+bool file_exists(const std::string& path) {
+  const std::wstring name = wide_path(path);
+  return !name.empty() && GetFileAttributesW(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int creatable(const std::string& path) {
+  const std::wstring target = wide_path(path);
+  if (target.empty()) return EINVAL;
+  // A name that ends in a separator or in "." names a folder.
+  const std::size_t slash = target.find_last_of(L"/\\:");
+  const std::wstring file = slash == std::wstring::npos ? target : target.substr(slash + 1);
+  if (file.empty() || file == L"." || file == L"..") return EISDIR;
+  int error = 0;
+  switch (kind_of(target, error)) {
+    case Kind::folder: return EISDIR;
+    case Kind::other: return 0;
+    case Kind::unknown: return error;
+    case Kind::none:
+    case Kind::disk_file: break;
+  }
+  std::wstring probe;
+  const HANDLE handle = create_temporary(target, probe);
+  if (handle == INVALID_HANDLE_VALUE) return errno == ENOENT && under_a_file(target) ? ENOTDIR : errno;
+  CloseHandle(handle);
+  DeleteFileW(probe.c_str());
+  return 0;
+}
+
+bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason) {
+  const std::wstring target = wide_path(path);
+  if (target.empty()) {
+    reason = reason_of(EINVAL);
+    return false;
+  }
+  int error = 0;
+  const Kind kind = kind_of(target, error);
+  if (kind == Kind::folder || kind == Kind::unknown) {
+    reason = reason_of(kind == Kind::folder ? EISDIR : error);
+    return false;
+  }
+  if (kind == Kind::other) {
+    // A device or a pipe: written as it stands.
+    const HANDLE handle = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      reason = reason_of(errno_of(GetLastError()));
+      return false;
+    }
+    const bool written = write_handle(handle, bytes);
+    const int why = errno;
+    CloseHandle(handle);
+    if (!written) reason = reason_of(why);
+    return written;
+  }
+  std::wstring temporary;
+  const HANDLE handle = create_temporary(target, temporary);
+  if (handle == INVALID_HANDLE_VALUE) {
+    reason = reason_of(errno);
+    return false;
+  }
+  set_temporary_file(utf8_path(temporary));
+  bool written = write_handle(handle, bytes);
+  int why = errno;
+  if (written && !FlushFileBuffers(handle)) {
+    written = false;
+    why = errno_of(GetLastError());
+  }
+  if (!CloseHandle(handle) && written) {
+    written = false;
+    why = errno_of(GetLastError());
+  }
+  if (written && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    written = false;
+    why = errno_of(GetLastError());
+  }
+  if (!written) {
+    DeleteFileW(temporary.c_str());
+    reason = reason_of(why);
+  }
+  clear_temporary_file();
+  return written;
+}
+
+int open_for_recording(const std::string& path) {
+  const std::wstring name = wide_path(path);
+  if (name.empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  // No other writer while it is open: another run recording into the same
+  // file would mix its keys with ours.
+  const int file = _wsopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
+                           _S_IREAD | _S_IWRITE);
+  if (file < 0 && _doserrno == ERROR_SHARING_VIOLATION) errno = EBUSY;
+  return file;
+}
+
+int open_for_reading(const std::string& path) {
+  const std::wstring name = wide_path(path);
+  if (name.empty()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+
+bool write_all(int file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    const int n = _write(file, bytes.data(), chunk);
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace display::detail

@@ -1,0 +1,40 @@
+// The output files on Windows: names in UTF-8 (through the wide API, so
+// that any name works whatever the code page), a whole file written under a
+// temporary name and moved over the old one, the key recording written as
+// it goes. Errors are errno values, as the C library reports them.
+// Internal to the display library.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display::detail {
+
+// The name in UTF-16, as the wide API takes it; empty if the bytes are no UTF-8.
+std::wstring wide_path(const std::string& path);
+std::string utf8_path(const std::wstring& path);
+
+// 0 if a file can be created (or replaced) at path, else an errno value
+// that says why not. Nothing is left behind.
+int creatable(const std::string& path);
+
+// Whether anything stands at the name.
+bool file_exists(const std::string& path);
+
+// The program's arguments in UTF-8, from the wide command line (the narrow
+// argv holds them in the system's code page, which may lose characters);
+// the program's own name first.
+std::vector<std::string> utf8_arguments();
+
+// See outputs.h.
+bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason);
+
+// The key recording: a file created or emptied (-1 with errno set), then
+// written as the keys come, every write reaching the system at once.
+int open_for_recording(const std::string& path);
+// A key script file opened to read its bytes (-1 with errno set).
+int open_for_reading(const std::string& path);
+bool write_all(int file, std::string_view bytes);
+
+}  // namespace display::detail

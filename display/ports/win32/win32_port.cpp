@@ -1,0 +1,151 @@
+// The Windows port: the Win32 surface (win32_surface.h) behind the port
+// interface. Key messages become the programs' keys as the SDL window makes
+// them (by the PC scan code a message carries), or the window's own keys,
+// which the host acts on.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/port.h"
+#include "display/ports/key_mapping.h"
+#include "display/screen.h"
+#include "scan_code_mapping.h"
+#include "win32_surface.h"
+
+namespace display {
+
+namespace {
+
+// Win32's virtual key of Pause, which has no scan code of its own.
+constexpr unsigned virtual_key_pause = 0x13;
+
+using key_mapping::WindowKey;
+
+class Win32Port final : public Port {
+ public:
+  bool open(const PortOptions& options, std::string& error) {
+    surface_ =
+        win32::open_surface(options.title, options.scale, options.fullscreen, screen_width, screen_height, error);
+    return surface_ != nullptr;
+  }
+
+  PortCadence cadence() const override { return {1, 16, true}; }
+
+  bool events(PortEvents& events) override {
+    if (closed_) return false;
+    take(events);
+    return !closed_;
+  }
+
+  bool wait(PortEvents& events, int timeout_ms) override {
+    const std::uint64_t until = win32::now_ms() + static_cast<std::uint64_t>(std::max(timeout_ms, 0));
+    while (!closed_) {
+      const bool met = take(events);
+      const std::uint64_t now = win32::now_ms();
+      if (closed_ || met || now >= until) break;
+      win32::wait_events(*surface_, static_cast<int>(std::min<std::uint64_t>(until - now, 16)));
+    }
+    return !closed_;
+  }
+
+  // Only the rows that changed since the last frame are drawn.
+  void present(const Frame& frame) override {
+    const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
+    if (frame.width != shown_width_ || frame.height != shown_height_) {
+      shown_.assign(frame.pixels, frame.pixels + size);
+      shown_width_ = frame.width;
+      shown_height_ = frame.height;
+      win32::present_frame(*surface_, shown_.data(), shown_width_, shown_height_, 0, shown_height_ - 1);
+      return;
+    }
+    int first = 0, last = frame.height - 1;
+    const auto row_differs = [&](int row) {
+      const std::size_t at = static_cast<std::size_t>(row) * frame.width;
+      return std::memcmp(frame.pixels + at, shown_.data() + at, frame.width) != 0;
+    };
+    while (first <= last && !row_differs(first)) ++first;
+    if (first > last) return;
+    while (!row_differs(last)) --last;
+    std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
+                frame.pixels + static_cast<std::size_t>(first) * frame.width,
+                static_cast<std::size_t>(last - first + 1) * frame.width);
+    win32::present_frame(*surface_, shown_.data(), shown_width_, shown_height_, first, last);
+  }
+
+  void tone(int hz, int duration_ms) override { win32::sound_tone(*surface_, hz, duration_ms); }
+
+  void set_title(const std::string& title) override {
+    if (title == title_) return;
+    title_ = title;
+    win32::set_title(*surface_, title_);
+  }
+
+  void set_fullscreen(bool on) override { win32::set_fullscreen(*surface_, on); }
+
+ private:
+  // Whether there was an event for the host (a key, a click, the close).
+  bool take(PortEvents& events) {
+    std::deque<win32::Event> messages;
+    win32::take_events(*surface_, messages);
+    bool met = false;
+    for (const win32::Event& message : messages) met |= handle(message, events);
+    return met;
+  }
+
+  bool handle(const win32::Event& message, PortEvents& events) {
+    events.activity = true;
+    switch (message.kind) {
+      case win32::Event::Kind::closed: closed_ = true; return true;
+      case win32::Event::Kind::click: events.clicked = true; return true;
+      case win32::Event::Kind::key: {
+        const int scancode = win32_keys::scancode_of(win32_keys::pc_key_of(message.l_param));
+        const WindowKey own = message.virtual_key == virtual_key_pause
+                                  ? WindowKey::pause
+                                  : key_mapping::window_key(scancode, message.ctrl, message.alt);
+        // A key of the window's own may type a character too: dropped with it.
+        swallow_text_ = own != WindowKey::none;
+        if (own != WindowKey::none) {
+          // Held down, only the pace keys repeat.
+          if (!message.repeat || own == WindowKey::slower || own == WindowKey::faster) {
+            events.window.push_back(own);
+            return true;
+          }
+          return false;
+        }
+        const KeyString key = key_mapping::key_for_scancode(scancode, message.num_lock);
+        if (key.empty()) return false;
+        events.keys.push_back(key);
+        return true;
+      }
+      case win32::Event::Kind::text: {
+        if (swallow_text_) {
+          swallow_text_ = false;
+          return false;
+        }
+        if (message.character < 32 || message.character > 126) return false;
+        key_mapping::keys_for_text(std::string(1, static_cast<char>(message.character)), events.keys);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  win32::SurfaceHandle surface_;
+  std::vector<std::uint8_t> shown_;  // the frame on the window
+  int shown_width_ = 0, shown_height_ = 0;
+  std::string title_;
+  bool swallow_text_ = false, closed_ = false;
+};
+
+}  // namespace
+
+bool port_available() { return true; }
+
+std::unique_ptr<Port> open_port(const PortOptions& options, std::string& error) {
+  auto port = std::make_unique<Win32Port>();
+  if (!port->open(options, error)) return nullptr;
+  return port;
+}
+
+}  // namespace display

@@ -1,0 +1,58 @@
+// The Win32 side of the Windows window, as a handful of plain functions: a
+// window whose client area shows a frame of colour numbers at a whole
+// factor, centred on black; the window's messages as plain events; a wait;
+// a tone through waveOut; the window's end. What the window does with the
+// events (its keys, pace, pause and the rest) is the host's.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace display::win32 {
+
+struct Surface;  // the window and what it shows
+
+struct SurfaceDeleter {
+  void operator()(Surface* surface) const;
+};
+using SurfaceHandle = std::unique_ptr<Surface, SurfaceDeleter>;
+
+// What the window's messages say, in order.
+struct Event {
+  enum class Kind { key, text, click, closed } kind;
+  long long l_param = 0;  // key: the message's lParam (scan code, extended bit)
+  unsigned virtual_key = 0;
+  bool ctrl = false, alt = false, num_lock = false, repeat = false;
+  char32_t character = 0;  // text: the character typed
+};
+
+// Opens the window, its client area width x height times `scale` (0: the
+// largest whole factor that fits the desktop, at most 2; a factor too large
+// is cut down with a note on stderr), or returns null with a one-line reason.
+SurfaceHandle open_surface(const std::string& title, int scale, bool fullscreen, int width, int height,
+                           std::string& error);
+
+// Shows width x height colour numbers (the rows first..last changed since
+// the frame before; the whole when the size changes).
+void present_frame(Surface& surface, const std::uint8_t* pixels, int width, int height, int first, int last);
+
+// Takes the window's messages without blocking; their events are appended.
+void take_events(Surface& surface, std::deque<Event>& events);
+// Sleeps until a message arrives or timeout_ms have passed.
+void wait_events(Surface& surface, int timeout_ms);
+
+// Starts a square-wave tone of `hz` for duration_ms on the default sound
+// device, returning at once (silently nothing without one); stop_tone
+// breaks it off.
+void sound_tone(Surface& surface, int hz, int duration_ms);
+void stop_tone(Surface& surface);
+
+void set_title(Surface& surface, const std::string& title);
+void set_fullscreen(Surface& surface, bool on);
+
+// Milliseconds since some fixed point (the window's clock).
+std::uint64_t now_ms();
+
+}  // namespace display::win32

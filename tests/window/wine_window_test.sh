@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# The Windows programs in their Win32 windows, under wine on a virtual X
+# display of their own, with real key presses from xdotool: the window shows
+# the headless picture pixel for pixel at a whole scale; keys arrive as the
+# programs' keys and replay; the window's own keys (pace, pause, save, the
+# list of keys, fullscreen) act as in the SDL window; the final screen is
+# held; Alt+F4 (the system's close) ends a program at once with status 0.
+# Usage: wine_window_test.sh BUILD_DIR PROBE OUTPUT_DIR (BUILD_DIR holds
+# PROGRAM, which runs PROGRAM.exe under wine). Exits 77 when a tool is missing.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+probe=$2
+out=$3
+
+for tool in Xvfb xdotool xwd compare mogrify; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed" >&2
+    exit 77
+  fi
+done
+wine_run=$(dirname "$0")/../../tools/wine_run.sh
+
+# The probe draws rows 48..479 with one poll per point.
+polls_per_pass=$((432 * 640))
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+mkdir -p "$out"
+rm -rf "${out:?}"/*
+xvfb_pid=
+pid=
+cleanup() {
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for ((i = 0; i < 100; i++)); do
+  [[ -s "$out/display_number" ]] && break
+  sleep 0.1
+done
+[[ -s "$out/display_number" ]] || { echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$out/display_number")"
+
+# The probe as build/PROGRAM runs a program.
+probe_run() { "$wine_run" "$probe" "$@"; }
+
+# start NAME TITLE COMMAND...: runs the command in the folder $out/NAME
+# (where saved screens go) and waits for its window, titled TITLE.
+start() {
+  name=$1
+  title=$2
+  mkdir -p "$out/$name"
+  (cd "$out/$name" && exec "${@:3}") >"$out/$name.out" 2>"$out/$name.err" </dev/null &
+  pid=$!
+  wid=
+  for ((i = 0; i < 400; i++)); do
+    wid=$(xdotool search --name "^$title" 2>/dev/null | head -1) || true
+    # With no window manager the keyboard goes where it is sent.
+    [[ -n "$wid" ]] && xdotool windowfocus --sync "$wid" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$name: no window (stderr: $(cat "$out/$name.err"))"
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=
+  return 1
+}
+
+# reached MARKER [COUNT]: waits until the probe has said MARKER COUNT times.
+reached() {
+  local count=${2:-1}
+  for ((i = 0; i < 400; i++)); do
+    (($(tr -d '\r' <"$out/$name.out" | grep -c -x "$1") >= count)) && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "$name: never reached \"$1\" (output: $(tr '\r\n' '  ' <"$out/$name.out"))"
+  return 1
+}
+
+# ended STATUS SECONDS: the program ends within SECONDS with STATUS.
+ended() {
+  for ((i = 0; i < $2 * 20; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$name: still running after $2 s"
+    kill "$pid"
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  pid=
+  [[ $status == "$1" ]] || fail "$name: exit status $status, expected $1 (stderr: $(cat "$out/$name.err"))"
+}
+
+running() { kill -0 "$pid" 2>/dev/null || fail "$name: ended, expected it to go on ($*)"; }
+title_now() { xdotool getwindowname "$wid" 2>/dev/null || true; }
+titled() {
+  for ((i = 0; i < 200; i++)); do
+    [[ $(title_now) == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "$name: title \"$(title_now)\", expected \"$1\""
+  return 1
+}
+shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+same() {
+  local count
+  count=$(differing "$1" "$2")
+  [[ "$count" == 0 ]] || fail "$3: $count pixels differ ($1 against $2)"
+}
+# shows SHOT PICTURE [CROP]: waits until the window (or its part) shows PICTURE.
+shows() {
+  local part=${3:+[$3]}
+  for ((i = 0; i < 200; i++)); do
+    shot "$1"
+    [[ $(differing "$out/$1.xwd$part" "$2") == 0 ]] && return 0
+    sleep 0.05
+  done
+  fail "$name: the window does not show $2: $(differing "$out/$1.xwd$part" "$2") pixels differ"
+  return 1
+}
+geometry() { xdotool getwindowgeometry "$wid" 2>/dev/null | grep -o 'Geometry: [0-9x]*' || true; }
+sized() {
+  for ((i = 0; i < 100; i++)); do
+    [[ $(geometry) == "Geometry: $1" ]] && return 0
+    sleep 0.05
+  done
+  fail "$name: window is $(geometry), expected $1"
+}
+
+# 1. A typed number with Backspace, then function, cursor and editing keys
+# and characters: at the default scale (2 on this desktop) the window shows
+# the headless picture of the same keys, doubled. Alt+F4 at the final wait
+# ends the program with status 0; the recorded keys replay headless to the
+# same picture.
+probe_run --headless --keys "\"2\" Backspace \"3\" Enter @$((3 * polls_per_pass + 1)) F1 F5 F10 F11 F12 Up Down \
+Left Right Home End PgUp PgDn Ins Del Tab Enter Backspace \"xX!@ \\\"\\\\~\" Esc z" --screenshot "$out/keys.png" \
+  >/dev/null 2>&1 || true
+cp "$out/keys.png" "$out/keys-doubled.png"
+mogrify -sample 200% "$out/keys-doubled.png"
+if start keys window_probe "$wine_run" "$probe" --record-keys "$out/keys.rec"; then
+  reached number && xdotool type 2 && xdotool key BackSpace && xdotool type 3 && xdotool key Return
+  reached keys && xdotool key F1 F5 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete \
+    Tab Return BackSpace && xdotool type 'xX!@ "\~' && xdotool key Escape
+  reached final && xdotool key z && reached shown
+  sized 1280x960
+  shows keys "$out/keys-doubled.png"
+  xdotool key alt+F4
+  ended 0 5
+  probe_run --headless --keys "$(cat "$out/keys.rec")" --screenshot "$out/keys-replay.png" >/dev/null 2>&1 || true
+  same "$out/keys-replay.png" "$out/keys.png" "keys: recorded keys replayed headless"
+fi
+
+# 2. The system's close ends the program at once with status 0: while it
+# draws, while a number is typed, while a tone sounds.
+if start close-drawing window_probe "$wine_run" "$probe" --scale 1; then
+  reached number && xdotool type 30000 && xdotool key Return
+  reached drawing && sleep 0.3 && xdotool key alt+F4
+  ended 0 5
+fi
+if start close-tone window_probe "$wine_run" "$probe" --scale 1; then
+  reached number && xdotool type -- -20 && xdotool key Return
+  reached beep 2 && xdotool key alt+F4
+  ended 0 5
+fi
+
+# 3. The pace keys, pause and full speed on life_grid, in the title; the
+# final screen is the headless one.
+"$build/life_grid" --headless --keys 'Enter' --screenshot "$out/life.png" >/dev/null 2>&1 || true
+if start life life_grid "$build/life_grid" --scale 1 --pace 3000; then
+  titled "life_grid - 3000 calls/s"
+  xdotool key Return
+  sleep 0.5
+  xdotool key ctrl+minus && titled "life_grid - 1000 calls/s"
+  xdotool key ctrl+equal ctrl+equal && titled "life_grid - 10000 calls/s"
+  xdotool key ctrl+KP_Add && titled "life_grid - 30000 calls/s"
+  xdotool key Pause && titled "life_grid - paused (Pause or Ctrl+P goes on)"
+  shot paused-1
+  sleep 0.5
+  shot paused-2
+  same "$out/paused-1.xwd" "$out/paused-2.xwd" "life: paused, the window stood still"
+  xdotool key ctrl+p && titled "life_grid - 30000 calls/s"
+  xdotool key ctrl+0 && titled "life_grid"
+  shows life "$out/life.png"
+  running "life_grid at its final wait"
+  xdotool key space
+  ended 0 5
+fi
+
+# 4. Ctrl+H shows the list of keys over the screen, Ctrl+S saves what the
+# window shows without it; Alt+Enter fills the desktop with the picture at
+# the largest whole factor in its middle, and back.
+"$build/mandelbrot_explorer" --headless --keys 'Enter Enter Enter Enter' --screenshot "$out/explorer.png" \
+  >/dev/null 2>&1 || true
+cp "$out/explorer.png" "$out/explorer-doubled.png"
+mogrify -sample 200% "$out/explorer-doubled.png"
+if start save mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1; then
+  xdotool key Return Return Return Return
+  shows save "$out/explorer.png"
+  xdotool key ctrl+h
+  for ((i = 0; i < 100; i++)); do
+    shot help
+    [[ $(differing "$out/help.xwd" "$out/explorer.png") != 0 ]] && break
+    sleep 0.05
+  done
+  [[ $(differing "$out/help.xwd" "$out/explorer.png") != 0 ]] || fail "save: Ctrl+H showed nothing"
+  xdotool key ctrl+s
+  titled "mandelbrot_explorer - saved mandelbrot_explorer-001.png"
+  xdotool key ctrl+h
+  shows save "$out/explorer.png"
+  same "$out/save/mandelbrot_explorer-001.png" "$out/explorer.png" "save: the saved picture"
+  xdotool key alt+Return
+  sized 1600x1200
+  shows fullscreen "$out/explorer-doubled.png" 1280x960+160+120
+  running "the explorer after Alt+Enter"
+  xdotool key alt+Return
+  sized 640x480
+  shows save "$out/explorer.png"
+  xdotool key F10
+  sleep 0.5
+  xdotool key space
+  ended 0 5
+  [[ $(tr -d '\r' <"$out/save.err") == "mandelbrot_explorer: saved the screen as mandelbrot_explorer-001.png" ]] ||
+    fail "save: stderr: $(cat "$out/save.err")"
+fi
+
+# 5. A program that ends by itself after drawing keeps its final screen,
+# the title saying so, until a key.
+if start held julia_bands "$build/julia_bands" --scale 1; then
+  xdotool type 1 && xdotool key Return
+  titled "julia_bands - ended: press a key or click, or close the window"
+  running "julia_bands with its final screen held"
+  xdotool key space
+  ended 0 5
+fi
+
+((failures == 0)) || exit 1
+echo "window tests under wine passed"
