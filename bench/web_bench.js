@@ -1,19 +1,24 @@
-// The web page's speed in Debian's Chromium (headless): page load to the
-// first pixel, the explorer's default view on one thread and with threads,
-// the deep view (D = 1e-10) with threads; the same runs natively and under
-// node for comparison; the size of the .wasm files, gzipped.
-//   node bench/web_bench.js   (after tools/build_web.sh, cmake --preset
-//   release and cmake --preset wasm-node builds)
+// The web page's speed in the three engines (Debian's Chromium, Firefox
+// ESR, WebKitGTK; tests/web/engines.js drives them): page load to the first
+// pixel, the explorer's default view and deep view (D = 1e-10) on a plain
+// host (first load: one thread; second load: the service worker's
+// isolation) and on an isolated one; a link of a session that idled 20 s,
+// from the load to its last key taken. Native runs and node for comparison;
+// the size of the .wasm files, gzipped.
+//   node bench/web_bench.js [ENGINE...]   (after tools/build_web.sh, the
+//   release build and the wasm-node build)
 'use strict';
 const path = require('path');
 const fs = require('fs');
 const zlib = require('zlib');
 const {spawn, spawnSync} = require('child_process');
 const root = path.join(__dirname, '..');
-const {chromium} = require(path.join(root, 'tests', 'web', 'node_modules', 'playwright-core'));
+const engines = require(path.join(root, 'tests', 'web', 'engines.js'));
 
+const chosen = process.argv.length > 2 ? process.argv.slice(2) : engines.engines;
 const defaultView = 'Enter Enter Enter Enter';
 const deepView = '"-0.7436438870" Enter "0.1318259042" Enter "1e-10" Enter Enter';
+const sleep = engines.sleep;
 
 function serve(plain) {
   const server = spawn(process.execPath, [path.join(root, 'tools', 'serve_web.js'), '--port', '0',
@@ -32,6 +37,35 @@ function timed(command, args) {
   return Math.min(...best);
 }
 
+async function until(page, condition, arg) {
+  for (;;) {
+    try {
+      if (await page.evaluate(condition, arg)) return;
+    } catch (error) {
+      // still loading
+    }
+    await sleep(10);
+  }
+}
+
+async function loaded(page) {
+  await until(page, () => typeof screens === 'object');
+  await page.evaluate(() => screens.ready);
+}
+
+// Best of `times` whole runs through the test hook, in seconds.
+async function runs(page, script, times) {
+  let best = Infinity;
+  for (let i = 0; i < times; ++i) {
+    best = Math.min(best, await page.evaluate(async (s) => {
+      const start = performance.now();
+      await screens.run('mandelbrot_explorer', s);
+      return (performance.now() - start) / 1000;
+    }, script));
+  }
+  return best;
+}
+
 (async () => {
   const rows = [];
   for (const [label, script] of [['default view', defaultView], ['deep view D=1e-10', deepView]]) {
@@ -41,44 +75,66 @@ function timed(command, args) {
         ['MANDELBROT_EXPLORER_WORKERS=0', path.join(root, 'build/release/mandelbrot_explorer'), ...args])]);
     rows.push([label, 'node', timed('node', [path.join(root, 'build/wasm-node/mandelbrot_explorer.js'), ...args])]);
   }
-  const browser = await chromium.launch({executablePath: spawnSync('sh', ['-c', 'command -v chromium']).stdout.toString().trim(), headless: true,
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-quic']});
-  for (const plain of [true, false]) {
-    const {server, url} = await serve(plain);
-    const page = await browser.newPage();
-    const label = plain ? 'Chromium, one thread' : 'Chromium, threads';
-    await page.goto(url + '?program=mandelbrot_bands');
-    // The module is not there until the page has loaded it.
-    await page.waitForFunction(() => {
-      try {
-        return screens.firstPixel() !== undefined;
-      } catch (error) {
-        return false;
-      }
-    });
-    rows.push(['page load to the first pixel', label, (await page.evaluate(() => screens.firstPixel())) / 1000]);
-    for (const [view, script] of [['default view', defaultView], ['deep view D=1e-10', deepView]]) {
-      let best = Infinity;
-      for (let i = 0; i < 3; ++i) {
-        const seconds = await page.evaluate(async (s) => {
-          const start = performance.now();
-          await screens.run('mandelbrot_explorer', s);
-          return (performance.now() - start) / 1000;
-        }, script);
-        best = Math.min(best, seconds);
-      }
-      rows.push([view, label, best]);
+  const plain = await serve(true), isolated = await serve(false);
+  for (const name of chosen) {
+    if (engines.missing(name)) {
+      console.log(`${name}: ${engines.missing(name)}`);
+      continue;
     }
-    await page.close();
-    server.kill();
+    const engine = await engines.launch(name);
+    try {
+      for (const [where, url, second] of [['plain', plain.url, false], ['plain, second load', plain.url, true],
+        ['isolated', isolated.url, false]]) {
+        let page = await engine.open(url + '#mandelbrot_bands');
+        await loaded(page);
+        if (second) {
+          await page.evaluate(() => screens.serviceWorker.then((r) => r && navigator.serviceWorker.ready));
+          // A load, not a move within the page.
+          await page.goto(url + '?again#mandelbrot_bands');
+          await loaded(page);
+        }
+        await until(page, () => screens.firstPixel() !== undefined);
+        const build = await page.evaluate(() => document.getElementById('build').textContent);
+        const label = `${name}, ${where}`;
+        console.log(`${label}: ${build}`);
+        rows.push(['page load to the first pixel', label, (await page.evaluate(() => screens.firstPixel())) / 1000]);
+        rows.push(['default view', label, await runs(page, defaultView, 3)]);
+        rows.push(['deep view D=1e-10', label, await runs(page, deepView, 1)]);
+        if (!second && where === 'plain') {
+          // A session that looked at the picture for 20 s, then ended it.
+          await page.evaluate(() => screens.start('mandelbrot_explorer'));
+          for (let i = 0; i < 4; ++i) {
+            await until(page, () => screens.settled());
+            await page.press('Enter');
+          }
+          await sleep(20000);
+          await page.press('F10');
+          await until(page, () => screens.settled());
+          const recorded = await page.evaluate(() => screens.recorded());
+          const link = await page.evaluate(() => screens.link());
+          await page.evaluate(() => screens.stop());
+          await page.close();
+          page = await engine.open(link);
+          await loaded(page);
+          await until(page, (r) => screens.settled() && screens.recorded() === r, recorded);
+          const seconds = (await page.evaluate(() => performance.now())) / 1000;
+          rows.push([`link of a 20 s idle session (${recorded.match(/@\d+/g).pop()})`, label, seconds]);
+        }
+        await page.close();
+      }
+    } finally {
+      await engine.close();
+    }
   }
-  await browser.close();
+  plain.server.kill();
+  isolated.server.kill();
   for (const file of ['screens.wasm', 'screens-threads.wasm']) {
     const data = fs.readFileSync(path.join(root, 'build', 'web', file));
     console.log(`${file}: ${(data.length / 1024).toFixed(0)} KiB, gzip ${(zlib.gzipSync(data, {level: 9}).length /
         1024).toFixed(0)} KiB`);
   }
-  console.log('(whole runs to the end, including the end rule\'s 100,000 empty polls; best of 3)');
-  for (const [what, where, seconds] of rows) console.log(`${what.padEnd(30)} ${where.padEnd(22)} ${seconds.toFixed(3)} s`);
+  console.log('(whole runs to the end, including the end rule\'s 100,000 empty polls; default view best of 3, ' +
+      'the page\'s deep view once; the link: from the start of the load to its last key taken, within 10 ms)');
+  for (const [what, where, seconds] of rows) console.log(`${what.padEnd(36)} ${where.padEnd(30)} ${seconds.toFixed(3)} s`);
+  process.exit(0);
 })();

@@ -12,6 +12,8 @@ namespace {
 using display::KeyString;
 using display::key_mapping::key_for_scancode;
 using display::key_mapping::scancode_for_dom_code;
+using display::key_mapping::window_key;
+using display::key_mapping::WindowKey;
 
 struct DomPress {
   const char* code;  // KeyboardEvent.code, as browsers name the keys
@@ -51,9 +53,14 @@ const DomPress dom_presses[] = {
     {"NumpadDecimal", false, KeyString::scan(83)},
     {"Numpad8", true, KeyString{}},
     {"Numpad5", false, KeyString{}},
-    // Keys that type characters, and the modifiers, give no key here.
+    // Keys that type characters, and the modifiers, give no key here (the
+    // window's keys among them: P, S, H, -, =, 0 are text without Control).
     {"KeyA", false, KeyString{}},
     {"Digit1", false, KeyString{}},
+    {"KeyS", false, KeyString{}},
+    {"Minus", false, KeyString{}},
+    {"Digit0", false, KeyString{}},
+    {"Pause", false, KeyString{}},
     {"Space", false, KeyString{}},
     {"ShiftLeft", false, KeyString{}},
     {"F13", false, KeyString{}},
@@ -73,5 +80,37 @@ INSTANTIATE_TEST_SUITE_P(Presses, BrowserKeyPress, testing::ValuesIn(dom_presses
                            return std::string(*info.param.code ? info.param.code : "Empty") +
                                   (info.param.num_lock ? "NumLock" : "");
                          });
+
+// The window's own keys as the page meets them: the same meaning as in the
+// window, and none without Control (the program's text) or with Alt.
+struct DomWindowPress {
+  const char* code;
+  bool ctrl, alt;
+  WindowKey meaning;
+  friend void PrintTo(const DomWindowPress& press, std::ostream* os) {
+    *os << (press.ctrl ? "Ctrl+" : "") << (press.alt ? "Alt+" : "") << press.code;
+  }
+};
+
+const DomWindowPress dom_window_presses[] = {
+    {"Pause", false, false, WindowKey::pause},      {"KeyP", true, false, WindowKey::pause},
+    {"Minus", true, false, WindowKey::slower},      {"NumpadSubtract", true, false, WindowKey::slower},
+    {"Equal", true, false, WindowKey::faster},      {"NumpadAdd", true, false, WindowKey::faster},
+    {"Digit0", true, false, WindowKey::full_speed}, {"Numpad0", true, false, WindowKey::full_speed},
+    {"KeyS", true, false, WindowKey::save_screen},  {"KeyH", true, false, WindowKey::help},
+    {"Enter", false, true, WindowKey::fullscreen},  {"NumpadEnter", false, true, WindowKey::fullscreen},
+    {"KeyS", false, false, WindowKey::none},        {"KeyP", false, false, WindowKey::none},
+    {"Digit0", false, false, WindowKey::none},      {"KeyS", true, true, WindowKey::none},
+    {"Enter", false, false, WindowKey::none},       {"KeyA", true, false, WindowKey::none},
+};
+
+class BrowserWindowKey : public testing::TestWithParam<DomWindowPress> {};
+
+TEST_P(BrowserWindowKey, MeansWhatItMeansInTheWindow) {
+  const DomWindowPress& press = GetParam();
+  EXPECT_EQ(window_key(scancode_for_dom_code(press.code), press.ctrl, press.alt), press.meaning);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, BrowserWindowKey, testing::ValuesIn(dom_window_presses));
 
 }  // namespace

@@ -16,7 +16,9 @@ for preset in web-single web-threads; do
   cmake --build "build/$preset" -j"$jobs" >/dev/null
 done
 mkdir -p build/web
-cp web/index.html web/page.js build/web/
+cp web/index.html web/page.js web/sw.js web/manifest.webmanifest build/web/
+mkdir -p build/web/icons
+cp web/icons/*.png build/web/icons/
 cp build/web-single/page/screens.js build/web-single/page/screens.wasm build/web/
 cp build/web-threads/page/screens-threads.js build/web-threads/page/screens-threads.wasm \
   build/web-threads/page/screens-threads.worker.js build/web/

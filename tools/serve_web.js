@@ -44,6 +44,7 @@ const types = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.css': 'text/css; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
 };
 
 const inside = (file) => file.startsWith(root + path.sep);

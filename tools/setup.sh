@@ -8,7 +8,7 @@ set -euo pipefail
 # dpkg-dev: dpkg-buildflags, for the hardening of Debian's own builds.
 build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev dpkg-dev)
 test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc file libmpfr-dev lintian man-db mmdebstrap
-               emscripten node-acorn nodejs npm chromium clang libfuzzer-14-dev)
+               emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver clang libfuzzer-14-dev)
 cross_packages=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64 libmpfr-dev:arm64)
 # The Windows build: MinGW-w64's compiler (with std::thread) and wine to run it.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64)

@@ -1,23 +1,46 @@
-// The page: the list of programs, the running one on the canvas, the key
-// recording, the link, and window.screens for tests and scripts.
+// The page: the list of programs, the running one on the canvas, the
+// on-screen keys, the window's keys as buttons, the key recording and the
+// link (both live), and window.screens for tests and scripts.
 'use strict';
 
 // The programs, as the module lists them (its build's list, made from the
-// program folders): [{name, summary, keys}, ...], once the module is ready.
+// program folders), once the module is ready: [{name, summary, keys,
+// screenKeys}, ...]; screenKeys names the on-screen keys a program needs
+// besides "any key": "number" (a number prompt), "function" (F2 to F10 and
+// the arrows).
 let programs = [];
 
-const canvas = document.getElementById('screen');
-const statusLine = document.getElementById('status');
-const scriptBox = document.getElementById('script');
-const typedLine = document.getElementById('typed');
-const linkOut = document.getElementById('link');
+const $ = (id) => document.getElementById(id);
+const canvas = $('screen');
+const statusLine = $('status');
+const titleLine = $('title');
+const scriptBox = $('script');
+const typedLine = $('typed');
+const linkOut = $('link');
 let module = null;
 let running = null;  // the promise of the run under way
 let currentName = null;
+let recording = false;  // the run records its keys: the script and the link follow them
+const notes = [];  // what this browser lacks, said once in the build line
+const errors = [];  // uncaught errors, for tests
+addEventListener('error', (event) => errors.push(String(event.message)));
+addEventListener('unhandledrejection', (event) => errors.push(String(event.reason)));
 
 // Threads need shared memory, which a browser gives only to a cross-origin
-// isolated page; elsewhere the single-thread module runs.
-const threaded = self.crossOriginIsolated === true;
+// isolated page, and not every engine even then; elsewhere the
+// single-thread module runs. On a host that sends no isolation headers the
+// page's service worker adds them to its own responses, from the next load.
+const isolated = self.crossOriginIsolated === true;
+const threaded = isolated && typeof SharedArrayBuffer === 'function';
+function buildLine() {
+  if (threaded) return `threads (${navigator.hardwareConcurrency} workers)`;
+  if (isolated) return 'one thread: this browser has no shared memory, so no threads';
+  if (!('serviceWorker' in navigator)) return 'one thread: this browser has no service workers to isolate the page';
+  return 'one thread: this host sends no isolation headers; from the next load on, threads';
+}
+const serviceWorker = 'serviceWorker' in navigator ?
+  navigator.serviceWorker.register('sw.js').then(() => true, () => false) : Promise.resolve(false);
+
 const ready = new Promise((resolve, reject) => {
   const script = document.createElement('script');
   script.src = threaded ? 'screens-threads.js' : 'screens.js';
@@ -26,23 +49,53 @@ const ready = new Promise((resolve, reject) => {
     module = m;
     programs = JSON.parse(module.UTF8ToString(module._screens_programs()));
     showPrograms();
-    module.screen.attach(canvas);
-    module.screen.onKey = (event) => {
-      typedLine.textContent = (typedLine.textContent + ' ' + (event.key === ' ' ? 'Space' : event.key)).slice(-200);
-    };
+    const screen = module.screen;
+    screen.attach(canvas);
+    screen.onKey = (event) => typed(event.key);
+    screen.onTitle = (text) => (titleLine.textContent = text);
+    screen.onFullscreen = toggleFullscreen;
+    screen.onNoSound = () => note('no sound until the first key or tap');
+    screen.onKeysSeen = () => recording && showRecording();
     resolve();
   }, reject);
   document.head.appendChild(script);
 });
 
-// Whole-number scale factors only, so that every pixel stays square.
+function note(text) {
+  if (notes.includes(text)) return;
+  notes.push(text);
+  $('build').textContent = [buildLine(), ...notes].join('; ');
+}
+
+function typed(key) {
+  typedLine.textContent = (typedLine.textContent + ' ' + (key === ' ' ? 'Space' : key)).slice(-200);
+}
+
+// The largest whole factor that fits beside everything else, so that every
+// pixel stays square; a screen narrower than 640 pixels shows it scaled
+// down to its width (still without smoothing).
 function fitCanvas() {
-  const room = Math.min((document.getElementById('stage').clientWidth - 4) / 640, (innerHeight - 120) / 480);
-  const scale = Math.max(1, Math.floor(room));
-  canvas.style.width = 640 * scale + 'px';
-  canvas.style.height = 480 * scale + 'px';
+  const full = document.fullscreenElement === $('stage');
+  const box = $('screen-box');
+  const width = full ? innerWidth : box.clientWidth;
+  // Below the canvas: the title and the status lines.
+  const top = box.getBoundingClientRect().top + scrollY;
+  const height = full ? innerHeight : Math.max(innerHeight - top - 42, 240);
+  const room = Math.min((width - 2) / 640, (height - 2) / 480);
+  const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
+  canvas.style.width = Math.floor(640 * scale) + 'px';
+  canvas.style.height = Math.floor(480 * scale) + 'px';
 }
 addEventListener('resize', fitCanvas);
+document.addEventListener('fullscreenchange', fitCanvas);
+
+function toggleFullscreen() {
+  const stage = $('stage');
+  const request = document.fullscreenElement ? document.exitFullscreen() :
+    (stage.requestFullscreen || stage.webkitRequestFullscreen || (() => Promise.reject(new Error('no fullscreen'))))
+        .call(stage);
+  Promise.resolve(request).catch(() => note('no fullscreen here'));
+}
 
 function hex(bytes) {
   const digits = '0123456789abcdef';
@@ -65,11 +118,13 @@ function canvasNumbers() {
   return hex(numbers);
 }
 
+const graphicsScreen = () => module.HEAPU8.slice(module._screens_pixels(), module._screens_pixels() + 640 * 480);
+
 function result(status) {
   return {
     status,
     pixels: canvasNumbers(),
-    screen: hex(module.HEAPU8.subarray(module._screens_pixels(), module._screens_pixels() + 640 * 480)),
+    screen: hex(graphicsScreen()),
     rows: module.UTF8ToString(module._screens_text()).split('\n').slice(0, -1),
     error: module.UTF8ToString(module._screens_error()),
     polls: module._screens_polls(),
@@ -78,25 +133,38 @@ function result(status) {
 }
 
 // Runs a program; flags as screens_run takes them (1: the keyboard takes
-// over after the script, 2: record the keys typed).
+// over after the script, 2: record the keys typed). The script and the
+// link follow the recording while it runs.
 async function start(name, keys, flags) {
   await ready;
   await stop();
   currentName = name;
   showProgram(name);
-  canvas.focus();
+  focusCanvas();
   statusLine.textContent = name + ': running' + (threaded ? ' (threads)' : '');
+  titleLine.textContent = '';
   typedLine.textContent = '';
   const begun = performance.now();
-  running = module.ccall('screens_run', 'number', ['string', 'string', 'number'], [name, keys, flags], {async: true});
-  const status = await running;
-  running = null;
-  const seconds = ((performance.now() - begun) / 1000).toFixed(2);
-  const error = module.UTF8ToString(module._screens_error());
-  statusLine.textContent = name + ': ended, status ' + status + ' after ' + seconds + ' s' +
-      (error ? ' - ' + error.split('\n')[0] : '');
-  showRecording();
-  return status;
+  recording = (flags & 2) !== 0;
+  // The link at once: the script given (a link's, a replay's) or none yet.
+  if (recording) showLink();
+  try {
+    running = module.ccall('screens_run', 'number', ['string', 'string', 'number'], [name, keys, flags], {async: true});
+    const status = await running;
+    const seconds = ((performance.now() - begun) / 1000).toFixed(2);
+    const error = module.UTF8ToString(module._screens_error());
+    statusLine.textContent = name + ': ended, status ' + status + ' after ' + seconds + ' s' +
+        (error ? ' - ' + error.split('\n')[0] : '');
+    titleLine.textContent = '';
+    // The last picture stays: the graphics screen, as a screenshot has it
+    // (a run-time error keeps its message on the screen it stopped).
+    if (status !== 1 && status !== 2) module.screen.show(graphicsScreen(), 640, 480);
+    return status;
+  } finally {
+    running = null;
+    recording = false;
+    if (flags & 2) showRecording();
+  }
 }
 
 async function stop() {
@@ -109,21 +177,56 @@ async function stop() {
   }
 }
 
-function showRecording() {
-  const recorded = module.UTF8ToString(module._screens_recorded());
-  if (recorded) scriptBox.value = recorded;
+// Links name the program and its key script in the fragment, which never
+// goes to the host: NAME/KEYS with spaces as '+'.
+function linkFor(name, keys) {
   const url = new URL(location.href);
   url.search = '';
-  url.searchParams.set('program', currentName);
-  if (scriptBox.value.trim()) url.searchParams.set('keys', scriptBox.value.trim());
-  linkOut.href = url.href;
-  linkOut.textContent = url.href;
+  url.hash = name + (keys ? '/' + encodeURIComponent(keys).replace(/%20/g, '+').replace(/%40/g, '@') : '');
+  return url.href;
+}
+function linkAsked() {
+  const hash = location.hash.slice(1);
+  if (hash) {
+    const slash = hash.indexOf('/');
+    const name = slash < 0 ? hash : hash.slice(0, slash);
+    let keys = null;
+    try {
+      keys = slash < 0 ? null : decodeURIComponent(hash.slice(slash + 1).replace(/\+/g, ' '));
+    } catch (error) {
+      keys = null;
+    }
+    return {name, keys};
+  }
+  // The links of earlier pages: ?program=NAME&keys=KEYS.
+  const asked = new URLSearchParams(location.search);
+  return {name: asked.get('program'), keys: asked.get('keys')};
+}
+
+function showRecording() {
+  if (!module || !currentName) return;
+  const recorded = module.UTF8ToString(module._screens_recorded());
+  if (recorded && document.activeElement !== scriptBox) scriptBox.value = recorded;
+  showLink();
+}
+
+function showLink() {
+  const href = linkFor(currentName, scriptBox.value.trim());
+  if (linkOut.href !== href) {
+    linkOut.href = href;
+    linkOut.textContent = href;
+  }
 }
 
 function showProgram(name) {
   const entry = programs.find((p) => p.name === name);
-  document.getElementById('name').textContent = name;
-  document.getElementById('keys-help').textContent = entry ? entry.keys : '';
+  $('name').textContent = name;
+  $('keys-help').textContent = entry ? entry.keys : '';
+  $('help-name').textContent = name + ': keys';
+  $('help-program').textContent = entry ? entry.keys : '';
+  const pads = entry ? entry.screenKeys.split(' ') : [];
+  $('numbers').hidden = !pads.includes('number');
+  $('fkeys').hidden = $('arrows').hidden = !pads.includes('function');
   for (const button of document.querySelectorAll('#programs button'))
     button.setAttribute('aria-current', String(button.dataset.name === name));
 }
@@ -135,7 +238,40 @@ function interactive(name) {
 
 function showFailure(error) {
   statusLine.textContent = 'error: ' + error.message;
-  console.error(error);
+  console.warn(error);
+}
+
+function focusCanvas() {
+  canvas.focus({preventScroll: true});
+}
+
+// Save PNG: the frame on the canvas as the window saves it (a 16-colour
+// palette PNG, the text screen at its own 640 x 400), named PROGRAM-NNN.png
+// with the next number.
+const saved = new Map();
+function savePng() {
+  const frame = module && module.screen.frame;
+  if (!frame) return;
+  module.HEAPU8.set(frame.numbers, module._screens_frame_buffer());
+  const size = module._screens_encode_png(frame.width, frame.height);
+  if (size === 0) {
+    note('cannot make the PNG');
+    return;
+  }
+  const at = module._screens_encoded();
+  const bytes = module.HEAPU8.slice(at, at + size);
+  const name = currentName || 'screen';
+  const number = (saved.get(name) || 0) + 1;
+  saved.set(name, number);
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+  a.download = `${name}-${String(number).padStart(3, '0')}.png`;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  titleLine.textContent = 'saved ' + a.download;
+  window.screens.lastSaved = {name: a.download, bytes: Array.from(bytes)};
 }
 
 function showPrograms() {
@@ -154,31 +290,64 @@ function showPrograms() {
     button.append(picture, text);
     button.onclick = () => interactive(name);
     item.append(button);
-    document.getElementById('programs').append(item);
+    $('programs').append(item);
   }
 }
 
-document.getElementById('restart').onclick = () => currentName && interactive(currentName);
-document.getElementById('stop').onclick = () => stop();
-document.getElementById('save').onclick = () => {
-  canvas.toBlob((blob) => {
-    const a = document.createElement('a');
-    a.href = URL.createObjectURL(blob);
-    a.download = (currentName || 'screen') + '.png';
-    a.click();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }, 'image/png');
+// The window's keys, sent as the keyboard would.
+const windowKey = (code, key, control) => () => module && module.screen.send(code, key, {control});
+$('restart').onclick = () => currentName && interactive(currentName);
+$('stop').onclick = () => stop();
+$('pause').onclick = windowKey('Pause', 'Pause', false);
+$('slower').onclick = windowKey('Minus', '-', true);
+$('faster').onclick = windowKey('Equal', '=', true);
+$('fullscreen').onclick = toggleFullscreen;
+$('save').onclick = savePng;
+$('help-button').onclick = () => $('help').showModal();
+$('help').addEventListener('close', focusCanvas);
+$('copy').onclick = () => navigator.clipboard.writeText(scriptBox.value).catch(() => note('no clipboard here'));
+$('replay').onclick = () => {
+  if (currentName) start(currentName, scriptBox.value, 1 | 2).catch(showFailure);
 };
-document.getElementById('copy').onclick = () => navigator.clipboard.writeText(scriptBox.value);
-document.getElementById('replay').onclick = () => {
-  if (currentName) start(currentName, scriptBox.value, 1 | 2).then(showRecording, showFailure);
-};
-canvas.addEventListener('click', () => canvas.focus());
+// The on-screen keys type into the program as the keyboard does.
+for (const button of document.querySelectorAll('#pad button')) {
+  button.onclick = () => {
+    if (!module) return;
+    if (module.screen.audio && module.screen.audio.state === 'suspended') module.screen.audio.resume().catch(() => {});
+    module.screen.send(button.dataset.code, button.dataset.key);
+    typed(button.dataset.key);
+  };
+}
+// After any button the keys go to the program again.
+document.addEventListener('click', (event) => {
+  if (event.target.closest('button') && !$('help').open) focusCanvas();
+});
+canvas.addEventListener('click', focusCanvas);
+// Ctrl+S is the page's: the browser's download, not a file in the module.
+canvas.addEventListener('keydown', (event) => {
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyS') {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    savePng();
+  }
+}, true);
+addEventListener('hashchange', () => {
+  const {name, keys} = linkAsked();
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys);
+});
+
+function openLink(name, keys) {
+  scriptBox.value = keys || '';
+  start(name, keys, 1 | 2).catch(showFailure);
+}
 
 // For tests and scripts: whole runs without timing guesses.
 window.screens = {
   ready,
   threaded,
+  isolated,
+  serviceWorker,
+  errors,
   // The programs' names, once ready.
   get programs() {
     return programs.map((p) => p.name);
@@ -190,33 +359,34 @@ window.screens = {
     const status = await start(name, script, 0);
     return result(status);
   },
-  // The program with the keyboard (keys typed into the canvas), recorded.
-  async start(name) {
+  // The program with the keyboard (keys typed into the canvas), recorded;
+  // with a script, as a link runs it (the keyboard takes over after it).
+  async start(name, script = null) {
     await ready;
     const opened = new Promise((resolve) => (module.screen.onOpen = resolve));
-    this.done = start(name, null, 2).then((status) => result(status));
+    this.done = start(name, script, script === null ? 2 : 1 | 2).then((status) => result(status));
     await opened;
     module.screen.onOpen = null;
   },
   // Keys typed but not yet taken keep a program unsettled.
   settled: () => !running || (module.screen.events.length === 0 && module._screens_settled() === 1),
+  running: () => running !== null,
   polls: () => module._screens_polls(),
   recorded: () => module.UTF8ToString(module._screens_recorded()),
+  link: () => linkOut.href,
   canvas: () => canvasNumbers(),
   // Milliseconds from the page's start to the first picture on the canvas.
   firstPixel: () => module.screen.firstPresent,
   stop,
   done: null,
+  lastSaved: null,
 };
 
 fitCanvas();
+$('build').textContent = buildLine();
 ready.then(() => {
-  statusLine.textContent = 'Choose a program' + (threaded ? ' (threads on)' : ' (one thread)');
-  const asked = new URLSearchParams(location.search);
-  const name = asked.get('program');
-  if (name && programs.some((p) => p.name === name)) {
-    const keys = asked.get('keys');
-    scriptBox.value = keys || '';
-    start(name, keys, 1 | 2).then(showRecording, showFailure);
-  }
+  statusLine.textContent = 'Choose a program';
+  new ResizeObserver(fitCanvas).observe($('screen-box'));
+  const {name, keys} = linkAsked();
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys);
 }, showFailure);

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "display/host/page.h"
+#include "display/host/png.h"
 #include "display/host/session.h"
 #include "program_list.h"
 
 namespace {
 
 display::Outcome last;
+std::string encoded;  // the last PNG made for Save PNG
 
 }  // namespace
 
@@ -56,7 +58,7 @@ EMSCRIPTEN_KEEPALIVE const char* screens_programs() {
   for (const programs::Entry& entry : programs::all) {
     if (list.size() > 1) list += ",";
     list += "{\"name\":" + quoted(entry.about.name) + ",\"summary\":" + quoted(entry.about.summary) +
-            ",\"keys\":" + quoted(entry.about.keys) + "}";
+            ",\"keys\":" + quoted(entry.about.keys) + ",\"screenKeys\":" + quoted(entry.about.screen_keys) + "}";
   }
   list += "]";
   return list.c_str();
@@ -76,6 +78,19 @@ EMSCRIPTEN_KEEPALIVE const char* screens_recorded() {
   recorded = display::page::recorded();
   return recorded.c_str();
 }
+
+// Save PNG: the page puts the frame it shows (colour numbers, up to
+// 640 x 480) into the buffer, and gets back the palette PNG's bytes.
+EMSCRIPTEN_KEEPALIVE unsigned char* screens_frame_buffer() {
+  static std::vector<unsigned char> buffer(640 * 480);
+  return buffer.data();
+}
+EMSCRIPTEN_KEEPALIVE int screens_encode_png(int width, int height) {
+  encoded.clear();
+  if (width < 1 || height < 1 || width > 640 || height > 480) return 0;
+  return display::encode_png(screens_frame_buffer(), width, height, encoded) ? static_cast<int>(encoded.size()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* screens_encoded() { return encoded.data(); }
 }
 
 // Files in the page's memory (the key recording) readable as on a desktop:

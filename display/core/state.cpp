@@ -52,16 +52,10 @@ void end_run() {
   s.polls_heard = false;
 }
 
-namespace {
-
-// Whether keys typed count: without a script, or once the script has run
-// out where the keyboard takes over from it.
 bool keyboard_counts() {
   const State& s = state();
   return !s.scripted || (s.keyboard_after_script && s.next_key >= s.script.size());
 }
-
-}  // namespace
 
 void type_keys(const std::deque<KeyString>& keys) {
   if (keys.empty() || !keyboard_counts()) return;

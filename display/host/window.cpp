@@ -72,10 +72,15 @@ void Window::IdleCount::write() const {
 // A program that only polls (waiting for a key in a loop of its own)
 // would keep a core busy: once a few thousand calls over a second have
 // drawn nothing and met no key or window event, each poll waits for the
-// port's next event, a frame's time at most, and takes it, until the screen
-// changes or an event comes. Only the time between polls changes: every
-// pixel, every poll and every key stays as it is. (Not in a browser, which
-// has its turn at its own pace.)
+// port's next event, a frame's time at most (a port that must have its
+// turn, a browser, a moment), and takes it, until the screen changes or an
+// event comes. Only the time between polls changes: every pixel, every poll
+// and every key stays as it is.
+//
+// Only a program that waits for the keyboard idles: a replay runs its polls
+// at full speed until the script's last key is taken, so that a key held
+// back to a late poll (a recording made while the user looked at the
+// picture) comes as fast as the polls can reach it.
 Window::Due Window::look(bool screen_changed) {
   constexpr int calls_between_looks = 64;
   constexpr long quiet_calls_before_idle = 4096;
@@ -95,16 +100,12 @@ Window::Due Window::look(bool screen_changed) {
     calls_asked_after_ = 0;  // asked again after the hold, with no call between
     return {false, false, calls_between_looks, hold_ms};
   }
-  if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle) {
+  if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle &&
+      core::keyboard_counts()) {
     idle_.note_start(now);
-    PortEvents events;
-    const bool open = port_->wait(events, cadence_.present_every_ms);
-    last_events_ = Clock::now();
-    idle_.note_wake(last_events_);
-    take(events);
-    if (!open) throw core::ProgramEnd{};
     calls_asked_after_ = 1;
-    return {false, false, 1};
+    // A port that must have its turn waits a moment; a window up to a frame.
+    return {false, false, 1, 0, cadence_.idle_waits ? 1 : cadence_.present_every_ms};
   }
   idle_.note_end();
   if (now - last_events_ < std::chrono::milliseconds(cadence_.events_every_ms))
@@ -125,6 +126,14 @@ int Window::frame_due(bool screen_changed) {
     check_signal();
     take(events);
     due = look(core::screen_changed());
+  }
+  if (due.idle_wait_ms > 0) {
+    PortEvents events;
+    const bool open = wait(events, due.idle_wait_ms);
+    idle_.note_wake(last_events_);
+    if (!open) throw core::ProgramEnd{};
+    check_signal();
+    take(events);
   }
   if (due.events) take_events();
   if (due.present && core::screen_changed()) present_now();

@@ -111,6 +111,7 @@ const display::About about = {
     .language = "Dutch",
     .summary = "One of six Julia sets in colour bands.",
     .keys = "Type a view number 1 to 6.",
+    .screen_keys = "number",
 };
 
 }  // namespace julia_bands

@@ -108,6 +108,7 @@ const display::About about = {
     .language = "Dutch",
     .summary = "One of eight filled Julia sets.",
     .keys = "Type a view number 1 to 8.",
+    .screen_keys = "number",
 };
 
 }  // namespace julia_filled

@@ -71,6 +71,7 @@ const display::About about = {
     .language = "Dutch",
     .summary = "The Mandelbrot set around a typed centre and half-width.",
     .keys = "Type three numbers, each ended by Enter.",
+    .screen_keys = "number",
 };
 
 }  // namespace mandelbrot_centred

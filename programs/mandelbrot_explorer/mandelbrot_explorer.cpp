@@ -501,6 +501,7 @@ const display::About about = {
     .keys =
         "Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, F3/F4 "
         "iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.",
+    .screen_keys = "number function",
     // A bad worker count is refused as a bad option is, before the program starts.
     .check = [](std::string& error) { return workers_from_environment(error).has_value(); },
 };

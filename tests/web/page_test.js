@@ -1,58 +1,52 @@
-// The web page in Debian's Chromium (headless, driven by playwright-core):
-// every program's picture on the canvas equals the native headless
-// screenshot of the same key script, colour number for colour number.
+// The web page in three browser engines (Debian's Chromium, Firefox ESR and
+// WebKitGTK; tests/web/engines.js drives them): every program's picture on
+// the canvas equals the native headless screenshot of the same key script,
+// colour number for colour number.
 //
-//   node page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER
+//   node page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER [ENGINE...]
 //
 // Keys are typed into the page as real key events (the page records them
 // as a key script with the polls that took them); the native program then
 // runs that script. Scripted runs go through the page's test hook
-// (window.screens.run), on a cross-origin isolated page (threads) and on a
-// plain one (one thread). Exit status 77: Chromium is not installed.
+// (window.screens.run), on a cross-origin isolated page (threads where the
+// engine has shared memory) and on a plain one (one thread). An engine that
+// is not installed is skipped with a message; exit status 77: none is.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const {spawn, spawnSync} = require('child_process');
+const engines = require('./engines');
 
-const [nativeBuild, webFolder, outFolder] = process.argv.slice(2).map((p) => path.resolve(p));
+const [nativeBuild, webFolder, outFolder] = process.argv.slice(2, 5).map((p) => path.resolve(p));
 if (!outFolder) {
-  console.error('usage: page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER');
+  console.error('usage: page_test.js NATIVE_BUILD WEB_FOLDER OUTPUT_FOLDER [ENGINE...]');
   process.exit(2);
+}
+const chosen = process.argv.length > 5 ? process.argv.slice(5) : engines.engines;
+for (const name of chosen) {
+  if (!engines.engines.includes(name)) {
+    console.error(`page_test.js: no engine "${name}" (${engines.engines.join(', ')})`);
+    process.exit(2);
+  }
 }
 fs.mkdirSync(outFolder, {recursive: true});
 const root = path.join(__dirname, '..', '..');
-
-function onPath(name) {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const file = path.join(dir, name);
-    try {
-      fs.accessSync(file, fs.constants.X_OK);
-      return file;
-    } catch (error) {
-      // not here
-    }
-  }
-  return null;
-}
-const chromiumPath = onPath('chromium') || onPath('chromium-browser');
-if (!chromiumPath) {
-  console.log('SKIP: no chromium on PATH (Debian package chromium); the page tests did not run');
-  process.exit(77);
-}
-const {chromium} = require('playwright-core');
 
 // ---------------------------------------------------------------------------
 // The native side: a headless run and its screenshot's colour numbers.
 
 // Colour numbers of an 8-bit palette PNG, one hex digit a pixel.
 function pngNumbers(file) {
-  const data = fs.readFileSync(file);
+  return pngNumbersOf(fs.readFileSync(file)).numbers;
+}
+function pngNumbersOf(data) {
   const idat = [];
-  let width = 0, height = 0;
+  let width = 0, height = 0, bits = 0, colours = 0;
   for (let at = 8; at < data.length;) {
     const size = data.readUInt32BE(at), type = data.toString('latin1', at + 4, at + 8);
-    if (type === 'IHDR') [width, height] = [data.readUInt32BE(at + 8), data.readUInt32BE(at + 12)];
+    if (type === 'IHDR') [width, height, bits] = [data.readUInt32BE(at + 8), data.readUInt32BE(at + 12), data[at + 16]];
+    if (type === 'PLTE') colours = size / 3;
     if (type === 'IDAT') idat.push(data.subarray(at + 8, at + 8 + size));
     at += 12 + size;
   }
@@ -71,13 +65,19 @@ function pngNumbers(file) {
     rows.push(row);
     previous = row;
   }
-  return Buffer.concat(rows).toString('hex').replace(/0(.)/g, '$1');
+  return {numbers: Buffer.concat(rows).toString('hex').replace(/0(.)/g, '$1'), bits, colours, width, height};
 }
 
-let nativeRuns = 0;
+// One native run per program and script, shared by every engine and mode.
+const nativeRuns = new Map();
 function native(name, script) {
-  const shot = path.join(outFolder, `native-${++nativeRuns}.png`);
-  const dump = path.join(outFolder, `native-${nativeRuns}.txt`);
+  const key = name + '\n' + script;
+  if (!nativeRuns.has(key)) nativeRuns.set(key, nativeRun(name, script));
+  return nativeRuns.get(key);
+}
+function nativeRun(name, script) {
+  const shot = path.join(outFolder, `native-${nativeRuns.size + 1}.png`);
+  const dump = path.join(outFolder, `native-${nativeRuns.size + 1}.txt`);
   const run = spawnSync(path.join(nativeBuild, name), ['--headless', '--keys', script, '--screenshot', shot,
     '--text-dump', dump], {encoding: 'utf8'});
   return {
@@ -157,18 +157,31 @@ function serve(plain) {
   });
 }
 
-async function openPage(browser, url) {
-  const page = await browser.newPage();
-  page.on('pageerror', (error) => fail('page error: ' + error.message));
-  await page.goto(url);
+// A page of the engine, its module loaded; what it logs as an error fails.
+async function openPage(engine, url, label) {
+  const page = await engine.open(url);
+  await until(page, () => typeof screens === 'object', null, 'the page script');
   await page.evaluate(() => screens.ready);
+  page.label = label;
   return page;
 }
+async function pageErrors(page) {
+  ++checks;
+  const uncaught = await page.evaluate(() => screens.errors.splice(0));
+  for (const error of [...page.errors, ...uncaught]) fail(`${page.label}: ${error}`);
+  page.errors.length = 0;
+}
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const sleep = engines.sleep;
+// Waits for a state of the page. The limit only ends a test that would
+// otherwise hang (a busy machine takes far less); nothing is timed.
 async function until(page, condition, arg, what) {
-  for (const started = Date.now(); Date.now() - started < 60000; await sleep(5)) {
-    if (await page.evaluate(condition, arg)) return;
+  for (const started = Date.now(); Date.now() - started < 300000; await sleep(5)) {
+    try {
+      if (await page.evaluate(condition, arg)) return;
+    } catch (error) {
+      // a document still loading
+    }
   }
   throw new Error('timed out waiting for ' + what);
 }
@@ -176,12 +189,8 @@ const settled = (page) => until(page, () => screens.settled(), null, 'the progra
 const pollsBeyond = (page, n) => until(page, (n) => screens.polls() > n, n, `poll ${n}`);
 
 // Real key presses into the canvas (playwright's key names).
-async function press(page, ...keys) {
-  for (const key of keys) await page.keyboard.press(key);
-}
-async function type(page, text) {
-  await page.keyboard.type(text);
-}
+const press = (page, ...keys) => page.press(...keys);
+const type = (page, text) => page.type(text);
 
 // Keys typed into a running program, step by step; then the canvas against
 // the native run of the key script the page recorded.
@@ -255,7 +264,7 @@ async function hookChecks(page, label) {
   for (const [name, script] of hookRuns) {
     const got = await page.evaluate(([n, s]) => screens.run(n, s), [name, script]);
     const want = native(name, script);
-    expectSame(`${label}: ${name} "${script}"`, got, want, {canvas: !script.includes('F10')});
+    expectSame(`${label}: ${name} "${script}"`, got, want);
   }
 }
 
@@ -275,8 +284,7 @@ async function errorChecks(page, label) {
 }
 
 // Typed for real: every program once, the explorer through all its keys.
-async function typedChecks(page, label) {
-  const enter = (p) => press(p, 'Enter');
+async function typedChecks(page, label, {full}) {
   const waitThen = (...keys) => async (p) => {
     await settled(p);
     await press(p, ...keys);
@@ -288,36 +296,40 @@ async function typedChecks(page, label) {
   };
   const explorerStart = [waitThen('Enter'), waitThen('Enter'), waitThen('Enter'), waitThen('Enter')];
   await typedRun(page, 'mandelbrot_explorer', explorerStart, `${label}: explorer default view`);
-  await typedRun(page, 'mandelbrot_explorer', [...explorerStart,
-    async (p) => {
-      await pollsBeyond(p, 1500);
-      await press(p, 'F5', 'ArrowLeft', 'F7');
-    },
-    async (p) => {
-      await pollsBeyond(p, 8000);
-      await press(p, 'F3', 'F3');
-    },
-    async (p) => {
-      await pollsBeyond(p, 12000);
-      await press(p, 'F4');
-    },
-    async (p) => {
-      await pollsBeyond(p, 16000);
-      await press(p, 'F9');
-    },
-    typeThen('-0.1'), typeThen('0.9'), typeThen('0.2'), waitThen('x'),
-  ], `${label}: explorer F5 F7 mid-pass, F3/F4, F9`);
-  // F10 ends the rendering; the text screen says "Press any key".
-  await page.evaluate(() => screens.start('mandelbrot_explorer'));
-  for (const step of explorerStart) await step(page);
-  await pollsBeyond(page, 3000);
-  await press(page, 'F10');
-  await settled(page);
-  const recorded = await page.evaluate(() => screens.recorded());
-  await press(page, 'Space');
-  const ended = await page.evaluate(() => screens.done);
-  expectSame(`${label}: explorer F10 (typed "${recorded} Space")`, ended,
-      native('mandelbrot_explorer', recorded + ' Space'), {canvas: false});
+  // The explorer through all its keys, where the page is isolated.
+  if (full) {
+    await typedRun(page, 'mandelbrot_explorer', [...explorerStart,
+      async (p) => {
+        await pollsBeyond(p, 1500);
+        await press(p, 'F5', 'ArrowLeft', 'F7');
+      },
+      async (p) => {
+        await pollsBeyond(p, 8000);
+        await press(p, 'F3', 'F3');
+      },
+      async (p) => {
+        await pollsBeyond(p, 12000);
+        await press(p, 'F4');
+      },
+      async (p) => {
+        await pollsBeyond(p, 16000);
+        await press(p, 'F9');
+      },
+      typeThen('-0.1'), typeThen('0.9'), typeThen('0.2'), waitThen('x'),
+    ], `${label}: explorer F5 F7 mid-pass, F3/F4, F9`);
+    // F10 ends the rendering; the text screen says "Press any key".
+    await page.evaluate(() => screens.start('mandelbrot_explorer'));
+    for (const step of explorerStart) await step(page);
+    await pollsBeyond(page, 3000);
+    await press(page, 'F10');
+    await settled(page);
+    const recorded = await page.evaluate(() => screens.recorded());
+    await press(page, 'Space');
+    const ended = await page.evaluate(() => screens.done);
+    // The canvas keeps the last graphics picture, as the screenshot has it.
+    expectSame(`${label}: explorer F10 (typed "${recorded} Space")`, ended,
+        native('mandelbrot_explorer', recorded + ' Space'));
+  }
 
   for (const name of ['mandelbrot_bands', 'mandelbrot_silhouette', 'mandelbrot_edge', 'sine_map_plane',
     'rational_map_plane']) {
@@ -347,14 +359,194 @@ async function typedChecks(page, label) {
   if (after.status !== 1) fail(`${label}: typed run-time error: status ${after.status}`);
 }
 
+// Links: the link follows the session while it runs, and opening it shows
+// the same picture. A key held back to a late poll (a session in which the
+// user looked at the finished picture) comes as fast as the polls reach it:
+// a replay never idles. (Were it to idle, this run would not end before the
+// wait's limit.)
+async function linkChecks(page, label) {
+  await page.evaluate(() => screens.start('mandelbrot_centred'));
+  await settled(page);
+  await type(page, '-0.6');
+  await press(page, 'Enter');
+  await settled(page);
+  const early = await page.evaluate(() => ({link: screens.link(), recorded: screens.recorded()}));
+  ++checks;
+  if (!early.recorded.includes('Enter') || !early.link.includes('#mandelbrot_centred/'))
+    fail(`${label}: mid-run the link is "${early.link}" for the keys "${early.recorded}"`);
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+  // The early link opened: it replays, then the keyboard takes over.
+  await page.goto(early.link);
+  await until(page, () => typeof screens === 'object', null, 'the page script');
+  await page.evaluate(() => screens.ready);
+  await until(page, () => screens.running(), null, 'the link to start');
+  await settled(page);
+  await type(page, '0.2');
+  await press(page, 'Enter');
+  await type(page, '0.3');
+  await press(page, 'Enter');
+  await settled(page);
+  const recorded = await page.evaluate(() => screens.recorded());
+  const shown = await page.evaluate(() => screens.canvas());
+  ++checks;
+  const diff = differing(native('mandelbrot_centred', recorded).screen, shown);
+  if (diff || !recorded.startsWith(early.recorded)) fail(`${label}: the link went on as "${recorded}": ${diff}`);
+  await page.evaluate(() => screens.stop());
+
+  const late = 'Enter Enter Enter Enter @2000000 F10';
+  await page.evaluate((s) => screens.start('mandelbrot_explorer', s), late);
+  await until(page, () => screens.settled() && screens.polls() >= 2000000, null, 'the late key');
+  await press(page, 'Space');
+  const ended = await page.evaluate(() => screens.done);
+  expectSame(`${label}: a link whose last key waits for poll 2000000`, ended,
+      native('mandelbrot_explorer', late + ' Space'));
+}
+
+// The window's keys: Ctrl+P pauses and Ctrl+S saves, and neither reaches
+// the program; Save PNG writes the palette PNG of the screen, numbered; the
+// keys go to the canvas again after a button.
+async function windowKeyChecks(page, label) {
+  await page.evaluate(() => screens.start('julia_filled'));
+  await settled(page);
+  await page.chord('Control', 'p');
+  await until(page, () => document.getElementById('title').textContent.includes('paused'), null, 'the pause');
+  await page.chord('Control', 'p');
+  await page.chord('Control', 's');
+  await until(page, () => screens.lastSaved !== null, null, 'the saved PNG');
+  const first = await page.evaluate(() => screens.lastSaved);
+  await page.evaluate(() => document.getElementById('save').click());
+  const second = await page.evaluate(() => screens.lastSaved);
+  await page.evaluate(() => document.getElementById('pause').click());
+  await page.evaluate(() => document.getElementById('pause').click());
+  const focused = await page.evaluate(() => document.activeElement === document.getElementById('screen'));
+  await press(page, '4');
+  await press(page, 'Enter');
+  await settled(page);
+  const recorded = await page.evaluate(() => screens.recorded());
+  const pixels = await page.evaluate(() => screens.canvas());
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+  ++checks;
+  if (recorded !== '4 Enter' && !/^(@\d+ )?4 Enter$/.test(recorded))
+    fail(`${label}: with Ctrl+P and Ctrl+S between them the program took "${recorded}"`);
+  if (!focused) fail(`${label}: after a button the keys do not go to the canvas`);
+  if (first.name !== 'julia_filled-001.png' || second.name !== 'julia_filled-002.png')
+    fail(`${label}: saved as ${first.name}, then ${second.name}`);
+  // The prompt's screen, as the native screenshot of the keys before it.
+  const saved = pngNumbersOf(Buffer.from(first.bytes));
+  const prompt = native('julia_filled', '').screen;
+  if (saved.bits !== 8 || saved.colours !== 16) fail(`${label}: the saved PNG has ${saved.bits}-bit colour numbers, ` +
+      `${saved.colours} colours`);
+  const diff = differing(prompt, saved.numbers);
+  if (diff) fail(`${label}: the saved PNG: ${diff}`);
+  const want = native('julia_filled', recorded);
+  const canvasDiff = differing(want.screen, pixels);
+  if (canvasDiff) fail(`${label}: julia_filled after the window's keys: ${canvasDiff}`);
+}
+
+// A plain host, loaded again: the service worker makes the page isolated,
+// with threads where the engine has shared memory; offline (Chromium can
+// cut the network) the page still loads and draws.
+async function secondLoadChecks(engine, page, url, label) {
+  const registered = await page.evaluate(() => screens.serviceWorker.then((r) => r &&
+      navigator.serviceWorker.ready.then(() => true)));
+  ++checks;
+  if (!registered) {
+    console.log(`${label}: no service worker here; the page stays on one thread`);
+    return;
+  }
+  await page.goto(url);
+  await until(page, () => typeof screens === 'object', null, 'the page script');
+  await page.evaluate(() => screens.ready);
+  const again = await page.evaluate(() => ({threaded: screens.threaded, isolated: screens.isolated,
+    shared: typeof SharedArrayBuffer === 'function', says: document.getElementById('build').textContent}));
+  console.log(`${label}, second load: "${again.says}"`);
+  if (!again.isolated) fail(`${label}: the second load is not cross-origin isolated`);
+  if (again.threaded !== again.shared) fail(`${label}: second load: threads ${again.threaded}`);
+  const script = hookRuns[1][1];
+  expectSame(`${label}, second load: explorer "${script}"`,
+      await page.evaluate((s) => screens.run('mandelbrot_explorer', s), script), native('mandelbrot_explorer', script));
+  if (engine.name !== 'chromium') return;
+  const context = page.raw.context();
+  await context.setOffline(true);
+  try {
+    await page.goto(url + '#mandelbrot_bands/x');
+    await until(page, () => typeof screens === 'object', null, 'the page script offline');
+    await page.evaluate(() => screens.ready);
+    await until(page, () => screens.settled() && !screens.running(), null, 'the link offline');
+    const pixels = await page.evaluate(() => screens.canvas());
+    ++checks;
+    const diff = differing(native('mandelbrot_bands', 'x').screen, pixels);
+    if (diff) fail(`${label}: offline: ${diff}`);
+  } finally {
+    await context.setOffline(false);
+  }
+  // Offline the fetches fail in the log; they were expected.
+  page.errors.length = 0;
+}
+
+// A phone: 390 x 844 with touch, every program run to its picture by taps
+// on the list and on the on-screen keys alone.
+async function phoneChecks(engine, url) {
+  const label = `${engine.name}, phone`;
+  const page = await engine.open(url, {width: 390, height: 844, touch: true});
+  page.label = label;
+  await until(page, () => typeof screens === 'object', null, 'the page script');
+  await page.evaluate(() => screens.ready);
+  const layout = await page.evaluate(() => {
+    const canvas = document.getElementById('screen').getBoundingClientRect();
+    const keys = [...document.querySelectorAll('#pad button')].map((b) => b.getBoundingClientRect());
+    return {scroll: document.documentElement.scrollWidth, width: innerWidth, canvas: canvas.right,
+      smallest: Math.min(...keys.filter((k) => k.width > 0).map((k) => Math.min(k.width, k.height)))};
+  });
+  ++checks;
+  if (layout.scroll > layout.width) fail(`${label}: the page is ${layout.scroll} px wide in ${layout.width}`);
+  if (layout.canvas > layout.width) fail(`${label}: the canvas ends at ${layout.canvas} px`);
+  if (layout.smallest < 44) fail(`${label}: an on-screen key is ${layout.smallest} px`);
+  const tap = (selector) => page.raw.tap(selector);
+  const key = (k) => async () => {
+    await settled(page);
+    await tap(`#pad button[data-key="${k}"]`);
+  };
+  const any = async () => {
+    await settled(page);
+    await tap('#any-key');
+  };
+  const digits = (text) => [...text].map((c) => key(c === 'e' ? 'E' : c)).concat([key('Enter')]);
+  const runs = [
+    ['mandelbrot_explorer', [key('Enter'), key('Enter'), key('Enter'), any]],
+    ['mandelbrot_bands', []], ['mandelbrot_silhouette', []], ['mandelbrot_edge', []],
+    ['mandelbrot_centred', [...digits('-0.5'), ...digits('0.5'), ...digits('0.25')]],
+    ['sine_map_plane', []], ['rational_map_plane', []],
+    ['julia_bands', digits('2')], ['julia_filled', digits('5')],
+    ['attractor_slides', [any, any]], ['recurrence_orbits', [any]], ['life_grid', [any]],
+  ];
+  for (const [name, steps] of runs) {
+    await tap(`#programs button[data-name="${name}"]`);
+    await until(page, (n) => screens.running() && document.getElementById('name').textContent === n, name,
+        name + ' to start');
+    for (const step of steps) await step();
+    await settled(page);
+    const recorded = await page.evaluate(() => screens.recorded());
+    const pixels = await page.evaluate(() => screens.canvas());
+    ++checks;
+    const diff = differing(native(name, recorded).screen, pixels);
+    if (diff) fail(`${label}: ${name} (tapped "${recorded}"): ${diff}`);
+  }
+  await page.evaluate(() => screens.stop());
+  await pageErrors(page);
+  await page.close();
+}
+
 // Leaving the page, or closing it, in the middle of a drawing leaves no
-// worker behind.
-async function leaveChecks(browser, url, label) {
-  const cdp = await browser.newBrowserCDPSession();
+// worker behind (Chromium can list a page's workers).
+async function leaveChecks(engine, url, label) {
+  const cdp = await engine.browser.newBrowserCDPSession();
   const workers = async () => (await cdp.send('Target.getTargets')).targetInfos
-      .filter((t) => t.type !== 'page' && t.type !== 'browser' && t.url.startsWith(url)).length;
+      .filter((t) => (t.type === 'worker' || t.type === 'shared_worker') && t.url.startsWith(url)).length;
   for (const leave of ['goto', 'close']) {
-    const page = await openPage(browser, url);
+    const page = await openPage(engine, url, label);
     await page.evaluate((s) => { screens.run('mandelbrot_explorer', s); }, '"-0.7436" Enter "0.1318" Enter "1e-5" Enter Enter');
     await pollsBeyond(page, 20000);
     if (leave === 'goto') await page.goto('about:blank');
@@ -368,37 +560,70 @@ async function leaveChecks(browser, url, label) {
   await cdp.detach();
 }
 
+// One engine, on an isolated page and on a plain one.
+async function engineChecks(engine, urls) {
+  for (const plain of [false, true]) {
+    const url = plain ? urls.plain : urls.isolated;
+    const label = `${engine.name}, ${plain ? 'plain' : 'isolated'}`;
+    const page = await openPage(engine, url, label);
+    // Threads wherever the page is isolated and the engine has shared
+    // memory; the page says which build it runs.
+    const build = await page.evaluate(() => ({threaded: screens.threaded, shared: typeof SharedArrayBuffer === 'function',
+      isolated: self.crossOriginIsolated === true, says: document.getElementById('build').textContent}));
+    ++checks;
+    if (build.isolated === plain) fail(`${label}: the page is ${build.isolated ? '' : 'not '}cross-origin isolated`);
+    if (build.threaded !== (build.isolated && build.shared))
+      fail(`${label}: threads ${build.threaded}, isolated ${build.isolated}, shared memory ${build.shared}`);
+    if (!build.says.includes(build.threaded ? 'threads' : 'one thread')) fail(`${label}: the page says "${build.says}"`);
+    if (!plain) console.log(`${label}: "${build.says}"`);
+    await listChecks(page, label);
+    await hookChecks(page, label);
+    await errorChecks(page, label);
+    await typedChecks(page, label, {full: !plain});
+    await linkChecks(page, label);
+    await windowKeyChecks(page, label);
+    await pageErrors(page);
+    if (plain) await secondLoadChecks(engine, page, url, label);
+    await page.close();
+    if (engine.name === 'chromium') await leaveChecks(engine, url, label);
+  }
+  if (engine.name === 'chromium') await phoneChecks(engine, urls.plain);
+}
+
 (async () => {
   const started = Date.now();
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    // This machine's network is closed: nothing to fetch in the background.
-    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-quic'],
-  });
   const servers = [];
+  let tested = 0;
   try {
-    for (const plain of [false, true]) {
-      const {server, url} = await serve(plain);
-      servers.push(server);
-      const label = plain ? 'one thread' : 'threads';
-      const page = await openPage(browser, url);
-      const threaded = await page.evaluate(() => screens.threaded);
-      ++checks;
-      if (threaded === plain) fail(`${label}: the page ${threaded ? 'has' : 'lacks'} threads`);
-      await listChecks(page, label);
-      await hookChecks(page, label);
-      await errorChecks(page, label);
-      if (!plain) await typedChecks(page, label);
-      await page.close();
-      await leaveChecks(browser, url, label);
+    const isolated = await serve(false), plain = await serve(true);
+    servers.push(isolated.server, plain.server);
+    const urls = {isolated: isolated.url, plain: plain.url};
+    for (const name of chosen) {
+      const why = engines.missing(name);
+      if (why) {
+        console.log(`SKIP: ${name}: ${why}; the page tests did not run there`);
+        continue;
+      }
+      const begun = Date.now();
+      const engine = await engines.launch(name);
+      try {
+        await engineChecks(engine, urls);
+      } catch (error) {
+        fail(`${name}: ${error.stack}`);
+      } finally {
+        await engine.close();
+      }
+      ++tested;
+      console.log(`page: ${name} in ${((Date.now() - begun) / 1000).toFixed(1)} s`);
     }
   } catch (error) {
     fail(error.stack);
   } finally {
-    await browser.close();
     for (const server of servers) server.kill();
+  }
+  if (tested === 0) {
+    console.log('SKIP: no browser engine installed; the page tests did not run');
+    process.exit(77);
   }
   const seconds = ((Date.now() - started) / 1000).toFixed(1);
   console.log(`page: ${checks} checks in ${seconds} s`);

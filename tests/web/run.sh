@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # WebAssembly: the programs and the unit tests built for node and run there
 # (the golden frames and the command-line test too), then the web page built
-# and tested in Debian's Chromium. Skips, with a message, what the machine
-# cannot do: no emscripten, no node, no Chromium.
+# and tested in Debian's Chromium, Firefox ESR and WebKitGTK. Skips, with a
+# message, what the machine cannot do: no emscripten, no node, no browser.
 #   tests/web/run.sh NATIVE_BUILD   (the native release build, for the
 #                                    screenshots the page is compared with)
 set -euo pipefail
@@ -27,15 +27,16 @@ echo "== web page build"
 JOBS=$jobs tools/build_web.sh >/dev/null
 echo "== a program added as a folder, in the page's module"
 tests/add_program_test.sh . build/add-program-web --web
-if ! command -v chromium >/dev/null; then
-  echo "SKIP: page tests: no chromium (tools/setup.sh test installs it)"
-  exit 0
-fi
 if ! command -v npm >/dev/null; then
-  echo "SKIP: page tests: no npm for playwright-core (tools/setup.sh test installs it)"
+  echo "SKIP: page tests: no npm for the browser drivers (tools/setup.sh test installs it)"
   exit 0
 fi
-if [[ ! -d tests/web/node_modules/playwright-core ]]; then
+if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/puppeteer-core ]]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
-node tests/web/page_test.js "$native" build/web build/web-test-output
+# Each engine that is missing is skipped with a message (exit status 77:
+# none is installed).
+status=0
+node tests/web/page_test.js "$native" build/web build/web-test-output || status=$?
+if ((status == 77)); then exit 0; fi
+exit $status

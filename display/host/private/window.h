@@ -50,6 +50,7 @@ class Window {
     bool present = false;
     int ask_again_after = 1;
     int hold_ms = 0;
+    int idle_wait_ms = 0;  // an idle poll's wait for the port's events
   };
   Due look(bool screen_changed);
   int pace_hold_ms(Clock::time_point now);

@@ -42,6 +42,9 @@ EM_JS(int, browser_stop_requested, (), {
 EM_JS(void, browser_opened, (const char* title), {
   Module.screen.opened(UTF8ToString(title));
 });
+EM_JS(void, browser_title, (const char* title), {
+  Module.screen.title(UTF8ToString(title));
+});
 // clang-format on
 
 namespace display {
@@ -54,8 +57,9 @@ class BrowserCanvas final : public Port {
 
   // The browser has its turn every few milliseconds while a program runs:
   // short enough for a smooth picture, long enough to cost little; the
-  // screen, when it changed, is shown at each turn.
-  PortCadence cadence() const override { return {8, 0, false}; }
+  // screen, when it changed, is shown at each turn. A program that only
+  // polls for the keyboard waits for the browser's events between polls.
+  PortCadence cadence() const override { return {8, 0, true, true}; }
 
   bool events(PortEvents& events) override {
     browser_yield();
@@ -79,8 +83,9 @@ class BrowserCanvas final : public Port {
   // key): the host keeps the time.
   void tone(int hz, int duration_ms) override { browser_tone(hz, duration_ms); }
 
-  // The page shows the program's name itself.
-  void set_title(const std::string&) override {}
+  // The window's title (the program's name, paused, the pace): the page
+  // shows it beside the canvas.
+  void set_title(const std::string& title) override { browser_title(title.c_str()); }
 
  private:
   void take_events(PortEvents& events) {
@@ -89,11 +94,19 @@ class BrowserCanvas final : public Port {
       const int flags = browser_take_event(code, sizeof code, key, sizeof key);
       if (flags == 0) break;
       events.activity = true;
-      const bool num_lock = flags & 2, control = flags & 4;
-      const KeyString pressed = key_mapping::key_for_scancode(key_mapping::scancode_for_dom_code(code), num_lock);
+      const bool num_lock = flags & 2, control = flags & 4, alt = flags & 8;
+      const int scancode = key_mapping::scancode_for_dom_code(code);
+      // The window's own keys (pause, pace, save, help) never reach the
+      // program; fullscreen is the page's.
+      if (const key_mapping::WindowKey window = key_mapping::window_key(scancode, control, alt);
+          window != key_mapping::WindowKey::none) {
+        if (window != key_mapping::WindowKey::fullscreen) events.window.push_back(window);
+        continue;
+      }
+      const KeyString pressed = key_mapping::key_for_scancode(scancode, num_lock);
       if (!pressed.empty()) {
         events.keys.push_back(pressed);
-      } else if (!control) {
+      } else if (!control && !alt) {
         // One character: the key's text ("Enter", "ArrowUp" and the like
         // name keys that type none).
         const std::string_view text = key;

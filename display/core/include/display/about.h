@@ -14,6 +14,10 @@ struct About {
   // One line each for a list of programs: what it draws, what it takes.
   const char* summary = "";
   const char* keys = "";
+  // The keys a touch screen must offer besides "any key": "number" (digits,
+  // '.', '-', 'E', Backspace and Enter for a number prompt), "function" (F2
+  // to F10 and the arrows), separated by spaces.
+  const char* screen_keys = "";
   // What to know of key scripts for this program, if anything: lines of
   // --help's section on key scripts, each indented by two blanks.
   const char* scripts = "";

@@ -76,6 +76,10 @@ extern volatile std::sig_atomic_t end_requested;
 // script run out where the keyboard takes over).
 void type_keys(const std::deque<KeyString>& keys);
 bool key_typed();
+// Whether keys typed count now: without a script, or once the script has
+// run out where the keyboard takes over from it. Before that the next key
+// comes from the script alone.
+bool keyboard_counts();
 
 // What there is to show now (the graphics screen, or the text screen
 // rendered into `buffer`); the screen counts as shown from then on.

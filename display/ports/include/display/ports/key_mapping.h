@@ -90,8 +90,9 @@ inline KeyString key_for_scancode(int code, bool num_lock) {
 }
 
 // The scancode of a browser key event's `code` (the key's place on the
-// keyboard, whatever the layout), for the keys that key_for_scancode knows;
-// 0 for any other. Browsers name the keys by the same USB usage ids.
+// keyboard, whatever the layout), for the keys that key_for_scancode and
+// window_key know; 0 for any other. Browsers name the keys by the same USB
+// usage ids.
 inline int scancode_for_dom_code(std::string_view code) {
   namespace sc = sdl_scancode;
   struct Named {
@@ -118,6 +119,16 @@ inline int scancode_for_dom_code(std::string_view code) {
       {"NumpadEnter", sc::keypad_enter},
       {"Numpad0", sc::keypad_0},
       {"NumpadDecimal", sc::keypad_period},
+      // The window's own keys, with Control (Pause alone).
+      {"Pause", sc::pause},
+      {"KeyP", sc::letter_p},
+      {"KeyS", sc::letter_s},
+      {"KeyH", sc::letter_h},
+      {"Minus", sc::minus},
+      {"Equal", sc::equals},
+      {"Digit0", sc::digit_0},
+      {"NumpadSubtract", sc::keypad_minus},
+      {"NumpadAdd", sc::keypad_plus},
   };
   for (const Named& n : named)
     if (n.code == code) return n.scancode;

@@ -1,0 +1,54 @@
+// The page's service worker. It serves the page's own files with the two
+// headers that make a page cross-origin isolated, so that a host that
+// cannot send them (most static hosts) still gets the threaded build from
+// the page's next load on; and it keeps every file it served, so that the
+// page works offline once loaded. Files come from the network while there
+// is one (a new build shows at once), else from what was kept.
+'use strict';
+const keep = 'fractal-screens-1';
+const files = ['./', 'index.html', 'page.js', 'screens.js', 'screens.wasm', 'screens-threads.js',
+  'screens-threads.wasm', 'screens-threads.worker.js', 'manifest.webmanifest', 'icons/favicon-32.png',
+  'icons/icon-192.png', 'icons/icon-512.png'];
+
+self.addEventListener('install', (event) => {
+  self.skipWaiting();
+  // What cannot be fetched now is kept when the page first asks for it.
+  event.waitUntil(caches.open(keep).then((cache) => Promise.all(files.map((file) => cache.add(file).catch(() => {})))));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) if (name !== keep) await caches.delete(name);
+    await self.clients.claim();
+  })());
+});
+
+function isolated(response) {
+  // Opaque and error responses cannot be copied with new headers.
+  if (response.type === 'opaque' || response.type === 'error' || response.status === 0) return response;
+  const headers = new Headers(response.headers);
+  headers.set('Cross-Origin-Opener-Policy', 'same-origin');
+  headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
+  return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
+}
+
+async function served(request) {
+  const cache = await caches.open(keep);
+  try {
+    const response = await fetch(request);
+    if (response.ok) await cache.put(request, response.clone());
+    return isolated(response);
+  } catch (error) {
+    // Offline: what was kept; a link (its own address) opens the page.
+    const kept = await cache.match(request, {ignoreSearch: true}) ||
+        (request.mode === 'navigate' ? await cache.match('./') || await cache.match('index.html') : undefined);
+    if (kept) return isolated(kept);
+    return new Response('offline, and not kept: ' + new URL(request.url).pathname, {status: 503});
+  }
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith(served(request));
+});
