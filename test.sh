@@ -6,8 +6,9 @@
 # back end under AddressSanitizer; then the aarch64 cross build, every test
 # run under qemu-user; the Windows cross build, every test run under wine
 # (its window test on a virtual X display); then in WebAssembly under node
-# and in the web page in Chromium, Firefox and WebKit. Every build treats a
-# warning as an error.
+# and in the web page in Chromium, Firefox and WebKit; last, on a minimal
+# Debian 12 root made afresh, the README's first command and the package's
+# install and purge. Every build treats a warning as an error.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh test
@@ -54,3 +55,5 @@ ctest --preset windows -j"$jobs" || status=$?
 tools/wine_run.sh --stop build/windows
 ((status == 0))
 tests/web/run.sh build/release
+echo "== a fresh Debian 12 root (the README's first command; the package installed, run and purged)"
+tests/fresh_root_test.sh build/release

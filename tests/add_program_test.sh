@@ -43,6 +43,7 @@ before=$(cd "$tree" && find . -type f ! -path './programs/*' -exec md5sum {} + |
 # its files and names renamed.
 cp -r "$tree/programs/$from" "$tree/programs/$new"
 for file in "$tree/programs/$new"/*; do
+  [[ -f $file ]] || continue
   sed -i "s/$from/$new/g" "$file"
   [[ $(basename "$file") == $from* ]] && mv "$file" "$tree/programs/$new/${new}${file##*/$from}"
 done
@@ -72,7 +73,9 @@ if [[ $web != --web ]]; then
   DESTDIR=$out/root cmake --install "$build" --prefix /usr >"$out/install.log" 2>&1 ||
     fail "cmake --install failed: $(tail -3 "$out/install.log")"
   [[ -x $out/root/usr/bin/$new ]] || fail "the install has no bin/$new"
-  [[ -f $out/root/usr/share/man/man1/$new.1 ]] || fail "the install has no manual page $new.1"
+  [[ -f $out/root/usr/share/man/man1/$new.1.gz ]] || fail "the install has no manual page $new.1.gz"
+  [[ -f $out/root/usr/share/applications/$new.desktop && -f $out/root/usr/share/icons/hicolor/48x48/apps/$new.png ]] ||
+    fail "the install has no desktop entry or icon for $new"
   "$build/tests/fuzz_key_scripts" "$build" --list | grep -qx "$new" || fail "the fuzz driver does not list $new"
   "$build/tests/fuzz_key_scripts" "$build" --program "$new" --runs 3 --seconds 120 --out "$out/fuzz" \
     >"$out/fuzz.log" 2>&1 || fail "the fuzz driver does not take $new: $(tail -3 "$out/fuzz.log")"

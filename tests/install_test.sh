@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The installed programs: `cmake --install` into a scratch prefix and the
 # Debian package unpacked into a scratch root (dpkg -x, no root needed) hold
-# every program of the build's list and its manual page, and an installed
-# program runs headless to the same picture as the built one.
+# every program of the build's list, their manual pages (compressed, found by `apropos
+# fractal`), desktop entries and icons, and the README with its pictures; an
+# installed program runs headless to the same picture as the built one. The
+# package is as Debian expects it: lintian finds no error and no warning, its
+# programs have the hardening of Debian's own builds.
 # Usage: install_test.sh BUILD_DIR OUTPUT_DIR [EMULATOR...]; in a cross
 # build the programs run through EMULATOR.
 set -u
@@ -33,9 +36,31 @@ check_tree() {
   local root=$1 prefix=$2 name
   for name in $programs; do
     [[ -x $root$prefix/bin/$name ]] || fail "$root: no $prefix/bin/$name"
-    grep -q '^\.SH NAME' "$root$prefix/share/man/man1/$name.1" 2>/dev/null || fail "$root: no manual page $name.1"
+    zcat "$root$prefix/share/man/man1/$name.1.gz" 2>/dev/null | grep -A1 '^\.SH NAME' | grep -q "^$name .*fractal" ||
+      fail "$root: no manual page $name.1.gz with the word fractal in its NAME line"
+    grep -qx "Exec=$name" "$root$prefix/share/applications/$name.desktop" 2>/dev/null &&
+      grep -qx "Icon=$name" "$root$prefix/share/applications/$name.desktop" &&
+      grep -qx "Categories=Graphics;Education;" "$root$prefix/share/applications/$name.desktop" ||
+      fail "$root: no desktop entry $name.desktop running $name with its icon, in Graphics and Education"
+    for size in 48 128 256; do
+      # A PNG's width and height are the big-endian words at bytes 16 and 20.
+      [[ $(od -An -tx1 -j16 -N8 "$root$prefix/share/icons/hicolor/${size}x$size/apps/$name.png" 2>/dev/null | tr -d ' \n') == \
+        "$(printf '%08x%08x' "$size" "$size")" ]] || fail "$root: no $size x $size icon $name.png"
+    done
   done
-  grep -q -- 'headless' "$root$prefix/share/man/man1/$sample.1" || fail "$root: $sample.1 lacks the options of --help"
+  zcat "$root$prefix/share/man/man1/$sample.1.gz" | grep -q -- 'headless' || fail "$root: $sample.1 lacks the options of --help"
+  # The pictures the installed README shows are beside it.
+  local picture doc=$root$prefix/share/doc/fractal-screens
+  for picture in $(grep -o 'docs/gallery/[A-Za-z0-9_.-]*\.\(png\|gif\)' "$doc/README.md" | sort -u); do
+    [[ -s $doc/$picture ]] || fail "$root: the README's $picture is not installed"
+  done
+  # man-db's apropos, on an index of the installed pages alone.
+  if command -v mandb >/dev/null && command -v apropos >/dev/null; then
+    mandb -q -c "$root$prefix/share/man" >/dev/null 2>&1
+    local found
+    found=$(apropos -M "$root$prefix/share/man" fractal 2>/dev/null | wc -l)
+    [[ $found == $(wc -w <<<"$programs") ]] || fail "$root: apropos fractal finds $found pages, not $(wc -w <<<"$programs")"
+  fi
   "${emulator[@]}" "$root$prefix/bin/$sample" --headless --keys '' --screenshot "$root/sample.png" ||
     fail "$root: $sample ended with status $?"
   cmp -s "$root/sample.png" "$out/built-sample.png" || fail "$root: $sample's picture differs from the built one's"
@@ -60,6 +85,30 @@ if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
     check_tree "$out/root" /usr
     depends=$(dpkg-deb -f "$deb" Depends)
     [[ $depends == *libpng16-16* && $depends == *libstdc++6* ]] || fail "package Depends lacks libpng or libstdc++: $depends"
+    grep -q '^License: OFL-1.1' "$out/root/usr/share/doc/fractal-screens/copyright" &&
+      grep -q '^License: Expat' "$out/root/usr/share/doc/fractal-screens/copyright" ||
+      fail "the copyright file does not name the glyphs' licence and the code's"
+    if command -v lintian >/dev/null; then
+      # As root lintian says it would rather not be; that line is no finding.
+      lintian "$deb" 2>&1 | grep -v '^running with root privileges' >"$out/lintian.log" || true
+      grep -q '^[EW]: ' "$out/lintian.log" && fail "lintian: $(grep '^[EW]: ' "$out/lintian.log" | head -10)"
+    else
+      echo "install test: lintian missing, the package not linted"
+    fi
+    # Hardening, where this build has it (dpkg-buildflags): read-only
+    # relocations bound at start in every program, the stack protector
+    # and the fortified calls somewhere among them.
+    if grep -q '^HARDENING_APPLIED:INTERNAL=ON' "$build/CMakeCache.txt" && command -v readelf >/dev/null; then
+      symbols=
+      for name in $programs; do
+        binary=$out/root/usr/bin/$name
+        readelf -lW "$binary" | grep -q GNU_RELRO && readelf -dW "$binary" | grep -q 'BIND_NOW\|FLAGS.*NOW' ||
+          fail "$name: not linked with -z relro -z now"
+        symbols+=$(readelf --dyn-syms -W "$binary" | awk '{ print $8 }')$'\n'
+      done
+      grep -q '^__stack_chk_fail' <<<"$symbols" || fail "no program has the stack protector"
+      grep -q '^__[a-z]*_chk' <<<"${symbols//__stack_chk_fail/}" || fail "no program calls a fortified function"
+    fi
   else
     fail "cpack made no .deb"
   fi

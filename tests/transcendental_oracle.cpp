@@ -5,7 +5,7 @@
 //
 // The test command runs a short draw of random arguments per function;
 // `transcendental_oracle --arguments N` draws N per function (a long run by
-// hand; see the README). `--stride K` takes every K-th entry of the larger
+// hand; see docs/numbers.md). `--stride K` takes every K-th entry of the larger
 // hard-case tables (the sanitizer, software-type and cross builds take fewer).
 #include <cstdint>  // first: mpfr.h declares its intmax_t functions after it
 

@@ -3,7 +3,8 @@
 # the same. Usage: tools/make_man.sh PROGRAM_EXECUTABLE OUTPUT.1 [VERSION]
 #
 # The --help text is read as: a "usage:" line, a paragraph about the program
-# (its first sentence is the page's NAME line), then sections that start
+# (its first sentence is the page's NAME line, where `apropos fractal` finds
+# it), then sections that start
 # with a heading at the left margin ending in ":" (or "):"), shown as they
 # stand, blank for blank.
 set -euo pipefail
@@ -42,7 +43,7 @@ escape <<<"$help" | awk -v name="$(escape <<<"$name")" '
     if (match(summary, /\. /)) summary = substr(summary, 1, RSTART)
     sub(/\.$/, "", summary)
     print ".SH NAME"
-    print name " \\- " summary
+    print name " \\- " summary " (fractal screens)"
     print ".SH SYNOPSIS"
     print ".B " usage
     print ".SH DESCRIPTION"

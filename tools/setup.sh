@@ -5,8 +5,9 @@
 # multiarch libraries, and the Windows build under wine). Installs with apt-get when it can (root, or sudo
 # without a password); otherwise prints the exact commands and fails.
 set -euo pipefail
-build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev)
-test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc dpkg-dev file libmpfr-dev
+# dpkg-dev: dpkg-buildflags, for the hardening of Debian's own builds.
+build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev dpkg-dev)
+test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc file libmpfr-dev lintian man-db mmdebstrap
                emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver clang libfuzzer-14-dev)
 cross_packages=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64 libmpfr-dev:arm64)
 # The Windows build: MinGW-w64's compiler (with std::thread) and wine to run it.

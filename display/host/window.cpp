@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
-#include <thread>
 
 #include "display/core/run.h"
 #include "display/host/png.h"
@@ -57,18 +57,40 @@ Window::Window(std::unique_ptr<Port> port, std::string name, long pace, bool ful
   show_title();
 }
 
-Window::~Window() = default;
+Window::~Window() { idle_.write(); }
+
+void Window::IdleCount::note_start(Clock::time_point now) {
+  if (idle_) return;
+  idle_ = true;
+  since_ = now;
+  write();
+}
+
+void Window::IdleCount::note_wake(Clock::time_point now) {
+  ++wakes_;
+  idle_us_ += std::chrono::duration_cast<std::chrono::microseconds>(now - since_).count();
+  since_ = now;
+}
+
+void Window::IdleCount::write() const {
+  const char* path = std::getenv("FRACTAL_SCREENS_IDLE_REPORT");
+  if (!path || !*path) return;
+  if (std::FILE* file = std::fopen(path, "w")) {
+    std::fprintf(file, "wakes %ld idle_ms %lld\n", wakes_, idle_us_ / 1000);
+    std::fclose(file);
+  }
+}
 
 // The port is looked at about as often as its cadence says (the clock is
 // read at every 64th call only), so that polling and drawing stay cheap.
 //
 // A program that only polls (waiting for a key in a loop of its own)
-// would keep a core busy: once a few thousand calls over a tenth of a
-// second have drawn nothing and met no key or window event, each poll
-// sleeps about a millisecond and looks at the window, until the screen
-// changes or an event comes. Only the time between polls changes: every
-// pixel, every poll and every key stays as it is. A port that must have its
-// turn (a browser) waits for its events there in place of the sleep.
+// would keep a core busy: once a few thousand calls over a second have
+// drawn nothing and met no key or window event, each poll waits for the
+// port's next event, a frame's time at most (a port that must have its
+// turn, a browser, a moment), and takes it, until the screen changes or an
+// event comes. Only the time between polls changes: every pixel, every poll
+// and every key stays as it is.
 //
 // Only a program that waits for the keyboard idles: a replay runs its polls
 // at full speed until the script's last key is taken, so that a key held
@@ -77,7 +99,7 @@ Window::~Window() = default;
 Window::Due Window::look(bool screen_changed) {
   constexpr int calls_between_looks = 64;
   constexpr long quiet_calls_before_idle = 4096;
-  constexpr auto quiet_time_before_idle = std::chrono::milliseconds(100);
+  constexpr auto quiet_time_before_idle = std::chrono::seconds(1);
   calls_ += calls_asked_after_;
   const auto now = Clock::now();
   if (screen_changed) polls_at_last_change_ = core::polls();
@@ -95,12 +117,12 @@ Window::Due Window::look(bool screen_changed) {
   }
   if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle &&
       core::keyboard_counts()) {
+    idle_.note_start(now);
     calls_asked_after_ = 1;
-    if (cadence_.idle_waits) return {false, false, 1, 0, 1};
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    last_events_ = Clock::now();
-    return {true, false, 1};
+    // A port that must have its turn waits a moment; a window up to a frame.
+    return {false, false, 1, 0, cadence_.idle_waits ? 1 : cadence_.present_every_ms};
   }
+  idle_.note_end();
   if (now - last_events_ < std::chrono::milliseconds(cadence_.events_every_ms))
     return {false, false, calls_between_looks};
   last_events_ = now;
@@ -122,7 +144,9 @@ int Window::frame_due(bool screen_changed) {
   }
   if (due.idle_wait_ms > 0) {
     PortEvents events;
-    if (!wait(events, due.idle_wait_ms)) throw core::ProgramEnd{};
+    const bool open = wait(events, due.idle_wait_ms);
+    idle_.note_wake(last_events_);
+    if (!open) throw core::ProgramEnd{};
     check_signal();
     take(events);
   }

@@ -311,22 +311,32 @@ if start error-script --scale 1 --keys '"99999" Enter'; then
   ended 1 5
 fi
 
-# 10. A program that only polls lets the window back end sleep: well under
-# 5% of a core (CPU ticks of 10 ms over 2 s). Keys still come at once, and
-# the session still replays.
-if start idle --scale 1 --record-keys "$out/idle.rec"; then
+# 10. A program that only polls lets the window back end wait: once idle,
+# each poll waits for the window's next event, a frame (16 ms) at most. The
+# back end counts its wake-ups and the idle time (FRACTAL_SCREENS_IDLE_REPORT,
+# first written when idling starts): a wait that did not wait would wake far
+# more often than once a frame, while a busy machine only makes the waits
+# longer. (What idling costs is measured by bench/window_idle.sh.) Keys
+# still come at once, and the session still replays.
+if FRACTAL_SCREENS_IDLE_REPORT=$out/idle.report start idle --scale 1 --record-keys "$out/idle.rec"; then
   reached number && xdotool type 1 && xdotool key Return
-  reached keys && sleep 0.5
-  read -r -a before <"/proc/$pid/stat"
-  sleep 2
-  read -r -a after <"/proc/$pid/stat"
-  ticks=$((after[13] + after[14] - before[13] - before[14]))
-  ((ticks < 10)) || fail "idle: $ticks ticks of CPU in 2 s (over 5% of a core)"
-  echo "idle: $ticks ticks of 10 ms in 2 s" >&2
+  reached keys
+  for ((i = 0; i < 1200; i++)); do
+    [[ -s $out/idle.report ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [[ -s $out/idle.report ]] || fail "idle: the polls never went idle"
+  sleep 1
   xdotool key F5 Up Escape
   shown && shot idle
   "$close_window" "$wid"
   ended 0 5
+  read -r _ wakes _ idle_ms <"$out/idle.report" || true
+  echo "idle: ${wakes:-?} wake-ups in ${idle_ms:-?} ms" >&2
+  # A wake-up a frame, and a few more for the events of the three keys.
+  ((${wakes:-0} > 0 && ${idle_ms:-0} > 0 && wakes <= idle_ms / 16 + 16)) ||
+    fail "idle: ${wakes:-no} wake-ups in ${idle_ms:-no} ms of idling, more than one a frame"
   "$probe" --headless --keys "$(cat "$out/idle.rec")" --screenshot "$out/idle-replay.png" >/dev/null 2>&1 || true
   same "$out/idle.xwd" "$out/idle-replay.png" "idle: the recording replayed headless"
 fi

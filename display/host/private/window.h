@@ -131,6 +131,25 @@ class Window {
   bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false;
   std::string flash_;
   Clock::time_point flash_until_{};
+
+  // How often the idle polls woke, and how long they were idle, for a test
+  // that an idle wait really waits: with FRACTAL_SCREENS_IDLE_REPORT=FILE
+  // the two numbers are written there when an idle stretch begins and when
+  // the window closes.
+  class IdleCount {
+   public:
+    void note_start(Clock::time_point now);
+    void note_wake(Clock::time_point now);
+    void note_end() { idle_ = false; }
+    void write() const;
+
+   private:
+    bool idle_ = false;
+    Clock::time_point since_{};
+    long wakes_ = 0;
+    long long idle_us_ = 0;
+  };
+  IdleCount idle_;
 };
 
 }  // namespace display::detail

@@ -7,7 +7,9 @@
 // sent: while a picture is drawn that is a narrow band, so the window costs
 // little time.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #if defined(HAVE_X11)
 #include <X11/Xlib.h>
@@ -169,7 +171,12 @@ class SdlWindow final : public Port {
     set_title(name_);
     redraw();
 #if defined(HAVE_X11)
-    if (driver == "x11") previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
+    if (driver == "x11") {
+      previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) x_display_ = info.info.x11.display;
+    }
 #endif
     return true;
   }
@@ -186,21 +193,23 @@ class SdlWindow final : public Port {
     return !closed_;
   }
 
-  // Sleeps in short steps rather than in SDL_WaitEventTimeout: while that
-  // waits, every event SDL queues sends a wake-up message to the window over
-  // a second connection, and one that reaches the server after the window is
-  // gone (the program ended right after the key) is a fatal X error.
+  // SDL is asked for its events only when the window's connection says it
+  // has some: a wait that meets none costs a look at the connection and the
+  // time asleep. (One that may not wait at all takes what there is.)
   bool wait(PortEvents& events, int timeout_ms) override {
     faults::KeepState keep;
     const Uint64 until = SDL_GetTicks64() + timeout_ms;
-    while (!closed_) {
+    for (bool woken = timeout_ms <= 0; !closed_;) {
       bool met = false;
-      guarded([&] {
-        SDL_PumpEvents();
-        met = take_events(events);
-      });
-      if (closed_ || met || SDL_GetTicks64() >= until) break;
-      SDL_Delay(5);
+      if (woken) {
+        guarded([&] {
+          SDL_PumpEvents();
+          met = take_events(events);
+        });
+      }
+      const Uint64 now = SDL_GetTicks64();
+      if (closed_ || met || now >= until) break;
+      woken = wait_for_events(static_cast<int>(until - now));
     }
     return !closed_;
   }
@@ -231,6 +240,30 @@ class SdlWindow final : public Port {
   }
 
  private:
+  // Waits until the window's connection has something to read, timeout_ms
+  // at most, and says whether there may be events to take: at once when SDL
+  // or Xlib holds some already (SDL queues some of its own, after a change
+  // to fullscreen say). The connection's socket is watched rather than
+  // SDL_WaitEventTimeout used: while that waits, every event SDL queues
+  // sends a wake-up message to the window over a second connection, and
+  // one that reaches the server after the window is gone (the program ended
+  // right after the key) is a fatal X error. Without X (Wayland) it sleeps
+  // in steps of 5 ms.
+  bool wait_for_events(int timeout_ms) {
+    if (stale_ || SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 0) return true;
+#if defined(HAVE_X11)
+    if (x_display_) {
+      int queued = 0;
+      guarded([&] { queued = XPending(x_display_); });
+      if (closed_ || queued > 0) return true;
+      pollfd connection = {ConnectionNumber(x_display_), POLLIN, 0};
+      return poll(&connection, 1, timeout_ms) != 0;
+    }
+#endif
+    SDL_Delay(static_cast<Uint32>(std::min(timeout_ms, 5)));
+    return true;
+  }
+
   // Runs SDL calls so that a lost display comes back here, and the window
   // counts as gone from then on. The jump skips whatever `work` had made
   // on its way (a file name being saved, at most): the run is ending.
@@ -473,6 +506,7 @@ class SdlWindow final : public Port {
   std::string lost_;  // why the window went away without being closed
 #if defined(HAVE_X11)
   XIOErrorHandler previous_io_error_handler_ = nullptr;
+  ::Display* x_display_ = nullptr;  // the window's connection, watched while waiting
 #endif
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out

@@ -50,8 +50,8 @@ struct PortEvents {
 struct PortCadence {
   int events_every_ms = 1;    // take events at most this often while a program runs
   int present_every_ms = 16;  // show a changed screen at most this often, at a take of events
-  bool idle_sleep = true;     // a program that only polls sleeps between polls (see the host)
-  bool idle_waits = false;    // ... by waiting for the port's events (a port that must have its turn)
+  bool idle_sleep = true;     // a program that only polls waits for events between polls (see the host)
+  bool idle_waits = false;    // ... a moment only (a port that must have its turn)
 };
 
 class Port {
