@@ -12,7 +12,7 @@ build=$(cd "$1" && pwd)
 probe=$2
 out=$3
 
-for tool in Xvfb xdotool xwd compare mogrify; do
+for tool in Xvfb xdotool xwd compare convert mogrify; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed" >&2
     exit 77
@@ -113,8 +113,36 @@ titled() {
   fail "$name: title \"$(title_now)\", expected \"$1\""
   return 1
 }
+# titled_like PATTERN: as titled, the title matched as a shell pattern.
+titled_like() {
+  for ((i = 0; i < 200; i++)); do
+    # shellcheck disable=SC2053
+    [[ $(title_now) == $1 ]] && return 0
+    sleep 0.05
+  done
+  fail "$name: title \"$(title_now)\", expected one like \"$1\""
+  return 1
+}
 shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
-differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# The window draws its own marks (messages, hints) in a box at the bottom
+# right of the screen, never into the program's screen: comparisons of the
+# window with a screenshot leave that corner out (232 x 64 screen pixels at
+# the image's scale); the Linux window test checks the marks themselves.
+unmarked() {  # IMAGE[CROP] OUT: the image without that corner, as a PNG
+  local w h s
+  read -r w h <<<"$(convert "$1" -format '%w %h' info: 2>/dev/null)" || true
+  [[ -n "$w" ]] || { cp /dev/null "$2"; return; }
+  s=$((w / 640))
+  ((s >= 1)) || s=1
+  convert "$1" -fill black -stroke none \
+    -draw "rectangle $((w - 232 * s)),$((h - 64 * s)) $((w - 1)),$((h - 1))" "png:$2" 2>/dev/null || cp /dev/null "$2"
+}
+# differing A B: how many pixels of the two images (or crops, IMAGE[WxH+X+Y]) differ.
+differing() {
+  unmarked "$1" "$out/.unmarked-a.png"
+  unmarked "$2" "$out/.unmarked-b.png"
+  compare -metric AE "$out/.unmarked-a.png" "$out/.unmarked-b.png" null: 2>&1 || true
+}
 same() {
   local count
   count=$(differing "$1" "$2")
@@ -217,7 +245,8 @@ if start save mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1; then
   done
   [[ $(differing "$out/help.xwd" "$out/explorer.png") != 0 ]] || fail "save: Ctrl+H showed nothing"
   xdotool key ctrl+s
-  titled "mandelbrot_explorer - saved mandelbrot_explorer-001.png"
+  # The message names the saved file by its full path, in the system's spelling.
+  titled_like "mandelbrot_explorer - saved *[/\\\\]save[/\\\\]mandelbrot_explorer-001.png"
   xdotool key ctrl+h
   shows save "$out/explorer.png"
   same "$out/save/mandelbrot_explorer-001.png" "$out/explorer.png" "save: the saved picture"
@@ -232,7 +261,7 @@ if start save mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1; then
   sleep 0.5
   xdotool key space
   ended 0 5
-  [[ $(tr -d '\r' <"$out/save.err") == "mandelbrot_explorer: saved the screen as mandelbrot_explorer-001.png" ]] ||
+  [[ $(tr -d '\r' <"$out/save.err") == "mandelbrot_explorer: saved the screen as "*[/\\]save[/\\]mandelbrot_explorer-001.png ]] ||
     fail "save: stderr: $(cat "$out/save.err")"
 fi
 
