@@ -120,7 +120,7 @@ Window::Due Window::look(bool screen_changed) {
     idle_.note_start(now);
     calls_asked_after_ = 1;
     // A port that must have its turn waits a moment; a window up to a frame.
-    return {false, false, 1, 0, cadence_.idle_waits ? 1 : cadence_.present_every_ms};
+    return {false, false, 1, 0, cadence_.idle_waits ? 1 : quiet_wait_ms()};
   }
   idle_.note_end();
   if (now - last_events_ < std::chrono::milliseconds(cadence_.events_every_ms))
@@ -128,6 +128,17 @@ Window::Due Window::look(bool screen_changed) {
   last_events_ = now;
   return {true, screen_changed && now - last_present_ >= std::chrono::milliseconds(cadence_.present_every_ms),
           calls_between_looks};
+}
+
+// How long an idle window waits for its next event: a frame while a mark
+// changes with time (the first hint, a message, the blinking cursor), else
+// longer, so that an idle program wakes some ten times a second instead of
+// once a frame. Events end the wait at once, whatever its length.
+int Window::quiet_wait_ms() const {
+  constexpr int quiet_wait_ms = 100;
+  const bool timed_mark = !flash_.empty() || Clock::now() - opened_ < std::chrono::milliseconds(host::first_hint_ms) ||
+                          core::waiting() == core::Waiting::number;
+  return timed_mark ? cadence_.present_every_ms : std::max(quiet_wait_ms, cadence_.present_every_ms);
 }
 
 int Window::frame_due(bool screen_changed) {
@@ -262,7 +273,7 @@ void Window::wait_for_typed() {
   present_now();
   while (!core::key_typed()) {
     PortEvents events;
-    if (!wait(events, 16)) throw core::ProgramEnd{};
+    if (!wait(events, cadence_.idle_waits ? 16 : quiet_wait_ms())) throw core::ProgramEnd{};
     check_signal();
     take(events);
     keys_wanted();

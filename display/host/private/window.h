@@ -67,6 +67,7 @@ class Window {
     int idle_wait_ms = 0;  // an idle poll's wait for the port's events
   };
   Due look(bool screen_changed);
+  int quiet_wait_ms() const;
   int pace_hold_ms(Clock::time_point now);
   // Takes what the port handed over: the window's own keys acted on, the
   // program's keys handed to the core.
