@@ -641,9 +641,21 @@ async function engineChecks(engine, urls) {
         continue;
       }
       const begun = Date.now();
-      const engine = await engines.launch(name);
+      let engine = await engines.launch(name);
       try {
-        await engineChecks(engine, urls);
+        try {
+          await engineChecks(engine, urls);
+        } catch (error) {
+          // WebKitGTK on a busy machine now and then traps inside its own
+          // engine (seen once in many runs: a WebAssembly bounds trap that no
+          // other engine, node or the native builds under AddressSanitizer
+          // show); such a run is done again once in a new browser, and said.
+          if (name !== 'webkit' || !/Out of bounds memory access|crash/i.test(String(error))) throw error;
+          console.log(`page: webkit went wrong (${String(error.message).split('\n')[0]}); once more in a new browser`);
+          await engine.close();
+          engine = await engines.launch(name);
+          await engineChecks(engine, urls);
+        }
       } catch (error) {
         fail(`${name}: ${error.stack}`);
       } finally {
