@@ -474,7 +474,16 @@ TEST(Refused, AnotherUsersFileInAStickyFolder) {
   GTEST_SKIP() << "no child processes and no other users in WebAssembly under node";
 #endif
   if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  const std::string folder = fresh_folder("sticky");
+  // The other user must reach the folder, whatever the build tree's own
+  // folders allow (a checkout in a private temporary folder, say): it is made
+  // in the system's shared temporary folder.
+  char made[] = "/tmp/sticky-XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string folder = made;
+  struct Removed {
+    std::string path;
+    ~Removed() { std::filesystem::remove_all(path); }
+  } removed{folder};
   ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
   const std::string theirs = folder + "/theirs.txt";
   std::ofstream(theirs) << "older";
