@@ -94,9 +94,9 @@ void bare_single_point(benchmark::State& state, const ViewData& data) {
   count_rates(state, data, 1);
 }
 
-class Summing final : public mandelbrot_explorer::PointSink {
+class Summing {
  public:
-  bool take(int, int colour) override {
+  bool take(int, int colour) {
     sum += colour;
     return true;
   }

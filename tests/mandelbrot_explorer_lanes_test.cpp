@@ -80,8 +80,9 @@ TEST(LanesCases, EscapesAtEveryKShowEveryColour) {
 
 // Centre 1e77, D = 5e76, pass 0: the first ten blocks escape at step 1;
 // from block 10 on, |z|^2 after step 1 leaves the double range. The lanes
-// take blocks 0 to 7 at once and the next ones as these finish: the fault
-// comes up while other points are under way.
+// take the first blocks at once (0 to 7 with the x87, 0 and 1 with the
+// software type) and the next ones as these finish: the fault comes up while
+// other points are under way.
 TEST(LaneFault, StopsAtTheSamePointWithTheSameMessage) {
   const std::string keys = typed_answers({"1e77", "0", "5e76"}) + " Enter";
   const Outcome expected = point_by_point(keys);

@@ -153,7 +153,9 @@ SoftExtended round_and_pack(bool negative, int exponent, u64 significand, u64 re
   return make(negative, static_cast<unsigned>(n.exponent), n.significand);
 }
 
-SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract) {
+namespace {
+
+SoftExtended add_in_full(SoftExtended a, SoftExtended b, bool subtract) {
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool sa = negative_of(a), sb = negative_of(b) != subtract;
   if (is_infinity(a) || is_infinity(b)) {
@@ -169,7 +171,7 @@ SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract) {
   return rounded_in_full(SoftExtended::exact_sum(normalized(a), normalized(subtract ? -b : b)));
 }
 
-SoftExtended multiply_slow(SoftExtended a, SoftExtended b) {
+SoftExtended multiply_in_full(SoftExtended a, SoftExtended b) {
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool negative = negative_of(a) != negative_of(b);
   if (is_infinity(a) || is_infinity(b)) {
@@ -183,7 +185,7 @@ SoftExtended multiply_slow(SoftExtended a, SoftExtended b) {
   return rounded_in_full(SoftExtended::exact_product(normalized(a), normalized(b)));
 }
 
-SoftExtended divide_slow(SoftExtended a, SoftExtended b) {
+SoftExtended divide_in_full(SoftExtended a, SoftExtended b) {
   if (is_nan(a) || is_nan(b)) return nan_result(a, b);
   const bool negative = negative_of(a) != negative_of(b);
   if (is_infinity(a)) {
@@ -204,6 +206,30 @@ SoftExtended divide_slow(SoftExtended a, SoftExtended b) {
   }
   if (is_zero(a)) return zero(negative);
   return rounded_in_full(SoftExtended::exact_quotient(normalized(a), normalized(b)));
+}
+
+// The words of a result: its significand, its code into `code`.
+u64 words(SoftExtended x, u64& code) {
+  code = x.code;
+  return x.significand;
+}
+
+}  // namespace
+
+u64 add_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, bool subtract, u64& code) {
+  return words(add_in_full(SoftExtended::from_words(a_significand, a_code),
+                           SoftExtended::from_words(b_significand, b_code), subtract),
+               code);
+}
+u64 multiply_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, u64& code) {
+  return words(multiply_in_full(SoftExtended::from_words(a_significand, a_code),
+                                SoftExtended::from_words(b_significand, b_code)),
+               code);
+}
+u64 divide_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, u64& code) {
+  return words(
+      divide_in_full(SoftExtended::from_words(a_significand, a_code), SoftExtended::from_words(b_significand, b_code)),
+      code);
 }
 
 SoftExtended sqrt_of(SoftExtended a) {
@@ -262,7 +288,8 @@ SoftExtended sqrt_of(SoftExtended a) {
   return round_and_pack(false, (k >> 1) + ext_bias, q, rest);
 }
 
-double to_double_slow(SoftExtended a) {
+double to_double_slow(u64 significand, u64 code) {
+  const SoftExtended a = SoftExtended::from_words(significand, code);
   const u64 sign = negative_of(a) ? top_bit : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
@@ -276,7 +303,8 @@ double to_double_slow(SoftExtended a) {
   return std::bit_cast<double>(sign | (static_cast<u64>(n.exponent) << 52) | (n.significand & ((1ull << 52) - 1)));
 }
 
-float to_float_slow(SoftExtended a) {
+float to_float_slow(u64 significand, u64 code) {
+  const SoftExtended a = SoftExtended::from_words(significand, code);
   const std::uint32_t sign = negative_of(a) ? 0x80000000u : 0;
   if (is_nan(a)) {
     if (is_signalling(a)) raise(invalid);
@@ -320,7 +348,9 @@ SoftExtended from_float_slow(float f) {
   return make(negative, static_cast<unsigned>(integer_exponent - float_denormal_scale - shift), fraction << shift);
 }
 
-int compare_slow(SoftExtended a, SoftExtended b, bool signalling) {
+int compare_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, bool signalling) {
+  const SoftExtended a = SoftExtended::from_words(a_significand, a_code);
+  const SoftExtended b = SoftExtended::from_words(b_significand, b_code);
   if (is_nan(a) || is_nan(b)) {
     if (signalling || is_signalling(a) || is_signalling(b)) raise(invalid);
     return 2;

@@ -17,16 +17,6 @@ bool same_view(const View& a, const View& b) {
          a.MAX == b.MAX;
 }
 
-namespace {
-
-// Where a point's colour computation begins: c for the pixel, and whether
-// the bulb or the cardioid test (boundary points count as inside) settles
-// it without the iteration, for the two largest interior regions.
-struct PointStart {
-  double cx, cy;
-  bool inside;
-};
-
 PointStart point_start(const View& view, double px, double py) {
   const double XC = view.XC, YC = view.YC, D = view.D, H = view.H;
   const double cx = static_cast<double>((ext{D} * (ext{px} - 384)) / 256 + XC);
@@ -41,13 +31,10 @@ PointStart point_start(const View& view, double px, double py) {
   return {cx, cy, false};
 }
 
-// A point is coloured only when it escapes at a k below floor(MAX / 2).
 int colour_for_count(std::int16_t MAX, int k) {
   if (floor_of(to_ext(MAX) / 2) > k) return k % 15 + 1;
   return 0;
 }
-
-}  // namespace
 
 // The iteration starts from z = c and stops when |z|^2 > 128.
 int point_colour(const View& view, double px, double py) {
@@ -67,67 +54,6 @@ int point_colour(const View& view, double px, double py) {
     if (r > 128) break;
   }
   return colour_for_count(view.MAX, k);
-}
-
-// The loop of point_colour, rotated so that the squares of zx and zy serve
-// both the escape test after one step and the next step, as the same
-// extended products: a lane holds z after k steps, tests it, and only then
-// takes step k + 1. A lane whose point is done takes the next point of the
-// run; a lane left without one iterates zero, which raises nothing.
-void colour_in_lanes(const View& view, const Grid& grid, int first, int last, PointSink& sink) {
-  const int limit = view.MAX;
-  int index[lanes], k[lanes];
-  double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
-  int next = first, busy = 0;
-  bool stopped = false;
-
-  // Gives lane l the next point that needs the loop, after its step 1;
-  // points settled without it go to the sink at once. False when no point
-  // is left (or the sink ended the run).
-  const auto load = [&](int l) {
-    while (next < last && !stopped) {
-      const int i = next++;
-      const PointStart start = point_start(view, grid.px(i % grid.columns), grid.py(i / grid.columns));
-      if (start.inside || limit < 1) {
-        stopped = !sink.take(i, start.inside ? 0 : colour_for_count(view.MAX, 1));
-        continue;
-      }
-      index[l] = i;
-      k[l] = 1;
-      cx[l] = start.cx;
-      cy[l] = start.cy;
-      zx[l] = static_cast<double>((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
-      zy[l] = static_cast<double>((ext{cx[l]} * 2) * cy[l] + cy[l]);
-      return true;
-    }
-    index[l] = -1;
-    k[l] = limit + 1;  // counts up from past the limit: never meets it
-    cx[l] = cy[l] = zx[l] = zy[l] = 0;
-    return false;
-  };
-
-  for (int l = 0; l < lanes; ++l) busy += load(l);
-  while (busy > 0 && !stopped) {
-#pragma GCC unroll 8
-    for (int l = 0; l < lanes; ++l) {
-      const ext x = zx[l], y = zy[l];
-      const ext sx = x * x;
-      const ext sy = y * y;
-      const double r = static_cast<double>(sx + sy);
-      const bool escaped = r > 128;
-      if (escaped | (k[l] == limit)) [[unlikely]] {
-        if (index[l] >= 0) {
-          if (!sink.take(index[l], colour_for_count(view.MAX, escaped ? k[l] : limit + 1))) return;
-          if (!load(l)) --busy;
-          if (stopped) return;
-          continue;
-        }
-      }
-      zx[l] = static_cast<double>((sx - sy) + cx[l]);
-      zy[l] = static_cast<double>((x * 2) * y + cy[l]);
-      ++k[l];
-    }
-  }
 }
 
 }  // namespace mandelbrot_explorer

@@ -5,6 +5,7 @@
 // same colour in a fraction of the time.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 #include "display/screen.h"
@@ -32,22 +33,37 @@ struct Grid {
   int points() const { return columns * rows; }
 };
 
-// How many points colour_in_lanes iterates together. One point's step is a
-// chain of dependent operations, each waiting for the one before; the
-// floating-point unit fills those waits with the other lanes' steps. On a
-// deep view 6 and 8 lanes measured fastest, 4.2 to 4.5 times one point at a
-// time; 4 lanes gave 3.6 times, 10 less than 8.
-inline constexpr int lanes = 8;
+// Where a point's colour computation begins: c for the pixel, and whether
+// the bulb or the cardioid test (boundary points count as inside) settles
+// it without the iteration, for the two largest interior regions.
+struct PointStart {
+  double cx, cy;
+  bool inside;
+};
+PointStart point_start(const View& view, double px, double py);
+
+// The colour of a point that escaped after k steps (MAX + 1: never): a point
+// is coloured only when it escapes at a k below floor(MAX / 2).
+int colour_for_count(std::int16_t MAX, int k);
+
+// How many points colour_in_lanes iterates together. With the x87, one
+// point's step is a chain of dependent operations, each waiting for the one
+// before, and the floating-point unit fills those waits with the other lanes'
+// steps: on a deep view 6 and 8 lanes measured fastest, 4.2 to 4.5 times one
+// point at a time; 4 lanes gave 3.6 times, 10 less than 8. The software
+// type's step is a long run of integer instructions with room of its own for
+// a second lane: 2 lanes measured fastest natively and in WebAssembly, where
+// 8 ran 1.8 times slower (the engines' registers run out).
+inline constexpr int lanes = display::ext_in_software ? 2 : 8;
 
 // Takes the colours of a run's points as colour_in_lanes finishes them, in
-// no fixed order.
-class PointSink {
- public:
-  // Returns false to end the run there.
-  virtual bool take(int index, int colour) = 0;
-
- protected:
-  ~PointSink() = default;
+// no fixed order: take(index, colour) returns false to end the run there.
+// The sink is a type of the caller's, not a virtual call: on WebAssembly a
+// call the compiler cannot follow may unwind the stack to the browser, and
+// the whole loop would be rewritten to allow for it (1.1 to 1.3 times slower).
+template <class Sink>
+concept PointSink = requires(Sink& sink, int index, int colour) {
+  { sink.take(index, colour) } -> std::convertible_to<bool>;
 };
 
 // Colours the points first to last - 1 of the grid, each with the colour
@@ -55,6 +71,68 @@ class PointSink {
 // values, rounded to double at the same places. The lanes share the
 // floating-point status flags: they come up as the points' own computations
 // raise them, all together.
-void colour_in_lanes(const View& view, const Grid& grid, int first, int last, PointSink& sink);
+//
+// The loop of point_colour, rotated so that the squares of zx and zy serve
+// both the escape test after one step and the next step, as the same
+// extended products: a lane holds z after k steps, tests it, and only then
+// takes step k + 1. A lane whose point is done takes the next point of the
+// run; a lane left without one iterates zero, which raises nothing.
+template <PointSink Sink>
+void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Sink& sink) {
+  using display::ext;
+  const int limit = view.MAX;
+  int index[lanes], k[lanes];
+  double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
+  int next = first, busy = 0;
+  bool stopped = false;
+
+  // Gives lane l the next point that needs the loop, after its step 1;
+  // points settled without it go to the sink at once. False when no point
+  // is left (or the sink ended the run).
+  const auto load = [&](int l) {
+    while (next < last && !stopped) {
+      const int i = next++;
+      const PointStart start = point_start(view, grid.px(i % grid.columns), grid.py(i / grid.columns));
+      if (start.inside || limit < 1) {
+        stopped = !sink.take(i, start.inside ? 0 : colour_for_count(view.MAX, 1));
+        continue;
+      }
+      index[l] = i;
+      k[l] = 1;
+      cx[l] = start.cx;
+      cy[l] = start.cy;
+      zx[l] = static_cast<double>((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
+      zy[l] = static_cast<double>((ext{cx[l]} * 2) * cy[l] + cy[l]);
+      return true;
+    }
+    index[l] = -1;
+    k[l] = limit + 1;  // counts up from past the limit: never meets it
+    cx[l] = cy[l] = zx[l] = zy[l] = 0;
+    return false;
+  };
+
+  for (int l = 0; l < lanes; ++l) busy += load(l);
+  while (busy > 0 && !stopped) {
+#pragma GCC unroll 8
+    for (int l = 0; l < lanes; ++l) {
+      const ext x = zx[l], y = zy[l];
+      const ext sx = x * x;
+      const ext sy = y * y;
+      const double r = static_cast<double>(sx + sy);
+      const bool escaped = r > 128;
+      if (escaped | (k[l] == limit)) [[unlikely]] {
+        if (index[l] >= 0) {
+          if (!sink.take(index[l], colour_for_count(view.MAX, escaped ? k[l] : limit + 1))) return;
+          if (!load(l)) --busy;
+          if (stopped) return;
+          continue;
+        }
+      }
+      zx[l] = static_cast<double>((sx - sy) + cx[l]);
+      zy[l] = static_cast<double>((x * 2) * y + cy[l]);
+      ++k[l];
+    }
+  }
+}
 
 }  // namespace mandelbrot_explorer

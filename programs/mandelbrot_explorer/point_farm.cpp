@@ -33,14 +33,14 @@ int colour_at(const View& view, const Grid& grid, int index) {
 // raised none; once one is up, the lanes stop and every point not passed on
 // yet is left to the one-by-one loop.
 template <class Deliver, class Wanted>
-class InOrder final : public PointSink {
+class InOrder {
  public:
   InOrder(int first, int last, std::vector<std::int16_t>& colours, Deliver& deliver, Wanted& wanted)
       : first_(first), last_(last), next_(first), colours_(colours), deliver_(deliver), wanted_(wanted) {
     colours_.assign(last - first, -1);
   }
 
-  bool take(int index, int colour) override {
+  bool take(int index, int colour) {
     if (!wanted_()) {
       ended_ = true;
       return false;

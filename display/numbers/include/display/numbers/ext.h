@@ -25,6 +25,7 @@ namespace display {
 #if DISPLAY_SOFTWARE_EXT
 
 using ext = SoftExtended;
+inline constexpr bool ext_in_software = true;
 
 inline Bits80 bits_of(ext x) { return x.bits(); }
 inline ext ext_from_bits(Bits80 b) { return SoftExtended::from_bits(b); }
@@ -32,6 +33,7 @@ inline ext ext_from_bits(Bits80 b) { return SoftExtended::from_bits(b); }
 #else
 
 using ext = long double;
+inline constexpr bool ext_in_software = false;
 static_assert(LDBL_MANT_DIG == 64, "ext must be the 80-bit extended format");
 
 inline Bits80 bits_of(ext x) {

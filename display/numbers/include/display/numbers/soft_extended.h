@@ -70,13 +70,17 @@ using u64 = std::uint64_t;
 // limits, `rest` the bits below it (top bit the half, any other bit sticky).
 SoftExtended round_and_pack(bool negative, int exponent, u64 significand, u64 rest);
 
-// The operations in full, for any operands.
-SoftExtended add_slow(SoftExtended a, SoftExtended b, bool subtract);
-SoftExtended multiply_slow(SoftExtended a, SoftExtended b);
-SoftExtended divide_slow(SoftExtended a, SoftExtended b);
+// The operations in full, for any operands. Those the inlined paths fall
+// back on take each value as its two words (significand, sign and code) and
+// give a result's significand back with its code in `code`: on WebAssembly a
+// value passed or returned whole goes through memory, and so would the
+// inlined path's own values and results, slow path taken or not.
+u64 add_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, bool subtract, u64& code);
+u64 multiply_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, u64& code);
+u64 divide_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, u64& code);
 SoftExtended sqrt_of(SoftExtended a);
-double to_double_slow(SoftExtended a);
-float to_float_slow(SoftExtended a);
+double to_double_slow(u64 significand, u64 code);
+float to_float_slow(u64 significand, u64 code);
 SoftExtended from_double_slow(double d);
 SoftExtended from_float_slow(float f);
 enum class Rounding { nearest, toward_zero, down };
@@ -89,7 +93,7 @@ std::int64_t to_integer(SoftExtended a);
 SoftExtended scale(SoftExtended a, int n);
 
 // Comparisons with a NaN or an infinity: -1, 0, 1, or 2 for unordered.
-int compare_slow(SoftExtended a, SoftExtended b, bool signalling);
+int compare_slow(u64 a_significand, u64 a_code, u64 b_significand, u64 b_code, bool signalling);
 
 }  // namespace soft
 
@@ -149,6 +153,13 @@ class SoftExtended {
       *this = soft::from_float_slow(value);
     }
   }
+  // A value from its two words, as the class keeps them.
+  static constexpr SoftExtended from_words(std::uint64_t significand, std::uint64_t code) {
+    SoftExtended x;
+    x.significand = significand;
+    x.code = code;
+    return x;
+  }
   static constexpr SoftExtended from_bits(Bits80 bits) {
     const std::uint32_t e = bits.sign_exponent & ext_special_exponent;
     SoftExtended x;
@@ -181,7 +192,7 @@ class SoftExtended {
           (code & sign_bit) + (static_cast<std::uint64_t>(e - (normal_offset + ext_bias - (double_bias - 1))) << 52) +
           fraction);
     }
-    return soft::to_double_slow(*this);
+    return soft::to_double_slow(significand, code);
   }
   [[gnu::always_inline]] explicit operator float() const {
     const std::uint32_t e = exponent_code(code);
@@ -193,7 +204,7 @@ class SoftExtended {
                                   ((e - (normal_offset + ext_bias - (float_bias - 1))) << 23) +
                                   static_cast<std::uint32_t>(fraction));
     }
-    return soft::to_float_slow(*this);
+    return soft::to_float_slow(significand, code);
   }
 
   [[gnu::always_inline]] SoftExtended operator-() const {
@@ -212,12 +223,12 @@ class SoftExtended {
       const std::uint64_t c = a.code + b.code - (normal_offset + ext_bias);
       if (normal(c)) [[likely]]
         return with_code(a.significand, c);
-      return soft::multiply_slow(a, b);
+      return multiplied_in_full(a, b);
     }
     const Exact r = exact_product(a, b);
     if (normal(r.code)) [[likely]]
       return rounded(r);
-    return soft::multiply_slow(a, b);
+    return multiplied_in_full(a, b);
   }
   [[gnu::always_inline]] friend SoftExtended operator/(SoftExtended a, SoftExtended b) {
     // By a normal power of two written in the code (x / 256): exact as well.
@@ -226,7 +237,7 @@ class SoftExtended {
           ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + ext_bias);
       if (normal(c)) [[likely]]
         return with_code(a.significand, c);
-      return soft::divide_slow(a, b);
+      return divided_in_full(a, b);
     }
     const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
     if (ea - (normal_offset + 1) < 0x7ffe && eb - (normal_offset + 1) < 0x7ffe) {
@@ -234,7 +245,7 @@ class SoftExtended {
       if (normal(r.code)) [[likely]]
         return rounded(r);
     }
-    return soft::divide_slow(a, b);
+    return divided_in_full(a, b);
   }
   SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
   SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
@@ -272,6 +283,21 @@ class SoftExtended {
     x.code = c;
     return x;
   }
+  [[gnu::always_inline]] static SoftExtended added_in_full(SoftExtended a, SoftExtended b, bool subtract) {
+    std::uint64_t c;
+    const std::uint64_t m = soft::add_slow(a.significand, a.code, b.significand, b.code, subtract, c);
+    return with_code(m, c);
+  }
+  [[gnu::always_inline]] static SoftExtended multiplied_in_full(SoftExtended a, SoftExtended b) {
+    std::uint64_t c;
+    const std::uint64_t m = soft::multiply_slow(a.significand, a.code, b.significand, b.code, c);
+    return with_code(m, c);
+  }
+  [[gnu::always_inline]] static SoftExtended divided_in_full(SoftExtended a, SoftExtended b) {
+    std::uint64_t c;
+    const std::uint64_t m = soft::divide_slow(a.significand, a.code, b.significand, b.code, c);
+    return with_code(m, c);
+  }
   // Rounds a normal result to nearest even: up when rest is above half, a
   // tie with an odd significand counting as above.
   [[gnu::always_inline]] static SoftExtended rounded(Exact r) {
@@ -287,7 +313,8 @@ class SoftExtended {
   // raise invalid for any NaN, the others for signalling NaNs only.
   [[gnu::always_inline]] static int compare(SoftExtended a, SoftExtended b, bool signalling) {
     const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
-    if (ea == special || eb == special) return soft::compare_slow(a, b, signalling);
+    if (ea == special || eb == special)
+      return soft::compare_slow(a.significand, a.code, b.significand, b.code, signalling);
     const bool na = a.negative(), nb = b.negative();
     const bool za = a.significand == 0, zb = b.significand == 0;
     if (za && zb) return 0;
@@ -300,7 +327,7 @@ class SoftExtended {
     const Exact r = exact_sum(a, subtract ? -b : b);
     if (normal(r.code)) [[likely]]
       return rounded(r);
-    return soft::add_slow(a, b, subtract);
+    return added_in_full(a, b, subtract);
   }
 
  public:
