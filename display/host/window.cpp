@@ -85,11 +85,11 @@ void Window::IdleCount::write() const {
 // read at every 64th call only), so that polling and drawing stay cheap.
 //
 // A program that only polls (waiting for a key in a loop of its own)
-// would keep a core busy: once a few thousand calls over a second have
-// drawn nothing and met no key or window event, each poll waits for the
-// port's next event, a frame's time at most (a port that must have its
-// turn, a browser, a moment), and takes it, until the screen changes or an
-// event comes. Only the time between polls changes: every pixel, every poll
+// would keep a core busy: once a few thousand calls over a second (a
+// browser: a tenth of one) have drawn nothing and met no key or window
+// event, each poll waits for the port's next event, a frame's time at most
+// (a port that must have its turn, a browser, a moment), and takes it, until
+// the screen changes or an event comes. Only the time between polls changes: every pixel, every poll
 // and every key stays as it is.
 //
 // Only a program that waits for the keyboard idles: a replay runs its polls
@@ -99,7 +99,7 @@ void Window::IdleCount::write() const {
 Window::Due Window::look(bool screen_changed) {
   constexpr int calls_between_looks = 64;
   constexpr long quiet_calls_before_idle = 4096;
-  constexpr auto quiet_time_before_idle = std::chrono::seconds(1);
+  const auto quiet_time_before_idle = std::chrono::milliseconds(cadence_.quiet_ms_before_idle);
   calls_ += calls_asked_after_;
   const auto now = Clock::now();
   if (screen_changed) polls_at_last_change_ = core::polls();

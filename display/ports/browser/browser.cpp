@@ -68,8 +68,10 @@ class BrowserCanvas final : public Port {
   // The browser has its turn every few milliseconds while a program runs:
   // short enough for a smooth picture, long enough to cost little; the
   // screen, when it changed, is shown at each turn. A program that only
-  // polls for the keyboard waits for the browser's events between polls.
-  PortCadence cadence() const override { return {8, 0, true, true}; }
+  // polls for the keyboard waits for the browser's events between polls,
+  // a moment each, from a tenth of a second on: every poll the program makes
+  // before it idles is one that a link of the session replays.
+  PortCadence cadence() const override { return {8, 0, true, true, 100}; }
 
   bool events(PortEvents& events) override {
     browser_yield();

@@ -48,10 +48,11 @@ struct PortEvents {
 // How often the host looks at a port: a browser must be given its turn
 // less often than a desktop window can take its events.
 struct PortCadence {
-  int events_every_ms = 1;    // take events at most this often while a program runs
-  int present_every_ms = 16;  // show a changed screen at most this often, at a take of events
-  bool idle_sleep = true;     // a program that only polls waits for events between polls (see the host)
-  bool idle_waits = false;    // ... a moment only (a port that must have its turn)
+  int events_every_ms = 1;          // take events at most this often while a program runs
+  int present_every_ms = 16;        // show a changed screen at most this often, at a take of events
+  bool idle_sleep = true;           // a program that only polls waits for events between polls (see the host)
+  bool idle_waits = false;          // ... a moment only (a port that must have its turn)
+  int quiet_ms_before_idle = 1000;  // ... once this long has passed with nothing drawn and no event
 };
 
 class Port {
