@@ -76,9 +76,11 @@ concept PointSink = requires(Sink& sink, int index, int colour) {
 // both the escape test after one step and the next step, as the same
 // extended products: a lane holds z after k steps, tests it, and only then
 // takes step k + 1. A lane whose point is done takes the next point of the
-// run; a lane left without one iterates zero, which raises nothing.
+// run; a lane left without one iterates zero, which raises nothing. Kept out
+// of line: inlined into the farm's worker loop, the loop ran at half its
+// speed in WebAssembly (the engines' registers are spread over the whole).
 template <PointSink Sink>
-void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Sink& sink) {
+[[gnu::noinline]] void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Sink& sink) {
   using display::ext;
   const int limit = view.MAX;
   int index[lanes], k[lanes];
