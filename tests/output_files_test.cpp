@@ -596,6 +596,18 @@ TEST(Written, OverAnOlderFileKeepsItsPermissions) {
 }
 #endif
 
+// The files of a run ended from outside after it drew one point and took
+// key a: the point on the screenshot, the next display call not drawn.
+void expect_files_of_the_ended_run(const std::string& folder) {
+  display::Pixels pixels{};
+  std::string error;
+  ASSERT_TRUE(display::read_png(folder + "/s.png", pixels, error)) << error;
+  EXPECT_EQ(pixels[1 * 640 + 1], 4);
+  EXPECT_EQ(pixels[2 * 640 + 2], 0);
+  EXPECT_EQ(file_text(folder + "/t.txt"), std::string(30, '\n'));
+  EXPECT_EQ(file_text(folder + "/k.rec"), "a\n");
+}
+
 #if defined(_WIN32)
 // Ctrl+C and Ctrl+Break end the program at its next display call, as a
 // closed window does: the files are written, the status is SIGINT's 130.
@@ -618,13 +630,7 @@ TEST_P(ConsoleEvent, EndsTheRunWithTheFilesWritten) {
       "test");
   EXPECT_EQ(o.status, 130);
   EXPECT_EQ(o.error, "");
-  display::Pixels pixels{};
-  std::string error;
-  ASSERT_TRUE(display::read_png(folder + "/s.png", pixels, error)) << error;
-  EXPECT_EQ(pixels[1 * 640 + 1], 4);
-  EXPECT_EQ(pixels[2 * 640 + 2], 0);
-  EXPECT_EQ(file_text(folder + "/t.txt"), std::string(30, '\n'));
-  EXPECT_EQ(file_text(folder + "/k.rec"), "a\n");
+  expect_files_of_the_ended_run(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, ConsoleEvent, ::testing::Values(CTRL_C_EVENT, CTRL_BREAK_EVENT), [](const auto& info) {
@@ -652,13 +658,7 @@ TEST_P(Signal, EndsTheRunWithTheFilesWritten) {
       "test");
   EXPECT_EQ(o.status, 128 + signal);
   EXPECT_EQ(o.error, "");
-  display::Pixels pixels{};
-  std::string error;
-  ASSERT_TRUE(display::read_png(folder + "/s.png", pixels, error)) << error;
-  EXPECT_EQ(pixels[1 * 640 + 1], 4);
-  EXPECT_EQ(pixels[2 * 640 + 2], 0);
-  EXPECT_EQ(file_text(folder + "/t.txt"), std::string(30, '\n'));
-  EXPECT_EQ(file_text(folder + "/k.rec"), "a\n");
+  expect_files_of_the_ended_run(folder);
   // The signals are the program's own again once the run has ended.
   struct sigaction now {};
   sigaction(signal, nullptr, &now);

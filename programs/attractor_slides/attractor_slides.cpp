@@ -89,10 +89,6 @@ void run() {
   }
 }
 
-}  // namespace attractor_slides
-
-namespace attractor_slides {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

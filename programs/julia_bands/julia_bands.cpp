@@ -96,10 +96,6 @@ void run() {
   }
 }
 
-}  // namespace julia_bands
-
-namespace julia_bands {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

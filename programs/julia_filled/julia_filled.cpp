@@ -93,10 +93,6 @@ void run() {
   }
 }
 
-}  // namespace julia_filled
-
-namespace julia_filled {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

@@ -107,10 +107,6 @@ void run() {
   display::wait_keys(1);
 }
 
-}  // namespace life_grid
-
-namespace life_grid {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

@@ -66,10 +66,6 @@ void run() {
   display::wait_keys(1);
 }
 
-}  // namespace mandelbrot_bands
-
-namespace mandelbrot_bands {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

@@ -55,10 +55,6 @@ void run() {
   display::wait_keys(1);
 }
 
-}  // namespace mandelbrot_centred
-
-namespace mandelbrot_centred {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

@@ -493,10 +493,6 @@ void run() {
   run_with_workers(workers_from_environment(error).value_or(default_workers(usable_cores())));
 }
 
-}  // namespace mandelbrot_explorer
-
-namespace mandelbrot_explorer {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

@@ -75,10 +75,6 @@ void run() {
   display::wait_keys(1);
 }
 
-}  // namespace mandelbrot_silhouette
-
-namespace mandelbrot_silhouette {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

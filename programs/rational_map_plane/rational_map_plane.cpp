@@ -65,10 +65,6 @@ void run() {
   display::wait_keys(1);
 }
 
-}  // namespace rational_map_plane
-
-namespace rational_map_plane {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

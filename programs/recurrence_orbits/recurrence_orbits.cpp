@@ -55,10 +55,6 @@ void run() {
   display::new_line();
 }
 
-}  // namespace recurrence_orbits
-
-namespace recurrence_orbits {
-
 // What the program says of itself: --help, its manual page and the web
 // page's list.
 const display::About about = {

@@ -48,17 +48,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number, reported by the server once it is ready.
-# -noreset: the server would start afresh whenever its last client left, and
-# refuse the next probe meanwhile.
-Xvfb -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$out/display_number" ]] && break
-  sleep 0.1
-done
-[[ -s "$out/display_number" ]] || { echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$out/display_number")"
+. "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
+start_display
 
 # start NAME OPTION...: runs the probe (or $program, whose window is titled
 # $title) in a window; the probe's stdout says where it is.
@@ -92,21 +83,6 @@ reached() {
   return 1
 }
 
-# ended STATUS SECONDS: the probe ends within SECONDS with STATUS.
-ended() {
-  for ((i = 0; i < $2 * 20; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$name: still running after $2 s"
-    kill "$pid"
-  fi
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [[ $status == "$1" ]] || fail "$name: exit status $status, expected $1 (stderr: $(cat "$out/$name.err"))"
-}
 
 # The probe's last frame is on the screen once its first final wait has
 # taken a key: that wait shows the screen before it waits.
@@ -114,15 +90,7 @@ shown() {
   reached final && xdotool key z && reached shown
 }
 
-shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
 
-. "$(dirname "$0")/marks.sh"  # unmarked, differing: comparisons leave out the marks' corner
-# same A B WHAT: the two are equal.
-same() {
-  local count
-  count=$(differing "$1" "$2")
-  [[ "$count" == 0 ]] || fail "$3: $count pixels differ ($1 against $2)"
-}
 
 headless() {  # NAME KEYS: the headless screenshot of the same keys
   "$probe" --headless --keys "$2" --screenshot "$out/$1.png" >/dev/null 2>&1 || true

@@ -40,14 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$out/display_number" ]] && break
-  sleep 0.1
-done
-[[ -s "$out/display_number" ]] || { echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$out/display_number")"
+. "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
+start_display
 
 # The probe as build/PROGRAM runs a program.
 probe_run() { "$wine_run" "$probe" "$@"; }
@@ -87,23 +81,6 @@ reached() {
   return 1
 }
 
-# ended STATUS SECONDS: the program ends within SECONDS with STATUS.
-ended() {
-  for ((i = 0; i < $2 * 20; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$name: still running after $2 s"
-    kill "$pid"
-  fi
-  local status=0
-  wait "$pid" || status=$?
-  pid=
-  [[ $status == "$1" ]] || fail "$name: exit status $status, expected $1 (stderr: $(cat "$out/$name.err"))"
-}
-
-running() { kill -0 "$pid" 2>/dev/null || fail "$name: ended, expected it to go on ($*)"; }
 title_now() { xdotool getwindowname "$wid" 2>/dev/null || true; }
 titled() {
   for ((i = 0; i < 200; i++)); do
@@ -122,13 +99,6 @@ titled_like() {
   done
   fail "$name: title \"$(title_now)\", expected one like \"$1\""
   return 1
-}
-shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
-. "$(dirname "$0")/marks.sh"  # unmarked, differing: comparisons leave out the marks' corner
-same() {
-  local count
-  count=$(differing "$1" "$2")
-  [[ "$count" == 0 ]] || fail "$3: $count pixels differ ($1 against $2)"
 }
 # shows SHOT PICTURE [CROP]: waits until the window (or its part) shows PICTURE.
 shows() {

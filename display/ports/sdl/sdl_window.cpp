@@ -27,6 +27,7 @@
 #include "display/palette.h"
 #include "display/port.h"
 #include "display/ports/key_mapping.h"
+#include "display/ports/shown_frame.h"
 #include "display/screen.h"
 
 namespace display {
@@ -288,26 +289,13 @@ class SdlWindow final : public Port {
   void show(const Frame& frame) {
     faults::KeepState keep;
     if (closed_) return;
-    const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
-    if (frame.width != shown_width_ || frame.height != shown_height_) {
-      shown_.assign(frame.pixels, frame.pixels + size);
-      shown_width_ = frame.width;
-      shown_height_ = frame.height;
+    // The band of rows that differ from the frame on the window.
+    const ShownFrame::Rows rows = shown_.take(frame);
+    if (rows.resized) {
       redraw();
       return;
     }
-    // The band of rows that differ from the frame on the window.
-    int first = 0, last = frame.height - 1;
-    const auto row_differs = [&](int row) {
-      const std::size_t at = static_cast<std::size_t>(row) * frame.width;
-      return std::memcmp(frame.pixels + at, shown_.data() + at, frame.width) != 0;
-    };
-    while (first <= last && !row_differs(first)) ++first;
-    if (first > last) return;
-    while (!row_differs(last)) --last;
-    std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
-                frame.pixels + static_cast<std::size_t>(first) * frame.width,
-                static_cast<std::size_t>(last - first + 1) * frame.width);
+    if (rows.first > rows.last) return;
     // A resize replaces the window's pixels (and is met by a redraw when its
     // event comes); a frame that finds them replaced is drawn whole.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -315,8 +303,9 @@ class SdlWindow final : public Port {
       redraw();
       return;
     }
-    draw_rows(first, last);
-    const SDL_Rect band = {left_, top_ + first * scale_, shown_width_ * scale_, (last - first + 1) * scale_};
+    draw_rows(rows.first, rows.last);
+    const SDL_Rect band = {left_, top_ + rows.first * scale_, shown_.width() * scale_,
+                           (rows.last - rows.first + 1) * scale_};
     const SDL_Rect whole = {0, 0, surface->w, surface->h};
     SDL_Rect visible;
     if (SDL_IntersectRect(&band, &whole, &visible)) SDL_UpdateWindowSurfaceRects(window_, &visible, 1);
@@ -422,12 +411,12 @@ class SdlWindow final : public Port {
     surface_height_ = surface_->h;
     scale_ = std::max(1, std::min(surface_->w / screen_width, surface_->h / screen_height));
     left_ = std::max(0, (surface_->w - screen_width * scale_) / 2);
-    top_ = std::max(0, (surface_->h - screen_height * scale_) / 2) + (screen_height - shown_height_) / 2 * scale_;
+    top_ = std::max(0, (surface_->h - screen_height * scale_) / 2) + (screen_height - shown_.height()) / 2 * scale_;
     for (int i = 0; i < 16; ++i)
       colours_[i] = SDL_MapRGB(surface_->format, static_cast<Uint8>(palette_rgb[i] >> 16),
                                static_cast<Uint8>(palette_rgb[i] >> 8), static_cast<Uint8>(palette_rgb[i]));
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-    if (shown_height_ > 0) draw_rows(0, shown_height_ - 1);
+    if (shown_.height() > 0) draw_rows(0, shown_.height() - 1);
     SDL_UpdateWindowSurface(window_);
   }
 
@@ -436,14 +425,14 @@ class SdlWindow final : public Port {
   void draw_rows(int first, int last) {
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
     const int bytes_per_pixel = surface_->format->BytesPerPixel;
-    const int visible = std::min(shown_width_ * scale_, surface_->w - left_);  // columns on the window
+    const int visible = std::min(shown_.width() * scale_, surface_->w - left_);  // columns on the window
     // Other depths than 32 bits go through SDL's conversion from 32 bits.
     std::uint32_t argb[16];
     for (int i = 0; i < 16; ++i) argb[i] = 0xFF000000u | palette_rgb[i];
     for (int row = first; row <= last && visible > 0; ++row) {
       const int y = top_ + row * scale_;
       if (y >= surface_->h) break;
-      const std::uint8_t* from = shown_.data() + static_cast<std::size_t>(row) * shown_width_;
+      const std::uint8_t* from = shown_.pixels() + static_cast<std::size_t>(row) * shown_.width();
       char* line = static_cast<char*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
                    static_cast<std::size_t>(left_) * bytes_per_pixel;
       if (bytes_per_pixel == 4) {
@@ -512,9 +501,8 @@ class SdlWindow final : public Port {
   SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
   int surface_width_ = 0, surface_height_ = 0;
   int scale_ = 1, left_ = 0, top_ = 0;
-  std::uint32_t colours_[16] = {};   // the palette in the window's format
-  std::vector<std::uint8_t> shown_;  // the frame on the window
-  int shown_width_ = 0, shown_height_ = 0;
+  std::uint32_t colours_[16] = {};  // the palette in the window's format
+  ShownFrame shown_;                // the frame on the window
   std::string name_, title_;
   bool swallow_text_ = false;
   std::vector<std::uint32_t> line_;

@@ -3,12 +3,11 @@
 // them (by the PC scan code a message carries), or the window's own keys,
 // which the host acts on.
 #include <algorithm>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "display/port.h"
 #include "display/ports/key_mapping.h"
+#include "display/ports/shown_frame.h"
 #include "display/screen.h"
 #include "scan_code_mapping.h"
 #include "win32_surface.h"
@@ -51,26 +50,9 @@ class Win32Port final : public Port {
 
   // Only the rows that changed since the last frame are drawn.
   void present(const Frame& frame) override {
-    const std::size_t size = static_cast<std::size_t>(frame.width) * frame.height;
-    if (frame.width != shown_width_ || frame.height != shown_height_) {
-      shown_.assign(frame.pixels, frame.pixels + size);
-      shown_width_ = frame.width;
-      shown_height_ = frame.height;
-      win32::present_frame(*surface_, shown_.data(), shown_width_, shown_height_, 0, shown_height_ - 1);
-      return;
-    }
-    int first = 0, last = frame.height - 1;
-    const auto row_differs = [&](int row) {
-      const std::size_t at = static_cast<std::size_t>(row) * frame.width;
-      return std::memcmp(frame.pixels + at, shown_.data() + at, frame.width) != 0;
-    };
-    while (first <= last && !row_differs(first)) ++first;
-    if (first > last) return;
-    while (!row_differs(last)) --last;
-    std::memcpy(shown_.data() + static_cast<std::size_t>(first) * frame.width,
-                frame.pixels + static_cast<std::size_t>(first) * frame.width,
-                static_cast<std::size_t>(last - first + 1) * frame.width);
-    win32::present_frame(*surface_, shown_.data(), shown_width_, shown_height_, first, last);
+    const ShownFrame::Rows rows = shown_.take(frame);
+    if (rows.first > rows.last) return;
+    win32::present_frame(*surface_, shown_.pixels(), shown_.width(), shown_.height(), rows.first, rows.last);
   }
 
   void tone(int hz, int duration_ms) override { win32::sound_tone(*surface_, hz, duration_ms); }
@@ -132,8 +114,7 @@ class Win32Port final : public Port {
   }
 
   win32::SurfaceHandle surface_;
-  std::vector<std::uint8_t> shown_;  // the frame on the window
-  int shown_width_ = 0, shown_height_ = 0;
+  ShownFrame shown_;  // the frame on the window
   std::string title_;
   bool swallow_text_ = false, closed_ = false;
 };

@@ -154,7 +154,7 @@ class SoftExtended {
     }
   }
   // A value from its two words, as the class keeps them.
-  static constexpr SoftExtended from_words(std::uint64_t significand, std::uint64_t code) {
+  [[gnu::always_inline]] static constexpr SoftExtended from_words(std::uint64_t significand, std::uint64_t code) {
     SoftExtended x;
     x.significand = significand;
     x.code = code;
@@ -222,7 +222,7 @@ class SoftExtended {
     if (constant_power_of_two(b)) {
       const std::uint64_t c = a.code + b.code - (normal_offset + ext_bias);
       if (normal(c)) [[likely]]
-        return with_code(a.significand, c);
+        return from_words(a.significand, c);
       return multiplied_in_full(a, b);
     }
     const Exact r = exact_product(a, b);
@@ -236,7 +236,7 @@ class SoftExtended {
       const std::uint64_t c =
           ((a.code ^ b.code) & sign_bit) | (exponent_code(a.code) - exponent_code(b.code) + normal_offset + ext_bias);
       if (normal(c)) [[likely]]
-        return with_code(a.significand, c);
+        return from_words(a.significand, c);
       return divided_in_full(a, b);
     }
     const std::uint32_t ea = exponent_code(a.code), eb = exponent_code(b.code);
@@ -277,32 +277,26 @@ class SoftExtended {
     return __builtin_constant_p(b.significand) && b.significand == 1ull << 63 &&
            exponent_code(b.code) - (normal_offset + 1) < 0x7ffe;
   }
-  [[gnu::always_inline]] static SoftExtended with_code(std::uint64_t significand, std::uint64_t c) {
-    SoftExtended x;
-    x.significand = significand;
-    x.code = c;
-    return x;
-  }
   [[gnu::always_inline]] static SoftExtended added_in_full(SoftExtended a, SoftExtended b, bool subtract) {
     std::uint64_t c;
     const std::uint64_t m = soft::add_slow(a.significand, a.code, b.significand, b.code, subtract, c);
-    return with_code(m, c);
+    return from_words(m, c);
   }
   [[gnu::always_inline]] static SoftExtended multiplied_in_full(SoftExtended a, SoftExtended b) {
     std::uint64_t c;
     const std::uint64_t m = soft::multiply_slow(a.significand, a.code, b.significand, b.code, c);
-    return with_code(m, c);
+    return from_words(m, c);
   }
   [[gnu::always_inline]] static SoftExtended divided_in_full(SoftExtended a, SoftExtended b) {
     std::uint64_t c;
     const std::uint64_t m = soft::divide_slow(a.significand, a.code, b.significand, b.code, c);
-    return with_code(m, c);
+    return from_words(m, c);
   }
   // Rounds a normal result to nearest even: up when rest is above half, a
   // tie with an odd significand counting as above.
   [[gnu::always_inline]] static SoftExtended rounded(Exact r) {
     const std::uint64_t up = (r.rest | (r.significand & 1)) > 1ull << 63;
-    SoftExtended x = with_code(r.significand + up, r.code);
+    SoftExtended x = from_words(r.significand + up, r.code);
     if (x.significand == 0) [[unlikely]] {  // all ones rounded up
       x.significand = 1ull << 63;
       ++x.code;
