@@ -35,10 +35,15 @@ xvfb_pid=
 pid=
 cleanup() {
   [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  "$wine_run" --stop "$out"
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
 }
 trap cleanup EXIT
+# A wine prefix of the test's own: the build's, shared with the tests that run
+# beside this one, may have its server and desktop started by one of them,
+# with no display, and then no window opens on ours.
+export WINEPREFIX=$out/wine-prefix
 
 . "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
 start_display
