@@ -428,8 +428,11 @@ KeyString dialogue(Explorer& x) {
 }
 
 // The program start, also the target of F9. Returns true when F9 asks for it
-// to run again.
-bool program_start(Explorer& x, PointFarm& farm) {
+// to run again. Kept out of line, and owning nothing that must be destroyed:
+// on WebAssembly a call that may throw from where a destructor is due goes
+// through a JavaScript trampoline (emscripten's exceptions), and inlined
+// into run_with_workers, beside the farm, every poll and every point would.
+[[gnu::noinline]] bool program_start(Explorer& x, PointFarm& farm) {
   display::no_key_frame();
   display::set_graphics_mode();
   display::clear_screen();
