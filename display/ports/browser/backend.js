@@ -159,25 +159,45 @@ Module.screen = (() => {
 
     // The graphics screen, or the 640 x 400 text screen in the middle of
     // the canvas on black.
-    present(pixels, frameWidth, frameHeight) {
-      this.show(HEAPU8.slice(pixels, pixels + frameWidth * frameHeight), frameWidth, frameHeight);
+    // The port sends the rows first to last that changed, when the frame
+    // has the size of the one before, and the whole frame when it has not.
+    present(pixels, frameWidth, frameHeight, first, last) {
+      const frame = this.frame;
+      if (!frame || frame.width !== frameWidth || frame.height !== frameHeight) {
+        this.show(HEAPU8.slice(pixels, pixels + frameWidth * frameHeight), frameWidth, frameHeight);
+        return;
+      }
+      const from = first * frameWidth, to = (last + 1) * frameWidth;
+      frame.numbers.set(HEAPU8.subarray(pixels + from, pixels + to), from);
+      this.paint(first, last);
     },
 
     // Colour numbers, frameWidth x frameHeight, on the canvas.
     show(numbers, frameWidth, frameHeight) {
       this.frame = {numbers, width: frameWidth, height: frameHeight};
+      this.paint(0, frameHeight - 1);
+    },
+
+    // Rows first to last of the frame onto the canvas (the whole canvas,
+    // black around the frame, when they are all of it).
+    paint(first, last) {
       if (!this.context) return;
+      const {numbers, width: frameWidth, height: frameHeight} = this.frame;
       const words = this.words;
       const colours = this.colours || (this.colours = palette.map(
           (rgb) => (0xff000000 | ((rgb & 0xff) << 16) | (rgb & 0xff00) | (rgb >> 16)) >>> 0));
       const top = (height - frameHeight) >> 1;
-      words.fill(colours[0], 0, top * width);
-      words.fill(colours[0], (top + frameHeight) * width);
-      for (let row = 0; row < frameHeight; ++row) {
+      const whole = first === 0 && last === frameHeight - 1;
+      if (whole) {
+        words.fill(colours[0], 0, top * width);
+        words.fill(colours[0], (top + frameHeight) * width);
+      }
+      for (let row = first; row <= last; ++row) {
         const at = row * frameWidth, to = (top + row) * width;
         for (let column = 0; column < frameWidth; ++column) words[to + column] = colours[numbers[at + column] & 15];
       }
-      this.context.putImageData(this.image, 0, 0);
+      if (whole) this.context.putImageData(this.image, 0, 0);
+      else this.context.putImageData(this.image, 0, 0, 0, top + first, width, last - first + 1);
       if (this.firstPresent === undefined) this.firstPresent = performance.now();
     },
 

@@ -19,6 +19,7 @@
 
 #include "display/port.h"
 #include "display/ports/key_mapping.h"
+#include "display/ports/shown_frame.h"
 
 // clang-format off
 EM_ASYNC_JS(void, browser_yield, (), {
@@ -40,8 +41,10 @@ EM_JS(int, browser_take_pointer, (int* values), {
   HEAP32[(values >> 2) + 2] = event.count;
   return event.type;
 });
-EM_JS(void, browser_present, (const unsigned char* pixels, int width, int height), {
-  Module.screen.present(pixels, width, height);
+// The rows first to last of a frame that has the size of the one before
+// (all of them when it has not).
+EM_JS(void, browser_present, (const unsigned char* pixels, int width, int height, int first, int last), {
+  Module.screen.present(pixels, width, height, first, last);
 });
 EM_JS(void, browser_tone, (int hz, int duration_ms), {
   Module.screen.tone(hz, duration_ms);
@@ -89,7 +92,15 @@ class BrowserCanvas final : public Port {
     return !browser_stop_requested();
   }
 
-  void present(const Frame& frame) override { browser_present(frame.pixels, frame.width, frame.height); }
+  // Only the band of rows that changed goes to the canvas: a whole frame
+  // is a loop over 307,200 pixels on the page and a canvas to paint anew,
+  // milliseconds each in some engines, where one pass of the explorer
+  // changes a row of blocks at a time.
+  void present(const Frame& frame) override {
+    const ShownFrame::Rows rows = shown_.take(frame);
+    if (rows.first > rows.last) return;
+    browser_present(shown_.pixels(), frame.width, frame.height, rows.first, rows.last);
+  }
 
   // Sound or no sound (a page may not play sound before the user's first
   // key): the host keeps the time.
@@ -134,6 +145,8 @@ class BrowserCanvas final : public Port {
       }
     }
   }
+
+  ShownFrame shown_;  // the frame on the canvas
 };
 
 }  // namespace
