@@ -78,7 +78,8 @@ concept PointSink = requires(Sink& sink, int index, int colour) {
 // takes step k + 1. A lane whose point is done takes the next point of the
 // run; a lane left without one iterates zero, which raises nothing. Kept out
 // of line: inlined into the farm's worker loop, the loop ran at half its
-// speed in WebAssembly (the engines' registers are spread over the whole).
+// speed in WebAssembly (the engines' registers are spread over the whole);
+// the WebAssembly link keeps it out of line as well (see CMakeLists.txt).
 template <PointSink Sink>
 [[gnu::noinline]] void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Sink& sink) {
   using display::ext;
