@@ -47,6 +47,10 @@ Module.screen = (() => {
       this.context = canvas.getContext('2d', {alpha: false});
       this.image = this.context.createImageData(width, height);
       this.words = new Uint32Array(this.image.data.buffer);
+      // A canvas whose context the browser lost and gave back is blank: the
+      // whole picture again, since the frames after it bring only their
+      // changes.
+      canvas.addEventListener('contextrestored', () => this.context.putImageData(this.image, 0, 0));
       canvas.addEventListener('keydown', (event) => this.keydown(event));
       // The pointer (a mouse, a pen, a finger) on the canvas: the program
       // makes its own keys of it (display/host/pointer.h). The canvas keeps
