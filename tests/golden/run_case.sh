@@ -60,9 +60,22 @@ for actual in "${written[@]}"; do
     cp "$actual" "$reference"
     fail "$base: no reference; written from this run to $reference (check it, then commit it)"
   elif [[ $extension == png ]]; then
-    if ! "${emulator[@]}" "$compare" "$reference" "$actual" "$out/$stem-DIFF.png"; then
+    compared=0
+    for attempt in 1 2; do
+      compared=0
+      "${emulator[@]}" "$compare" "$reference" "$actual" "$out/$stem-DIFF.png" || compared=$?
+      # 0: the same; 1 with a DIFF.png: they differ. Anything else is the
+      # comparison not having run (an emulator that failed to start it, on a
+      # busy machine): once more.
+      ((compared == 0)) || [[ $compared == 1 && -e $out/$stem-DIFF.png ]] && break
+      ((attempt == 1)) && echo "$base: the comparison did not run (status $compared); once more" >&2
+    done
+    if ((compared == 1)) && [[ -e $out/$stem-DIFF.png ]]; then
       cp "$actual" "$out/$stem-ACTUAL.png"
       fail "$base differs from the reference: $out/$stem-ACTUAL.png, differing pixels in $out/$stem-DIFF.png"
+    elif ((compared != 0)); then
+      cp "$actual" "$out/$stem-ACTUAL.png"
+      fail "$base: the comparison with the reference did not run (status $compared): $out/$stem-ACTUAL.png"
     fi
   elif ! cmp -s "$reference" "$actual"; then
     cp "$actual" "$out/$stem-ACTUAL.txt"
