@@ -2,19 +2,28 @@
 # end of the program under test (started in the background as $pid, its name
 # $name, its stderr in $out/$name.err) and the window's screenshots ($wid).
 
-# start_display: a virtual X server on a free display number, reported by
-# the server once it is ready, as DISPLAY; its process in xvfb_pid.
+# start_server NAME SIZE: a virtual X server of NAME (its files
+# $out/NAME.number and $out/NAME.log) on a free display number, reported by
+# the server once it is ready. Sets server_pid and server_display (":N");
+# false when it did not start within ten seconds.
 # -noreset: the server would start afresh whenever its last client left, and
 # refuse the next program meanwhile.
-start_display() {
-  Xvfb -displayfd 3 -noreset -screen 0 1600x1200x24 -nolisten tcp 3>"$out/display_number" 2>"$out/xvfb.log" &
-  xvfb_pid=$!
+start_server() {
+  Xvfb -displayfd 3 -noreset -screen 0 "$2" -nolisten tcp 3>"$out/$1.number" 2>"$out/$1.log" &
+  server_pid=$!
   for ((i = 0; i < 100; i++)); do
-    [[ -s "$out/display_number" ]] && break
+    [[ -s "$out/$1.number" ]] && break
     sleep 0.1
   done
-  [[ -s "$out/display_number" ]] || { echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2; exit 1; }
-  export DISPLAY=":$(head -1 "$out/display_number")"
+  [[ -s "$out/$1.number" ]] || return 1
+  server_display=":$(head -1 "$out/$1.number")"
+}
+
+# start_display: the tests' own server as DISPLAY; its process in xvfb_pid.
+start_display() {
+  start_server xvfb 1600x1200x24 || { echo "Xvfb did not start: $(cat "$out/xvfb.log")" >&2; exit 1; }
+  xvfb_pid=$server_pid
+  export DISPLAY=$server_display
 }
 
 # ended STATUS SECONDS: the program ends within SECONDS with STATUS.

@@ -379,16 +379,11 @@ ended 0 20
 
 # 7. A display that takes the connection but never answers (an X server
 # stopped): SIGTERM ends the program waiting for it, at once, with its status.
-Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$out/stopped_display" 2>"$out/xvfb-stopped.log" &
-stopped_pid=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$out/stopped_display" ]] && break
-  sleep 0.1
-done
-if [[ -s "$out/stopped_display" ]]; then
+if start_server xvfb-stopped 800x600x24; then
+  stopped_pid=$server_pid
   kill -STOP "$stopped_pid"
   name=stopped-display
-  DISPLAY=":$(head -1 "$out/stopped_display")" env --default-signal "$build/mandelbrot_bands" --keys x \
+  DISPLAY=$server_display env --default-signal "$build/mandelbrot_bands" --keys x \
     </dev/null >/dev/null 2>"$out/stopped-display.err" &
   pid=$!
   sleep 1
@@ -398,6 +393,7 @@ if [[ -s "$out/stopped_display" ]]; then
   kill "$stopped_pid"
   wait "$stopped_pid" 2>/dev/null || true
 else
+  kill "$server_pid" 2>/dev/null || true
   fail "the second Xvfb did not start: $(cat "$out/xvfb-stopped.log")"
 fi
 

@@ -303,26 +303,26 @@ fi
 
 # 12. The X server goes away: the run ends as a closed window's does, with
 # its files, and one line naming the display. (A server of its own.)
-Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$out/lost_display_number" 2>"$out/lost-xvfb.log" &
-lost_xvfb=$!
-for ((i = 0; i < 100; i++)); do
-  [[ -s "$out/lost_display_number" ]] && break
-  sleep 0.1
-done
-lost_display=":$(head -1 "$out/lost_display_number")"
-if DISPLAY=$lost_display start lost --scale 1 --screenshot "$out/lost.png" --text-dump "$out/lost.txt" \
-  --record-keys "$out/lost.rec"; then
-  reached number && DISPLAY=$lost_display xdotool type 12
-  sleep 0.2
-  kill "$lost_xvfb"
-  wait "$lost_xvfb" 2>/dev/null || true
-  ended 0 5
-  [[ $(cat "$out/lost.err") == "window_probe: lost the connection to the display $lost_display; the window is gone" ]] ||
-    fail "lost: stderr: $(cat "$out/lost.err")"
-  [[ -s "$out/lost.png" && $(head -1 "$out/lost.txt") == "Passes? 12" && $(cat "$out/lost.rec") == "1 2" ]] ||
-    fail "lost: files not written: $(head -1 "$out/lost.txt") / $(cat "$out/lost.rec")"
+if start_server lost-xvfb 800x600x24; then
+  lost_xvfb=$server_pid
+  lost_display=$server_display
+  if DISPLAY=$lost_display start lost --scale 1 --screenshot "$out/lost.png" --text-dump "$out/lost.txt" \
+    --record-keys "$out/lost.rec"; then
+    reached number && DISPLAY=$lost_display xdotool type 12
+    sleep 0.2
+    kill "$lost_xvfb"
+    wait "$lost_xvfb" 2>/dev/null || true
+    ended 0 5
+    [[ $(cat "$out/lost.err") == "window_probe: lost the connection to the display $lost_display; the window is gone" ]] ||
+      fail "lost: stderr: $(cat "$out/lost.err")"
+    [[ -s "$out/lost.png" && $(head -1 "$out/lost.txt") == "Passes? 12" && $(cat "$out/lost.rec") == "1 2" ]] ||
+      fail "lost: files not written: $(head -1 "$out/lost.txt") / $(cat "$out/lost.rec")"
+  else
+    kill "$lost_xvfb" 2>/dev/null || true
+  fi
 else
-  kill "$lost_xvfb" 2>/dev/null || true
+  kill "$server_pid" 2>/dev/null || true
+  fail "lost: the second Xvfb did not start: $(cat "$out/lost-xvfb.log")"
 fi
 
 ((failures == 0)) || exit 1
