@@ -16,9 +16,7 @@ using display::ShownFrame;
 
 constexpr int width = 4, height = 6;
 
-Frame frame_of(const std::vector<std::uint8_t>& pixels, int w = width, int h = height) {
-  return {pixels.data(), w, h};
-}
+Frame frame_of(const std::vector<std::uint8_t>& pixels, int w = width, int h = height) { return {pixels.data(), w, h}; }
 
 TEST(ShownFrame, SendsTheBandFromTheFirstToTheLastChangedRow) {
   ShownFrame shown;
