@@ -1,5 +1,6 @@
 // The display's ln, exp, sin, cos and atan as programs meet them: the faults
-// they raise (those of the x87's functions), and sincos against sin and cos.
+// they raise (those of the x87's functions), and sincos against sin and cos;
+// the quick sign and exponent test of the extended type.
 #include <cmath>
 #include <string>
 
@@ -84,5 +85,32 @@ INSTANTIATE_TEST_SUITE_P(Table, SinCosArguments,
                                          half_pi, -half_pi, half_pi * 2, half_pi * 3, half_pi * 4, half_pi * 1e6,
                                          ext(1e22), ext(0x1p64), ext(-1e300), from_bits(0x7000, 0xFFFFFFFFFFFFFFFFu),
                                          from_bits(0x7FFE, ~0ull), ext(INFINITY), -ext(INFINITY)));
+
+TEST(PositiveBelowPowerOfTwo, TakesOnlyPlusZeroAndPositiveNumbersBelow) {
+  struct Case {
+    ext x;
+    int n;
+    bool below;
+  };
+  const Case cases[] = {
+      {ext(0.0), 6, true},
+      {-ext(0.0), 6, false},
+      {from_bits(0, 1), 0, true},           // the smallest denormal
+      {from_bits(0x4004, ~0ull), 6, true},  // the largest below 64
+      {ext(64), 6, false},
+      {ext(100), 6, false},
+      {ext(0.5), 0, true},
+      {ext(1), 0, false},
+      {ext(-1), 6, false},
+      {from_bits(0x403D, ~0ull), 63, true},  // just below 2^63
+      {ext(INFINITY), 63, false},
+      {ext(NAN), 63, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(display::positive_below_power_of_two(c.x, c.n), c.below)
+        << std::hex << display::bits_of(c.x).sign_exponent << ":" << display::bits_of(c.x).significand << " below 2^"
+        << std::dec << c.n;
+  }
+}
 
 }  // namespace

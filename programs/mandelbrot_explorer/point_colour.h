@@ -83,9 +83,12 @@ concept PointSink = requires(Sink& sink, int index, int colour) {
 template <PointSink Sink>
 [[gnu::noinline]] void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Sink& sink) {
   using display::ext;
+  using display::hold_double;
   const int limit = view.MAX;
   int index[lanes], k[lanes];
-  double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
+  // c and z are doubles, held as the extended type reads them fastest: c
+  // converted once a point, z rounded to double after every step.
+  display::held_double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
   int next = first, busy = 0;
   bool stopped = false;
 
@@ -104,8 +107,8 @@ template <PointSink Sink>
       k[l] = 1;
       cx[l] = start.cx;
       cy[l] = start.cy;
-      zx[l] = static_cast<double>((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
-      zy[l] = static_cast<double>((ext{cx[l]} * 2) * cy[l] + cy[l]);
+      zx[l] = hold_double((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
+      zy[l] = hold_double((ext{cx[l]} * 2) * cy[l] + cy[l]);
       return true;
     }
     index[l] = -1;
@@ -121,8 +124,10 @@ template <PointSink Sink>
       const ext x = zx[l], y = zy[l];
       const ext sx = x * x;
       const ext sy = y * y;
-      const double r = static_cast<double>(sx + sy);
-      const bool escaped = r > 128;
+      // Two squares below 64 sum to less than 128, and no rounding takes
+      // such a sum past 128: the sum is needed only once a square reaches 64.
+      const bool near = display::positive_below_power_of_two(sx, 6) & display::positive_below_power_of_two(sy, 6);
+      const bool escaped = !near && static_cast<double>(sx + sy) > 128;
       if (escaped | (k[l] == limit)) [[unlikely]] {
         if (index[l] >= 0) {
           if (!sink.take(index[l], colour_for_count(view.MAX, escaped ? k[l] : limit + 1))) return;
@@ -131,8 +136,8 @@ template <PointSink Sink>
           continue;
         }
       }
-      zx[l] = static_cast<double>((sx - sy) + cx[l]);
-      zy[l] = static_cast<double>((x * 2) * y + cy[l]);
+      zx[l] = hold_double((sx - sy) + cx[l]);
+      zy[l] = hold_double((x * 2) * y + cy[l]);
       ++k[l];
     }
   }

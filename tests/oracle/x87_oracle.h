@@ -60,12 +60,13 @@ enum class Op {
   nearest,
   trunc,
   floor,
-  to_integer
+  to_integer,
+  rounded_to_double
 };
 inline const char* name(Op op) {
-  static const char* names[] = {"add",      "subtract",    "multiply",   "divide",    "sqrt",       "to_double",
-                                "to_float", "from_double", "from_float", "less",      "less_equal", "equal",
-                                "nearest",  "trunc",       "floor",      "to_integer"};
+  static const char* names[] = {
+      "add",  "subtract",   "multiply", "divide",  "sqrt",  "to_double", "to_float",   "from_double",      "from_float",
+      "less", "less_equal", "equal",    "nearest", "trunc", "floor",     "to_integer", "rounded_to_double"};
   return names[static_cast<int>(op)];
 }
 
@@ -123,6 +124,11 @@ inline Result on_x87(Op op, Bits80 a_bits, Bits80 b_bits) {
       out.flags = sw & compared_flags;
       return out;
     }
+    case Op::rounded_to_double: {  // stored as a double and loaded again
+      double d;
+      asm volatile("fnclex\n\tfstpl %1\n\tfldl %1\n\tfnstsw %2" : "=t"(r), "=m"(d), "=a"(sw) : "0"(a));
+      break;
+    }
     case Op::from_double: {
       const double d = std::bit_cast<double>(a_bits.significand);
       asm volatile("fnclex\n\tfldl %2\n\tfnstsw %1" : "=t"(r), "=a"(sw) : "m"(d));
@@ -178,6 +184,7 @@ inline Result in_software(Op op, Bits80 a_bits, Bits80 b_bits) {
     case Op::less_equal: out.value = {a <= b ? 1u : 0u, 0}; break;
     case Op::equal: out.value = {a == b ? 1u : 0u, 0}; break;
     case Op::to_integer: out.value = {static_cast<std::uint64_t>(display::soft::to_integer(a)), 0}; break;
+    case Op::rounded_to_double: r = a.rounded_to_double(); break;
   }
   if (op != Op::to_double && op != Op::to_float && op != Op::less && op != Op::less_equal && op != Op::equal &&
       op != Op::to_integer)
@@ -313,9 +320,23 @@ inline void check(Op op, Bits80 a, Bits80 b, Report& report) {
   }
 }
 
-inline constexpr Op all_ops[] = {
-    Op::add,        Op::subtract, Op::multiply,   Op::divide, Op::sqrt,    Op::to_double, Op::to_float, Op::from_double,
-    Op::from_float, Op::less,     Op::less_equal, Op::equal,  Op::nearest, Op::trunc,     Op::floor,    Op::to_integer};
+inline constexpr Op all_ops[] = {Op::add,
+                                 Op::subtract,
+                                 Op::multiply,
+                                 Op::divide,
+                                 Op::sqrt,
+                                 Op::to_double,
+                                 Op::to_float,
+                                 Op::from_double,
+                                 Op::from_float,
+                                 Op::less,
+                                 Op::less_equal,
+                                 Op::equal,
+                                 Op::nearest,
+                                 Op::trunc,
+                                 Op::floor,
+                                 Op::to_integer,
+                                 Op::rounded_to_double};
 
 // Every operation on every pair of the edge table.
 inline Report edge_run() {

@@ -30,6 +30,18 @@ inline constexpr bool ext_in_software = true;
 inline Bits80 bits_of(ext x) { return x.bits(); }
 inline ext ext_from_bits(Bits80 b) { return SoftExtended::from_bits(b); }
 
+// A double as an inner loop holds it: its value extended, rounded as the
+// store into a double rounds (the same value and faults), so that the loop
+// does not make a double's bits and take them apart at every step.
+using held_double = SoftExtended;
+inline held_double hold_double(ext x) { return x.rounded_to_double(); }
+// Whether x is +0 or a positive number below 2^n (n from 0 to 63): one
+// comparison of the sign and exponent, where a comparison in full would look
+// at the significands and at NaNs.
+inline bool positive_below_power_of_two(ext x, int n) {
+  return x.code < SoftExtended::normal_offset + ext_bias + static_cast<unsigned>(n);
+}
+
 #else
 
 using ext = long double;
@@ -47,6 +59,14 @@ inline ext ext_from_bits(Bits80 b) {
   std::memcpy(&x, &b.significand, 8);
   std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.sign_exponent, 2);
   return x;
+}
+
+// The x87 loads and stores a double faster than it keeps an extended value
+// in memory.
+using held_double = double;
+inline held_double hold_double(ext x) { return static_cast<double>(x); }
+inline bool positive_below_power_of_two(ext x, int n) {
+  return !__builtin_signbit(x) && x < static_cast<ext>(1ull << n);
 }
 
 #endif

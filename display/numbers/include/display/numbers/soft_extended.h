@@ -194,6 +194,20 @@ class SoftExtended {
     }
     return soft::to_double_slow(significand, code);
   }
+  // The value rounded to a double and held extended again, as
+  // SoftExtended(static_cast<double>(x)) has it, without the double's bits.
+  [[gnu::always_inline]] SoftExtended rounded_to_double() const {
+    const std::uint32_t e = exponent_code(code);
+    if (e - (normal_offset + ext_bias - (double_bias - 1)) < 2045) [[likely]] {
+      const std::uint64_t kept = significand & ~0x7ffull;
+      const std::uint64_t up = ((significand & 0x7ff) + 0x3ff + ((significand >> 11) & 1)) >> 11 << 11;
+      // Rounded up from all ones: the next power of two.
+      const std::uint64_t m = kept + up;
+      const std::uint64_t carry = m < kept;
+      return from_words(m | (carry << 63), code + carry);
+    }
+    return SoftExtended(soft::to_double_slow(significand, code));
+  }
   [[gnu::always_inline]] explicit operator float() const {
     const std::uint32_t e = exponent_code(code);
     if (e - (normal_offset + ext_bias - (float_bias - 1)) < 253) [[likely]] {
