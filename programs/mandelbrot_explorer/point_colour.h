@@ -49,11 +49,11 @@ int colour_for_count(std::int16_t MAX, int k);
 // How many points colour_in_lanes iterates together. With the x87, one
 // point's step is a chain of dependent operations, each waiting for the one
 // before, and the floating-point unit fills those waits with the other lanes'
-// steps: on a deep view 6 and 8 lanes measured fastest, 4.2 to 4.5 times one
-// point at a time; 4 lanes gave 3.6 times, 10 less than 8. The software
-// type's step is a long run of integer instructions with room of its own for
-// a second lane: 2 lanes measured fastest natively and in WebAssembly, where
-// 8 ran 1.8 times slower (the engines' registers run out).
+// steps: on a deep view 4 to 10 lanes measured alike, 4.3 times one point at
+// a time. The software type's step is a long run of integer instructions
+// with room of its own for a second lane: 1 to 3 lanes measured alike
+// natively and in WebAssembly, where 8 ran 1.8 times slower (the engines'
+// registers run out).
 inline constexpr int lanes = display::ext_in_software ? 2 : 8;
 
 // Takes the colours of a run's points as colour_in_lanes finishes them, in
