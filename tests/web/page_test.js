@@ -489,8 +489,7 @@ async function windowKeyChecks(page, label) {
 }
 
 // A plain host, loaded again: the service worker makes the page isolated,
-// with threads where the engine has shared memory; offline (Chromium can
-// cut the network) the page still loads and draws.
+// with threads where the engine has shared memory.
 async function secondLoadChecks(engine, page, url, label) {
   const registered = await page.evaluate(() => screens.serviceWorker.then((r) => r &&
       navigator.serviceWorker.ready.then(() => true)));
@@ -510,23 +509,47 @@ async function secondLoadChecks(engine, page, url, label) {
   const script = hookRuns[1][1];
   expectSame(`${label}, second load: explorer "${script}"`,
       await page.evaluate((s) => screens.run('mandelbrot_explorer', s), script), native('mandelbrot_explorer', script));
-  if (engine.name !== 'chromium') return;
-  const context = page.raw.context();
-  await context.setOffline(true);
+}
+
+// Offline: a host of the page's own, loaded twice (the service worker
+// installed, then serving), then gone: the page still loads from what the
+// worker kept, and a link still draws its picture.
+async function offlineChecks(engine) {
+  const label = `${engine.name}, offline`;
+  const host = await serve(true);
+  let page;
   try {
-    await page.goto(url + '#mandelbrot_bands/x');
+    page = await openPage(engine, host.url, label);
+    const registered = await page.evaluate(() => screens.serviceWorker.then((r) => r &&
+        navigator.serviceWorker.ready.then(() => true)));
+    if (!registered) {
+      console.log(`${label}: no service worker here; not checked`);
+      return;
+    }
+    await page.goto(host.url);
+    await until(page, () => typeof screens === 'object', null, 'the page script');
+    await page.evaluate(() => screens.ready);
+    const gone = new Promise((resolve) => host.server.once('exit', resolve));
+    host.server.kill();
+    await gone;
+    // A page of its own first: a move to the same address with another
+    // fragment would not load the page again.
+    await page.goto('about:blank');
+    await page.goto(host.url + '#mandelbrot_bands/x');
     await until(page, () => typeof screens === 'object', null, 'the page script offline');
     await page.evaluate(() => screens.ready);
     await until(page, () => screens.settled() && !screens.running(), null, 'the link offline');
     const pixels = await page.evaluate(() => screens.canvas());
     ++checks;
     const diff = differing(native('mandelbrot_bands', 'x').screen, pixels);
-    if (diff) fail(`${label}: offline: ${diff}`);
+    if (diff) fail(`${label}: ${diff}`);
+    console.log(`${label}: the page loaded and drew its link with the host gone`);
+    // Offline the fetches fail in the log; they were expected.
+    page.errors.length = 0;
   } finally {
-    await context.setOffline(false);
+    host.server.kill();
+    if (page) await page.close();
   }
-  // Offline the fetches fail in the log; they were expected.
-  page.errors.length = 0;
 }
 
 // A phone: 390 x 844 with touch, every program run to its picture by taps
@@ -630,6 +653,7 @@ async function engineChecks(engine, urls) {
     await page.close();
     if (engine.name === 'chromium') await leaveChecks(engine, url, label);
   }
+  await offlineChecks(engine);
   if (engine.name === 'chromium') await phoneChecks(engine, urls.plain);
 }
 
