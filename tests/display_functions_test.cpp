@@ -111,6 +111,8 @@ TEST(PositiveBelowPowerOfTwo, TakesOnlyPlusZeroAndPositiveNumbersBelow) {
         << std::hex << display::bits_of(c.x).sign_exponent << ":" << display::bits_of(c.x).significand << " below 2^"
         << std::dec << c.n;
   }
+  // The x87's comparison with the NaN raised invalid: no flag is left to the tests after this one.
+  display::faults::clear();
 }
 
 }  // namespace
