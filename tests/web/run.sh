@@ -2,7 +2,8 @@
 # WebAssembly: the programs and the unit tests built for node and run there
 # (the golden frames and the command-line test too), then the web page built
 # and tested in Debian's Chromium, Firefox ESR and WebKitGTK. Skips, with a
-# message, what the machine cannot do: no emscripten, no node, no browser.
+# line "SKIP: ..." and exit status 77, what the machine lacks: no emscripten,
+# no node, no browser.
 #   tests/web/run.sh NATIVE_BUILD   (the native release build, for the
 #                                    screenshots the page is compared with)
 set -euo pipefail
@@ -11,7 +12,7 @@ native=$(cd "$1" && pwd)
 jobs=$(nproc)
 if ! command -v emcc >/dev/null || ! command -v node >/dev/null || ! dpkg -L node-acorn >/dev/null 2>&1; then
   echo "SKIP: WebAssembly tests: emscripten, nodejs or node-acorn missing (tools/setup.sh test installs them)"
-  exit 0
+  exit 77
 fi
 # Debian's emscripten: its own cache, node's modules (acorn) where Debian
 # keeps them (needed by every link, not only by the configure step).
@@ -29,14 +30,11 @@ echo "== a program added as a folder, in the page's module"
 tests/add_program_test.sh . build/add-program-web --web
 if ! command -v npm >/dev/null; then
   echo "SKIP: page tests: no npm for the browser drivers (tools/setup.sh test installs it)"
-  exit 0
+  exit 77
 fi
 if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/puppeteer-core ]]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 # Each engine that is missing is skipped with a message (exit status 77:
 # none is installed).
-status=0
-node tests/web/page_test.js "$native" build/web build/web-test-output || status=$?
-if ((status == 77)); then exit 0; fi
-exit $status
+exec node tests/web/page_test.js "$native" build/web build/web-test-output
