@@ -92,14 +92,7 @@ function nativeRun(name, script) {
 // Checks.
 
 let failures = 0, checks = 0;
-// While an engine's pass is on trial (see the end of this file), its
-// failures are held here instead of counted.
-let held = null;
 function fail(what) {
-  if (held) {
-    held.push(what);
-    return;
-  }
   ++failures;
   console.log('FAIL: ' + what);
 }
@@ -672,36 +665,9 @@ async function engineChecks(engine, urls) {
         continue;
       }
       const begun = Date.now();
-      let engine = await engines.launch(name);
+      const engine = await engines.launch(name);
       try {
-        if (name !== 'webkit') {
-          await engineChecks(engine, urls);
-        } else {
-          // WebKitGTK on a busy machine now and then goes wrong inside its
-          // own engine: a WebAssembly bounds trap once, a run-time overflow
-          // in one explorer run once, in many runs, neither ever seen again
-          // on the same page and script, nor in the other engines, node or
-          // the native builds under the sanitizers. A pass that fails is
-          // done once more in a new browser; its failures are shown, and
-          // count only when the second pass fails too.
-          const checksBefore = checks;
-          held = [];
-          try {
-            await engineChecks(engine, urls);
-          } catch (error) {
-            held.push(error.stack);
-          }
-          const first = held;
-          held = null;
-          if (first.length > 0) {
-            for (const what of first) console.log('webkit, first pass: ' + what.split('\n')[0]);
-            console.log(`page: webkit went wrong (${first.length} failures); once more in a new browser`);
-            await engine.close();
-            engine = await engines.launch(name);
-            checks = checksBefore;
-            await engineChecks(engine, urls);
-          }
-        }
+        await engineChecks(engine, urls);
       } catch (error) {
         fail(`${name}: ${error.stack}`);
       } finally {
