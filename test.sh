@@ -36,11 +36,11 @@ summary() {
   counts=$({
     grep -E '^[0-9]+% tests passed' "$log" | sed -E 's/^[0-9]+% tests passed, ([0-9]+) tests failed out of ([0-9]+)/\2 tests, \1 failed/'
     grep -E '^page: [0-9]+ passed, [0-9]+ failed' "$log" | sed -E 's/^page: ([0-9]+) passed, ([0-9]+) failed/page: \1 checks passed, \2 failed/'
-  } | paste -sd ';' - | sed 's/;/; /g')
+  } | paste -sd ';' - | sed 's/;/; /g') || true
   if [[ -n $counts ]]; then
     echo "$counts"
   else
-    grep -v '^[[:space:]]*$' "$log" | tail -1 | cut -c1-100
+    grep -v '^[[:space:]]*$' "$log" | tail -1 | cut -c1-100 || true
   fi
 }
 
@@ -56,7 +56,7 @@ stage() {
       result=passed detail=$(summary "$log")
       # A test of the stage that skipped itself (CTest's "Skipped": a tool
       # it needs is missing).
-      skipped=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*\*\*Skipped.*/\1/p' "$log" | paste -sd ' ' -)
+      skipped=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*\*\*Skipped.*/\1/p' "$log" | paste -sd ' ' -) || true
       if [[ -n $skipped ]]; then
         detail="$detail; skipped: $skipped"
         [[ ${CI:-} == true ]] && result=FAILED detail="tests skipped under CI: $skipped"
@@ -75,7 +75,7 @@ stage() {
   printf '%-8s %4d:%02d  %s\n' "$result" $((elapsed / 60)) $((elapsed % 60)) "$detail"
   if [[ $result == FAILED ]]; then
     failed=1
-    echo "---- the end of $log:"
+    echo "---- the end of ${log#"$repo"/}:"
     tail -40 "$log" | sed 's/^/  | /'
     echo "----"
   fi
