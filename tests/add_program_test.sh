@@ -55,7 +55,7 @@ after=$(cd "$tree" && find . -type f ! -path './programs/*' -exec md5sum {} + | 
 if [[ $web != --web ]]; then
   build=$tree/build/release
   {
-    cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWERROR=ON -DWITH_SDL=OFF &&
+    cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DWERROR=ON -DWITH_SDL=OFF &&
       names=$(tr '\n' ' ' <"$build/programs.txt") &&
       # shellcheck disable=SC2086
       cmake --build "$build" -j"$jobs" --target $names manual_pages fuzz_key_scripts
