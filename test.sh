@@ -39,6 +39,8 @@ summary() {
   } | paste -sd ';' - | sed 's/;/; /g') || true
   if [[ -n $counts ]]; then
     echo "$counts"
+  elif [[ ! -s $log ]]; then
+    echo "(nothing printed)"
   else
     grep -v '^[[:space:]]*$' "$log" | tail -1 | cut -c1-100 || true
   fi
@@ -54,9 +56,11 @@ stage() {
   case $status in
     0)
       result=passed detail=$(summary "$log")
-      # A test of the stage that skipped itself (CTest's "Skipped": a tool
-      # it needs is missing).
-      skipped=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*\*\*Skipped.*/\1/p' "$log" | paste -sd ' ' -) || true
+      # A script test that skipped itself (CTest's "Skipped", exit status
+      # 77) lacks a tool. A GoogleTest case's skip (its name has a dot) is
+      # the build's own: no window back end in a headless build, no child
+      # processes in WebAssembly.
+      skipped=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ .]+) .*\*\*\*Skipped.*/\1/p' "$log" | paste -sd ' ' -) || true
       if [[ -n $skipped ]]; then
         detail="$detail; skipped: $skipped"
         [[ ${CI:-} == true ]] && result=FAILED detail="tests skipped under CI: $skipped"
