@@ -126,8 +126,9 @@ template <PointSink Sink>
       const ext sy = y * y;
       // Two squares below 64 sum to less than 128, and no rounding takes
       // such a sum past 128: the sum is needed only once a square reaches 64.
-      const bool squares_below_64 =
-          display::positive_below_power_of_two(sx, 6) & display::positive_below_power_of_two(sy, 6);
+      // Both squares are always tested, without a branch between them.
+      const bool squares_below_64 = (static_cast<unsigned>(display::positive_below_power_of_two(sx, 6)) &
+                                     static_cast<unsigned>(display::positive_below_power_of_two(sy, 6))) != 0;
       const bool escaped = !squares_below_64 && static_cast<double>(sx + sy) > 128;
       if (escaped | (k[l] == limit)) [[unlikely]] {
         if (index[l] >= 0) {
