@@ -92,16 +92,18 @@ bool is_zero(const Int<L>& a) {
 }
 
 // Shifts toward the low end, filling with the sign (arithmetic) or with zeros.
+// The count is unsigned: a shift is never by a negative amount, and with the
+// test against the width every word read lies within the integer.
 template <int L>
-Int<L> shift_down(const Int<L>& a, int s, bool arithmetic = true) {
+Int<L> shift_down(const Int<L>& a, unsigned s, bool arithmetic = true) {
   const u64 fill = arithmetic && negative(a) ? ~u64{0} : 0;
   Int<L> r;
-  if (s >= 64 * L) {
+  if (s >= 64u * L) {
 #pragma GCC unroll 8
     for (int i = 0; i < L; ++i) r[i] = fill;
     return r;
   }
-  const int ws = s / 64, bs = s % 64;
+  const int ws = static_cast<int>(s / 64), bs = static_cast<int>(s % 64);
 #pragma GCC unroll 8
   for (int i = 0; i < L; ++i) {
     const u64 lo = i + ws < L ? a[i + ws] : fill;
@@ -112,10 +114,10 @@ Int<L> shift_down(const Int<L>& a, int s, bool arithmetic = true) {
 }
 
 template <int L>
-Int<L> shift_up(const Int<L>& a, int s) {
+Int<L> shift_up(const Int<L>& a, unsigned s) {
   Int<L> r{};
-  if (s >= 64 * L) return r;
-  const int ws = s / 64, bs = s % 64;
+  if (s >= 64u * L) return r;
+  const int ws = static_cast<int>(s / 64), bs = static_cast<int>(s % 64);
   for (int i = L - 1; i >= ws; --i) {
     const u64 hi = a[i - ws];
     const u64 lo = i - ws - 1 >= 0 ? a[i - ws - 1] : 0;
@@ -320,7 +322,7 @@ inline Fx<2> operator-(const Fx<2>& a) { return from_u128(-to_u128(a)); }
 #endif
 
 template <int N>
-Fx<N> shift_down(const Fx<N>& a, int s) {
+Fx<N> shift_down(const Fx<N>& a, unsigned s) {
   return {shift_down(a.w, s)};
 }
 
@@ -544,7 +546,8 @@ std::optional<Rounded> ln_try(u64 m, int e, u64 error) {
 template <int N>
 std::optional<Rounded> exp_try(bool sign, u64 m, int e, long n, u64 error) {
   const Series<N>& s = series<N>();
-  // t = x - n ln2 / 256, at 2^-F in N + 1 words.
+  // t = x - n ln2 / 256, at 2^-F in N + 1 words. exp calls this only with
+  // -70 <= e <= 13, so x moves by at most 8 bits down or 75 up (N = 2).
   Int<N + 1> x{};
   x[0] = m;
   const int position = e - 63 + Fx<N>::F;
