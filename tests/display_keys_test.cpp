@@ -2,6 +2,7 @@
 // the platform options and the files a run writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>

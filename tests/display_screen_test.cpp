@@ -1,6 +1,8 @@
 // The drawing surface: world mapping, clipping, boxes, text and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "display/console.h"
 #include "display/host/session.h"
 #include "tests/program_run.h"

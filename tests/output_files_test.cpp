@@ -13,6 +13,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>

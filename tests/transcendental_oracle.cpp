@@ -14,7 +14,9 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,10 +64,10 @@ const Function functions[] = {
     {"cos", numbers::cos, mpfr_cos}, {"atan", numbers::atan, mpfr_atan},
 };
 
-const Function& function(const std::string& name) {
+const Function& function(std::string_view name) {
   for (const Function& f : functions)
     if (name == f.name) return f;
-  throw std::invalid_argument(name);
+  throw std::invalid_argument(std::string(name));
 }
 
 // MPFR at 64 bits in the extended exponent range.
