@@ -5,16 +5,28 @@
 # multiarch libraries, and the Windows build under wine). Installs with apt-get when it can (root, or sudo
 # without a password); otherwise prints the exact commands and fails.
 set -euo pipefail
+# No name carries a version, so that the lists hold on Debian 12 and 13 alike.
 # dpkg-dev: dpkg-buildflags, for the hardening of Debian's own builds.
 build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev dpkg-dev)
+# libclang-rt-dev: the runtime libraries (-fsanitize=fuzzer links their
+# libFuzzer) of Debian's default clang, the one the clang package installs:
+# 14 on Debian 12, 19 on 13.
 test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc file libmpfr-dev lintian man-db mmdebstrap
-               emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver clang libfuzzer-14-dev)
+               emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver clang libclang-rt-dev shellcheck)
 cross_packages=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64 libmpfr-dev:arm64)
 # The Windows build: MinGW-w64's compiler (with std::thread) and wine to run it.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64)
 
 wanted=("${build_packages[@]}")
-[[ "${1:-build}" == test ]] && wanted+=("${test_packages[@]}" "${cross_packages[@]}" "${windows_packages[@]}")
+if [[ "${1:-build}" == test ]]; then
+  wanted+=("${test_packages[@]}" "${cross_packages[@]}" "${windows_packages[@]}")
+  # A clang++ already there may be another version than the default: the
+  # fuzz build links the runtime libraries of the one it runs.
+  if command -v clang++ >/dev/null; then
+    clang_major=$(clang++ -dumpversion | cut -d. -f1)
+    [[ $clang_major =~ ^[0-9]+$ ]] && wanted+=("libclang-rt-$clang_major-dev")
+  fi
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
