@@ -105,7 +105,7 @@ tsan() {
 }
 sanitize_window() {
   cmake --preset sanitize-window
-  if ! cmake --build build/sanitize-window --target help | grep -q window_probe; then
+  if ! cmake --build build/sanitize-window --target help | grep window_probe >/dev/null; then
     echo "SKIP: no window back end in this build (SDL2 or Xlib missing; tools/setup.sh build installs them)"
     exit 77
   fi
