@@ -1,28 +1,34 @@
 #!/usr/bin/env bash
-# Builds the web page with Debian's emscripten into build/web/: the page,
-# the single-thread module (any host) and the threaded one (a cross-origin
-# isolated host; tools/serve_web.js serves it so). Extra arguments go to
-# each CMake configure step.
+# Builds the web page with emscripten: the page, the single-thread module
+# (any host) and the threaded one (a cross-origin isolated host;
+# tools/serve_web.js serves it so).
+#   tools/build_web.sh [--out FOLDER] [CMAKE_ARGUMENT...]
+# The modules are built in FOLDER/web-single and FOLDER/web-threads and the
+# page put together in FOLDER/web (FOLDER: build unless given). The other
+# arguments go to each CMake configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Debian's emscripten: its own cache (an empty EM_CACHE folder fails), and
-# node's modules (acorn) where Debian keeps them.
+out=build
+if [[ ${1-} == --out ]]; then
+  out=${2:?"--out needs a folder"}
+  shift 2
+fi
+# Debian's emscripten uses its own cache (an empty EM_CACHE folder fails);
+# the toolchain file (cmake/emscripten.cmake) finds the node modules its
+# tools need.
 unset EM_CACHE
-NODE_PATH=$(dirname "$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")")
-export NODE_PATH
 jobs=${JOBS:-$(nproc)}
 for preset in web-single web-threads; do
-  cmake --preset "$preset" "$@" >/dev/null
-  cmake --build "build/$preset" -j"$jobs" >/dev/null
+  cmake --preset "$preset" -B "$out/$preset" "$@" >/dev/null
+  cmake --build "$out/$preset" -j"$jobs" >/dev/null
 done
-mkdir -p build/web
-cp web/index.html web/page.js web/sw.js web/manifest.webmanifest build/web/
-mkdir -p build/web/icons
-cp web/icons/*.png build/web/icons/
-cp build/web-single/page/screens.js build/web-single/page/screens.wasm build/web/
-cp build/web-threads/page/screens-threads.js build/web-threads/page/screens-threads.wasm \
-  build/web-threads/page/screens-threads.worker.js build/web/
+page=$out/web
+mkdir -p "$page/icons" "$page/gallery"
+cp web/index.html web/page.js web/sw.js web/manifest.webmanifest "$page/"
+cp web/icons/*.png "$page/icons/"
+cp "$out/web-single/page/screens.js" "$out/web-single/page/screens.wasm" "$page/"
+cp "$out/web-threads/page/screens-threads.js" "$out/web-threads/page/screens-threads.wasm" \
+  "$out/web-threads/page/screens-threads.worker.js" "$page/"
 # The gallery's pictures beside each program's name.
-mkdir -p build/web/gallery
-cp docs/gallery/*.png build/web/gallery/
-echo "build/web/ is ready: node tools/serve_web.js, then open http://127.0.0.1:8080/"
+cp docs/gallery/*.png "$page/gallery/"
+echo "$page/ is ready: node tools/serve_web.js $page, then open http://127.0.0.1:8080/"

@@ -10,15 +10,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 native=$(cd "$1" && pwd)
 jobs=$(nproc)
-if ! command -v emcc >/dev/null || ! command -v node >/dev/null || ! dpkg -L node-acorn >/dev/null 2>&1; then
-  echo "SKIP: WebAssembly tests: emscripten, nodejs or node-acorn missing (tools/setup.sh test installs them)"
+if ! command -v emcc >/dev/null || ! command -v node >/dev/null; then
+  echo "SKIP: WebAssembly tests: emscripten or nodejs missing (tools/setup.sh test installs them)"
   exit 77
 fi
-# Debian's emscripten: its own cache, node's modules (acorn) where Debian
-# keeps them (needed by every link, not only by the configure step).
+# Debian's emscripten uses its own cache (an empty EM_CACHE folder fails);
+# the toolchain file finds the node modules its tools need.
 unset EM_CACHE
-NODE_PATH=$(dirname "$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")")
-export NODE_PATH
 echo "== wasm-node build"
 cmake --preset wasm-node >/dev/null
 cmake --build build/wasm-node -j"$jobs" >/dev/null
