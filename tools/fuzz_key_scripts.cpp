@@ -19,7 +19,8 @@
 //     of printable text naming the program;
 //   - (status 0 or 1) does not replay: its recording, run as the script,
 //     must give the same status, screenshots, text dump and recording.
-// Failing scripts are kept under DIR/failures (default fuzz-output/).
+// Failing scripts are kept under DIR/failures (default BUILD_DIR/fuzz-output/,
+// so that a run started in the source tree leaves nothing in it).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -271,7 +272,7 @@ int main(int argc, char** argv) {
   int runs = 200, seconds = 60;
   unsigned seed = std::random_device{}();
   std::string only;
-  fs::path out = "fuzz-output";
+  fs::path out = build / "fuzz-output";
   for (int i = 2; !list && i + 1 < argc; i += 2) {
     const std::string option = argv[i], value = argv[i + 1];
     if (option == "--runs")

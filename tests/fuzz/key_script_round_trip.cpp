@@ -4,9 +4,14 @@
 // any input taken as keys (every byte a key, with rising gates), the same.
 // A recording is printable ASCII only, so it survives a shell argument and
 // a file. Built by the fuzz preset (clang), run with a bounded -runs=N.
+//
+// A run given no -artifact_prefix keeps what it finds (crash-*, leak-*,
+// timeout-*, ...) in the build's folder KEY_SCRIPT_FUZZ_ARTIFACTS, not in
+// the folder it was started from, which may be the source tree.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +65,21 @@ void check_round_trip(const std::vector<ScriptKey>& keys) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static const char prefix[] = "-artifact_prefix=";
+  for (int i = 1; i < *argc; ++i)
+    if (std::strncmp((*argv)[i], prefix, sizeof prefix - 1) == 0) return 0;
+  // libFuzzer reads its flags after this returns; the new argv must outlive it.
+  static std::vector<char*> arguments;
+  static std::string artifacts = std::string(prefix) + KEY_SCRIPT_FUZZ_ARTIFACTS "/";
+  arguments.assign(*argv, *argv + *argc);
+  arguments.push_back(artifacts.data());
+  arguments.push_back(nullptr);
+  *argc += 1;
+  *argv = arguments.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
