@@ -6,6 +6,7 @@
 #include <cctype>
 #include <map>
 
+#include "display/core/nearest.h"
 #include "private/state.h"
 
 namespace display {
@@ -96,50 +97,209 @@ int hex_digit(char c) {
   return -1;
 }
 
-// Edits (insertions, deletions, substitutions) that turn a into b, ignoring
-// case; small words only.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      const bool same =
-          std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
+// A token as its writer may have meant it whatever the case or the marks
+// between words: "Page_Up", "page-up" and "PAGE UP" are all "pageup".
+std::string folded(std::string_view token) {
+  std::string out;
+  for (const char c : token)
+    if (c != '_' && c != '-' && c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
-// What the writer of an unknown token may have meant: the one key name
-// nearest to it (the same in another case, or one or two letters off), or
-// else, for a token of printable characters, the same as typed text.
-std::string hint_for(std::string_view token) {
+// Other common names of the keys a script names, folded: the names other
+// keyboards, toolkits and manuals give them.
+struct Alias {
+  std::string_view name;
+  std::string_view key;
+};
+constexpr Alias aliases[] = {
+    {"return", "Enter"},      {"ret", "Enter"},         {"cr", "Enter"},          {"newline", "Enter"},
+    {"kpenter", "Enter"},     {"numpadenter", "Enter"}, {"keypadenter", "Enter"}, {"escape", "Esc"},
+    {"spacebar", "Space"},    {"spc", "Space"},         {"delete", "Del"},        {"insert", "Ins"},
+    {"pageup", "PgUp"},       {"prior", "PgUp"},        {"pagedown", "PgDn"},     {"pagedn", "PgDn"},
+    {"pgdown", "PgDn"},       {"next", "PgDn"},         {"bksp", "Backspace"},    {"bs", "Backspace"},
+    {"back", "Backspace"},    {"arrowup", "Up"},        {"uparrow", "Up"},        {"cursorup", "Up"},
+    {"arrowdown", "Down"},    {"downarrow", "Down"},    {"cursordown", "Down"},   {"arrowleft", "Left"},
+    {"leftarrow", "Left"},    {"cursorleft", "Left"},   {"arrowright", "Right"},  {"rightarrow", "Right"},
+    {"cursorright", "Right"}, {"pos1", "Home"},
+};
+
+// The key name a token stands for, spelt as scripts spell it: the name in
+// another case or with marks between its words, one of its other names, or
+// the one name (or other name) a letter or two off; empty if none.
+std::string_view key_name_for(std::string_view token) {
+  const std::string f = folded(token);
+  if (f.empty() || f.size() > 16) return {};
+  for (const auto& [name, key] : named_keys())
+    if (folded(name) == f) return name;
+  for (const Alias& alias : aliases)
+    if (alias.name == f) return alias.key;
+  // A slip: at most one edit in a short word, two in a longer one, and only
+  // when one key is nearest (other names of one key count as that key).
+  // Other names shorter than 4 letters are too near to everything.
+  std::size_t best = f.size() <= 3 ? 1 : 2;
   std::string_view nearest;
-  std::size_t best = token.size() <= 3 ? 1 : 2;  // the most edits still taken as a slip
   bool unique = false;
-  if (token.size() <= 12) {
-    for (const auto& [name, key] : named_keys()) {
-      const std::size_t d = edit_distance(token, name);
-      if (d < best || (d == best && nearest.empty())) {
-        nearest = name;
-        best = d;
-        unique = true;
-      } else if (d == best) {
-        unique = false;
-      }
+  const auto consider = [&](std::string_view name, std::string_view key) {
+    const std::size_t d = edit_distance(f, name);
+    if (d < best || (d == best && nearest.empty())) {
+      best = d;
+      nearest = key;
+      unique = true;
+    } else if (d == best && key != nearest) {
+      unique = false;
     }
+  };
+  for (const auto& [name, key] : named_keys()) consider(folded(name), name);
+  for (const Alias& alias : aliases)
+    if (alias.name.size() >= 4) consider(alias.name, alias.key);
+  return unique ? nearest : std::string_view{};
+}
+
+// Whether the token is a script's own token as it stands (the parser's rule
+// for anything that is neither text nor a gate).
+bool is_key_token(std::string_view token) {
+  if (named_keys().contains(token)) return true;
+  const auto c = token.empty() ? 0 : static_cast<unsigned char>(token[0]);
+  return token.size() == 1 && c > 32 && c < 127;
+}
+
+// A token held in quotes other than the script's: 'x', `x`, or the curved
+// quotes a word processor makes (“x”, ‘x’); the text inside, or nothing.
+std::optional<std::string_view> in_other_quotes(std::string_view token) {
+  static constexpr std::string_view pairs[][2] = {
+      {"'", "'"},
+      {"`", "`"},
+      {"`", "'"},
+      {"\xe2\x80\x9c", "\xe2\x80\x9d"},
+      {"\xe2\x80\x98", "\xe2\x80\x99"},
+      {"\xe2\x80\x9e", "\xe2\x80\x9c"},
+      {"\xe2\x80\x9d", "\xe2\x80\x9d"},
+  };
+  for (const auto& [open, close] : pairs)
+    if (token.size() >= open.size() + close.size() && token.starts_with(open) && token.ends_with(close))
+      return token.substr(open.size(), token.size() - open.size() - close.size());
+  return std::nullopt;
+}
+
+// Ctrl, Alt and Shift combinations, as people write them ("Ctrl+S",
+// "ctrl-s", "Alt+Enter", "Ctrl+Shift+H", "^S"), and the key names alone.
+struct Combination {
+  bool ctrl = false, alt = false, shift = false, other = false;  // other: Meta, Super, Cmd
+  std::string_view key;  // what follows the modifiers; empty for a modifier alone
+};
+
+std::optional<Combination> combination(std::string_view token) {
+  static constexpr std::string_view ctrl[] = {"ctrl", "control", "ctl", "strg"};
+  static constexpr std::string_view alt[] = {"alt", "altgr", "option"};
+  static constexpr std::string_view shift[] = {"shift"};
+  static constexpr std::string_view other[] = {"meta", "super", "win", "windows", "cmd", "command"};
+  const auto one_of = [](std::string_view word, const auto& names) {
+    const std::string f = folded(word);
+    return std::find(std::begin(names), std::end(names), f) != std::end(names);
+  };
+  Combination c;
+  if (token.size() == 2 && token[0] == '^' && std::isalpha(static_cast<unsigned char>(token[1]))) {
+    c.ctrl = true;
+    c.key = token.substr(1);
+    return c;
   }
+  bool any = false;
+  for (;;) {
+    // The modifier's word, then + or - and more; or the modifier alone.
+    const std::size_t mark = token.find_first_of("+-", 1);
+    const std::string_view word = token.substr(0, mark);
+    const bool is_ctrl = one_of(word, ctrl), is_alt = one_of(word, alt), is_shift = one_of(word, shift),
+               is_other = one_of(word, other);
+    if (!is_ctrl && !is_alt && !is_shift && !is_other) break;
+    c.ctrl |= is_ctrl;
+    c.alt |= is_alt;
+    c.shift |= is_shift;
+    c.other |= is_other;
+    any = true;
+    if (mark == std::string_view::npos || mark + 1 >= token.size()) {
+      token = {};
+      break;
+    }
+    token = token.substr(mark + 1);
+  }
+  if (!any) return std::nullopt;
+  c.key = token;
+  return c;
+}
+
+// The hint for a combination, or for a key the window keeps; empty if the
+// token is neither.
+std::string combination_hint(std::string_view token) {
+  static const std::string window_keys = "; window keys belong to the window, not to a key script";
+  static const std::string no_combinations =
+      "; a key script names keys as the program takes them, with no Ctrl, Alt or Shift held";
+  if (folded(token) == "pause" || folded(token) == "break") return window_keys;
+  const auto c = combination(token);
+  if (!c) return "";
+  if (c->key.empty())
+    return "; Ctrl, Alt and Shift are no keys of their own in a key script (a capital is typed text, as \"A\")";
+  const auto first = static_cast<unsigned char>(c->key[0]);
+  const std::string key = c->key.size() == 1 ? std::string(1, static_cast<char>(std::tolower(first))) : folded(c->key);
+  // The window's own: Ctrl with P, -, =, +, 0, S or H (Shift or not), Alt+Enter.
+  const bool window_ctrl = key == "p" || key == "-" || key == "=" || key == "+" || key == "0" || key == "s" ||
+                           key == "h" || key == "minus" || key == "equals" || key == "plus";
+  if (!c->other && ((c->ctrl && !c->alt && window_ctrl) || (c->alt && !c->ctrl && key_name_for(c->key) == "Enter")))
+    return window_keys;
+  const bool letter = c->key.size() == 1 && std::isalpha(first);
+  const bool only_shift = c->shift && !c->ctrl && !c->alt && !c->other;
+  const bool only_ctrl = c->ctrl && !c->alt && !c->shift && !c->other;
+  if (letter && only_shift)
+    return "; did you mean " + quoted(std::string(1, static_cast<char>(std::toupper(first)))) + "?";
+  if (letter && only_ctrl) {
+    // The control byte the key makes: Ctrl+A is 1, Ctrl+Z 26.
+    const int byte = std::tolower(first) - 'a' + 1;
+    static const char hex[] = "0123456789abcdef";
+    return std::string("; did you mean \"\\x") + hex[byte >> 4] + hex[byte & 15] +
+           "\"? (a key script holds no Ctrl, Alt or Shift; a control byte is typed text)";
+  }
+  return no_combinations;
+}
+
+// What the writer of an unknown token may have meant, as a script that the
+// parser takes and that differs from the token; empty if nothing is near.
+std::string meant_script(std::string_view token) {
+  if (const auto inner = in_other_quotes(token); inner && inner->size() <= shown_characters) return quoted(*inner);
+  // Keys run together with commas or semicolons: each one as it would be
+  // on its own, blanks between.
+  if (token.find_first_of(",;") != std::string_view::npos && token.size() <= 200) {
+    std::string script;
+    bool a_name = false;
+    for (std::size_t from = 0; from <= token.size();) {
+      const std::size_t to = std::min(token.find_first_of(",;", from), token.size());
+      const std::string_view part = token.substr(from, to - from);
+      from = to + 1;
+      if (part.empty()) continue;
+      std::string_view meant = is_key_token(part) ? part : key_name_for(part);
+      if (meant.empty()) return "";
+      a_name |= part.size() > 1;
+      script += (script.empty() ? "" : " ") + std::string(meant);
+    }
+    // Digits and commas ("1,5") are more likely typed text than keys.
+    if (a_name && !script.empty()) return script;
+    return "";
+  }
+  return std::string(key_name_for(token));
+}
+
+// The hint that follows "unknown key TOKEN in key script": what the token
+// stands for, or why it is no key of a script, and the rules.
+std::string hint_for(std::string_view token) {
   const std::string rules = " (key names are case-sensitive; text is typed in double quotes, as in \"abc\")";
-  if (!nearest.empty() && unique) return "; did you mean " + std::string(nearest) + "?" + rules;
-  const auto printable = [](char c) { return c > 32 && c < 127 && c != '"' && c != '\\'; };
+  if (std::string hint = combination_hint(token); !hint.empty()) return hint;
+  if (const std::string meant = meant_script(token); !meant.empty() && meant != token)
+    return "; did you mean " + meant + "?";
   const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  const bool function_key = token.size() > 1 && token[0] == 'F' && std::all_of(token.begin() + 1, token.end(), digit);
-  if (std::all_of(token.begin(), token.end(), printable) && token.size() <= shown_characters && !function_key)
+  if (token.size() > 1 && (token[0] == 'F' || token[0] == 'f') && std::all_of(token.begin() + 1, token.end(), digit))
+    return "; the function keys are F1 to F12";
+  // Printable characters with no key near: the same as typed text.
+  const auto printable = [](char c) { return c > 32 && c < 127 && c != '"' && c != '\\'; };
+  if (std::all_of(token.begin(), token.end(), printable) && token.size() <= shown_characters)
     return "; did you mean " + quoted(token) + "?" + rules;
   return rules;
 }

@@ -10,7 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <vector>
 
+#include "display/core/nearest.h"
 #include "private/outputs.h"
 #if defined(_WIN32)
 #include "private/files_win32.h"
@@ -35,6 +38,44 @@ const char* const option_names[] = {"--headless",  "--keys",        "--keys-file
 bool is_option(const std::string& arg) {
   const std::string name = arg.substr(0, arg.starts_with("--") ? arg.find('=') : std::string::npos);
   return std::find(std::begin(option_names), std::end(option_names), name) != std::end(option_names);
+}
+
+// The option a mistyped one stands for: " did you mean --headless?" for
+// "--headles", "-headless" or "--HEADLESS"; the options it begins when it is
+// the start of more than one ("--record"); empty when none is near.
+std::string option_hint(const std::string& arg) {
+  const auto core = [](std::string_view name) {
+    name = name.substr(0, name.find('='));
+    while (name.starts_with('-')) name.remove_prefix(1);
+    return name;
+  };
+  const std::string_view typed = core(arg);
+  if (typed.empty()) return "";
+  // One edit in a short name, two in a longer one, from one option only.
+  std::size_t best = typed.size() <= 4 ? 1 : 2;
+  std::string nearest;
+  bool unique = false;
+  std::vector<std::string_view> begun;
+  for (const char* const option : option_names) {
+    const std::string_view name = core(option);
+    // -h is one letter: any other letter is one edit from it.
+    if (name.size() < 2 && name != typed) continue;
+    const std::size_t d = edit_distance(typed, name);
+    if (d < best || (d == best && nearest.empty())) {
+      best = d;
+      nearest = option;
+      unique = true;
+    } else if (d == best) {
+      unique = false;
+    }
+    if (typed.size() >= 3 && name.size() > typed.size() && name.starts_with(typed)) begun.push_back(option);
+  }
+  if (unique && nearest != arg) return "; did you mean " + nearest + "?";
+  if (begun.empty()) return "";
+  std::string hint = "; did you mean ";
+  for (std::size_t i = 0; i < begun.size(); ++i)
+    hint += std::string(i == 0 ? "" : i + 1 == begun.size() ? " or " : ", ") + std::string(begun[i]);
+  return hint + "?";
 }
 
 // A count of 1 to 999,999,999: digits only, leading zeros allowed (as in a
@@ -145,7 +186,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         options.scale = (*v)[0] - '0';
       }
     } else {
-      error = "unknown option \"" + shown_name(args[i]) + "\"";
+      error = "unknown option \"" + shown_name(args[i]) + "\"" + option_hint(args[i]);
       return std::nullopt;
     }
   }
