@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -75,14 +76,16 @@ Result run_with(std::vector<std::string> args, const std::string& keys = "x") {
   return r;
 }
 
-// What each output option is called in messages.
+// What each output option is called in messages, and the extension its
+// file names must end in (a screenshot is refused under any other).
 struct Output {
   const char* option;
   const char* what;
+  const char* extension;
   friend void PrintTo(const Output& x, std::ostream* os) { *os << x.what; }
 };
 const Output outputs[] = {
-    {"--screenshot", "screenshot"}, {"--text-dump", "text dump"}, {"--record-keys", "key recording"}};
+    {"--screenshot", "screenshot", ".png"}, {"--text-dump", "text dump", ""}, {"--record-keys", "key recording", ""}};
 
 std::string output_name(const ::testing::TestParamInfo<Output>& info) {
   std::string name = info.param.what;
@@ -250,10 +253,11 @@ class DanglingLink : public ::testing::TestWithParam<Output> {};
 TEST_P(DanglingLink, IsWrittenThrough) {
   const std::string folder = fresh_folder("folder");
   fs::create_directories(folder + "/sub");
-  fs::create_symlink("sub/new", folder + "/link");
-  const Result r = run_with({GetParam().option, folder + "/link"});
+  const std::string link = folder + "/link" + GetParam().extension;
+  fs::create_symlink("sub/new", link);
+  const Result r = run_with({GetParam().option, link});
   EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
-  EXPECT_TRUE(fs::is_symlink(folder + "/link"));
+  EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_TRUE(fs::is_regular_file(folder + "/sub/new"));
   EXPECT_FALSE(file_text(folder + "/sub/new").empty());
   EXPECT_EQ(folder_entries(folder + "/sub"), std::vector<std::string>{"new"});
@@ -335,7 +339,7 @@ TEST_P(FailedWrite, IsReportedWithStatusThree) {
   std::vector<std::string> args = {GetParam().option, "/dev/full"};
   for (const Output& other : outputs)
     if (std::string(other.option) != GetParam().option)
-      args.insert(args.end(), {other.option, folder + "/" + other.what});
+      args.insert(args.end(), {other.option, folder + "/" + other.what + other.extension});
   const Result r = run_with(args);
   EXPECT_TRUE(r.ran);
   EXPECT_EQ(r.outcome.status, 3);
@@ -343,7 +347,7 @@ TEST_P(FailedWrite, IsReportedWithStatusThree) {
                                                               " /dev/full: No space left on device"});
   for (const Output& other : outputs) {
     if (std::string(other.option) == GetParam().option) continue;
-    const std::string text = file_text(folder + "/" + other.what);
+    const std::string text = file_text(folder + "/" + other.what + other.extension);
     EXPECT_FALSE(text.empty()) << other.what;
   }
   if (std::string(GetParam().option) != "--text-dump") {
@@ -515,7 +519,7 @@ TEST(Written, UnderTheLongestNames) {
     std::vector<std::string> args, names;
     for (const Output& output : outputs) {
       std::string name = std::string(output.what).substr(0, 1);
-      name += std::string(length - name.size(), 'n');
+      name += std::string(length - name.size() - std::strlen(output.extension), 'n') + output.extension;
       args.insert(args.end(), {output.option, folder + "/" + name});
       names.push_back(name);
     }

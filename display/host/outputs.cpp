@@ -11,6 +11,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -90,6 +92,13 @@ constexpr const char* separators = "/\\";
 // No links to follow; one file under two names is not looked for.
 std::string target_of(const std::string& path) { return path; }
 bool same_existing_file(const std::string&, const std::string&) { return false; }
+// The console's devices (NUL, CON), which every folder holds, with any
+// extension after them.
+bool names_device_or_pipe(const std::string& path) {
+  std::string name = text_of(path_of(path).filename().replace_extension());
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name == "NUL" || name == "CON";
+}
 #else
 fs::path path_of(const std::string& text) { return fs::path(text); }
 std::string text_of(const fs::path& path) { return path.string(); }
@@ -181,6 +190,12 @@ bool write_all(int file, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// Whether the name leads to a device or a pipe (/dev/stdout, /dev/null).
+bool names_device_or_pipe(const std::string& path) {
+  struct stat info {};
+  return stat(target_of(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 // Whether two plain names are one existing file (a hard link, say).
@@ -297,6 +312,45 @@ bool has_number_place(const std::string& pattern) {
   return split_pattern(pattern, parts) && parts.numbered;
 }
 
+// Whether the name ends in the extension, in any case (".PNG" too).
+bool has_extension(const std::string& path, std::string_view extension) {
+  if (path.size() <= extension.size()) return false;
+  const std::string_view end = std::string_view(path).substr(path.size() - extension.size());
+  return std::equal(end.begin(), end.end(), extension.begin(), extension.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+// A screenshot is a PNG and an animation a GIF: a name that promised
+// another kind of file would mislead whatever opens it by its name. (A
+// device or pipe has no kind to promise.) The key recording and the text
+// dump are text under any name.
+bool named_for_its_kind(const Options& options, const char* name, std::string& error) {
+  struct Kind {
+    const char* option;
+    const std::optional<std::string>& pattern;
+    const char* format;
+    const char* extension;
+  };
+  const Kind kinds[] = {{"--screenshot", options.screenshot, "PNG", ".png"},
+                        {"--record-frames", options.record_frames, "GIF", ".gif"}};
+  for (const Kind& kind : kinds) {
+    if (!kind.pattern) continue;
+    const bool numbered = kind.option == std::string_view("--screenshot") && has_number_place(*kind.pattern);
+    // Every name a numbered pattern writes ends as its first one does.
+    const std::string path = numbered ? shot_path(*kind.pattern, 1) : *kind.pattern;
+    if (has_extension(path, kind.extension) || names_device_or_pipe(path)) continue;
+    std::string lower = *kind.pattern;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool number_after = numbered && lower.find(kind.extension) != std::string::npos;
+    error = std::string(name) + ": " + kind.option + " writes a " + kind.format + ", so its file name must end in " +
+            kind.extension + " (not \"" + shown_name(*kind.pattern) + "\")" +
+            (number_after ? std::string("; the number goes before it, as in shot-%02d") + kind.extension : "");
+    return false;
+  }
+  return true;
+}
+
 bool check_outputs(const Options& options, const char* name, std::string& error) {
   std::vector<NamedOutput> outputs;
   if (options.screenshot) outputs.push_back({"--screenshot", "screenshot", *options.screenshot});
@@ -329,7 +383,7 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
       return false;
     }
   }
-  return true;
+  return named_for_its_kind(options, name, error);
 }
 
 #if !defined(_WIN32)
