@@ -51,7 +51,8 @@ Options:
   --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
   --keys-file FILE    take the key script from FILE (- for standard input), of
                       any length (a recording replays with --keys-file FILE)
-  --screenshot FILE   write the screen as a 640 x 480 PNG when the program
+  --screenshot FILE.png
+                      write the screen as a 640 x 480 PNG when the program
                       ends, however it ends; with %d, %Nd or %0Nd in FILE (N
                       up to 9, e.g. shot-%02d.png) also one at every wait for
                       a key or a typed number; %% stands for %. In
@@ -132,15 +133,17 @@ recorded (--record-keys) as typed ones, so a replay draws the same picture:
   frame as the program has drawn it by then.
 
 Exit status:
-  0  the program ended by itself, by a key, by a closed window, or because
-     the key script ran out
-  1  a run-time error (a line "run-time error: ..." on stderr)
-  2  a bad option or key script, or an output file that cannot be created
-     (checked before the program starts)
-  3  a file could not be written ("cannot write ...: REASON" on stderr), also
-     this help or the version on a full or broken standard output
+  0      the program ended: by itself, by a key, by a closed window (or a
+         lost display), or because the key script ran out
+  1      a run-time error (a line "run-time error: ..." on stderr)
+  2      refused before the program starts, with nothing written: a bad
+         option, key script or setting, an output file that cannot be
+         created or is named for another kind of file, no window to open
+  3      a file could not be written once the program had started ("cannot
+         write ...: REASON" on stderr; also after a run-time error), or this
+         help or the version on a full or broken standard output
   128+N  signal N (SIGINT 130, SIGTERM 143, SIGHUP 129) ended the run; the
-     files were written
+         files were written
 Files are written whole under a temporary name and renamed into place.
 )";
   return text;
