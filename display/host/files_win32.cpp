@@ -117,6 +117,15 @@ Kind kind_of(const std::wstring& path, int& error) {
   return type == FILE_TYPE_DISK ? Kind::disk_file : Kind::other;
 }
 
+}  // namespace
+
+bool is_device_or_pipe(const std::string& path) {
+  int error = 0;
+  return kind_of(wide_path(path), error) == Kind::other;
+}
+
+namespace {
+
 // Whether some folder on the way to `path` is a file: Windows says only
 // that the path was not found.
 bool under_a_file(const std::wstring& path) {

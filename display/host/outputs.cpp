@@ -92,13 +92,7 @@ constexpr const char* separators = "/\\";
 // No links to follow; one file under two names is not looked for.
 std::string target_of(const std::string& path) { return path; }
 bool same_existing_file(const std::string&, const std::string&) { return false; }
-// The console's devices (NUL, CON), which every folder holds, with any
-// extension after them.
-bool names_device_or_pipe(const std::string& path) {
-  std::string name = text_of(path_of(path).filename().replace_extension());
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name == "NUL" || name == "CON";
-}
+bool names_device_or_pipe(const std::string& path) { return is_device_or_pipe(path); }
 #else
 fs::path path_of(const std::string& text) { return fs::path(text); }
 std::string text_of(const fs::path& path) { return path.string(); }

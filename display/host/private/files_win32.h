@@ -21,6 +21,9 @@ int creatable(const std::string& path);
 
 // Whether anything stands at the name.
 bool file_exists(const std::string& path);
+// Whether the name is a device (NUL, CON) or a pipe: something there that
+// is neither a file on disk nor a folder.
+bool is_device_or_pipe(const std::string& path);
 
 // The program's arguments in UTF-8, from the wide command line (the narrow
 // argv holds them in the system's code page, which may lose characters);
