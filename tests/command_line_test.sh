@@ -117,6 +117,28 @@ if [[ -e "$build/fractal-screens-window.so" ]]; then
    LD_DEBUG=libs "$build/julia_bands" >/dev/null 2>"$out/libs-window" </dev/null) && fail "window without a display: status 0"
   grep -q 'libSDL2' "$out/libs-window" || fail "window asked for: SDL not loaded"
   grep -q '^julia_bands: no display to open a window on' "$out/libs-window" || fail "window without a display: no message"
+
+  # Moved away from its back end (out of the build tree, whose top it would
+  # look in), a program says where it looked; with no /proc (a mount
+  # namespace of its own hides it) it finds its folder from the name it was
+  # started by, and says so. The back end is looked for before the display.
+  moved=$(mktemp -d)
+  mkdir -p "$moved/bin" && cp "$build/julia_bands" "$moved/bin/"
+  looked="looked in $moved/bin, $moved/bin/../lib/"
+  status=0
+  (unset DISPLAY WAYLAND_DISPLAY; exec "$moved/bin/julia_bands") >/dev/null 2>"$out/stderr" </dev/null || status=$?
+  [[ $status == 2 && $(cat "$out/stderr") == "julia_bands: the window back end fractal-screens-window.so is not installed ($looked"*"); use --headless to run without a window" ]] ||
+    fail "moved executable: status $status, stderr \"$(cat "$out/stderr")\""
+  if unshare -rm true 2>/dev/null; then
+    status=0
+    (cd "$moved" && unset DISPLAY WAYLAND_DISPLAY && unshare -rm sh -c 'mount -t tmpfs none /proc && exec bin/julia_bands') \
+      >/dev/null 2>"$out/stderr" </dev/null || status=$?
+    [[ $status == 2 && $(cat "$out/stderr") == *"($looked"*"; /proc/self/exe cannot be read: No such file or directory; the folder is taken from the start name bin/julia_bands)"* ]] ||
+      fail "no /proc: status $status, stderr \"$(cat "$out/stderr")\""
+  else
+    echo "note: unshare -rm is not allowed here, the run without /proc not checked" >&2
+  fi
+  rm -rf "$moved"
 fi
 
 # A run refused at the start (here: no display for its window) leaves older

@@ -6,9 +6,15 @@
 // Where it looks: beside the executable; then, for an executable inside the
 // build tree (tests, benchmarks), at the top of the build tree, and for an
 // installed one in the library directory of its prefix (bin/../lib/...).
+// When it finds nothing it says where it looked and, if the executable's
+// folder came from elsewhere than /proc or could not be found, why.
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,25 +28,47 @@ namespace {
 
 using OpenWindow = Port* (*)(const PortOptions& options, std::string& error);
 
-std::string executable_directory() {
+// The folder part of a path.
+std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The executable's folder: from /proc/self/exe, or where /proc cannot be
+// read (a chroot or container without it), from the name the process was
+// started by, made absolute. Empty, with the reasons, when neither tells.
+std::string executable_directory(std::string& why) {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return "";
-  path.resize(length);
-  return path.substr(0, path.rfind('/'));
+  if (length > 0 && static_cast<std::size_t>(length) < path.size()) {
+    path.resize(static_cast<std::size_t>(length));
+    return folder_of(path);
+  }
+  why = length < 0 ? "/proc/self/exe cannot be read: " + std::string(std::strerror(errno))
+                   : std::string("/proc/self/exe is too long a name");
+  // The start name is the file the system ran, relative to the folder the
+  // process started in, which no program leaves before it opens its window.
+  const auto start_name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (!start_name || !*start_name) {
+    why += "; the start name is not known";
+    return "";
+  }
+  char* resolved = realpath(start_name, nullptr);
+  if (!resolved) {
+    why += "; the start name " + std::string(start_name) + " cannot be followed: " + std::strerror(errno);
+    return "";
+  }
+  const std::string real = resolved;
+  std::free(resolved);
+  why += "; the folder is taken from the start name " + std::string(start_name);
+  return folder_of(real);
 }
 
-std::vector<std::string> places() {
-  const std::string beside = executable_directory();
+std::vector<std::string> places(std::string& why) {
+  const std::string beside = executable_directory(why);
   const std::string build_tree = WINDOW_MODULE_BUILD_DIR;
   std::vector<std::string> directories;
-  if (!beside.empty()) directories.push_back(beside);
+  if (beside.empty()) return directories;
+  directories.push_back(beside);
   const bool in_build_tree = beside == build_tree || beside.starts_with(build_tree + "/");
-  if (in_build_tree) {
-    directories.push_back(build_tree);
-  } else if (!beside.empty()) {
-    directories.push_back(beside + "/" WINDOW_MODULE_FROM_BIN);
-  }
+  directories.push_back(in_build_tree ? build_tree : beside + "/" WINDOW_MODULE_FROM_BIN);
   return directories;
 }
 
@@ -48,11 +76,20 @@ std::vector<std::string> places() {
 OpenWindow open_window_entry(std::string& error) {
   static OpenWindow entry = nullptr;
   if (entry) return entry;
+  std::string why;
+  const std::vector<std::string> directories = places(why);
+  if (directories.empty()) {
+    error = "the window back end " WINDOW_MODULE_FILE " cannot be looked for: the executable's folder is not known (" +
+            why + "); use --headless to run without a window";
+    return nullptr;
+  }
   std::string looked_in;
-  for (const std::string& directory : places()) {
+  for (const std::string& directory : directories) {
     const std::string path = directory + "/" WINDOW_MODULE_FILE;
     if (access(path.c_str(), F_OK) != 0) {
-      looked_in += (looked_in.empty() ? "" : ", ") + directory;
+      // A folder that is missing says nothing more than that it was looked in.
+      const std::string reason = errno == ENOENT ? "" : std::string(": ") + std::strerror(errno);
+      looked_in += (looked_in.empty() ? "" : ", ") + directory + reason;
       continue;
     }
     // The libraries' start-up code must leave the program's rounding,
@@ -76,7 +113,7 @@ OpenWindow open_window_entry(std::string& error) {
     return entry;
   }
   error = "the window back end " WINDOW_MODULE_FILE " is not installed (looked in " + looked_in +
-          "); use --headless to run without a window";
+          (why.empty() ? "" : "; " + why) + "); use --headless to run without a window";
   return nullptr;
 }
 
