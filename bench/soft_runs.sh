@@ -13,7 +13,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 failed=0
 best_run() {  # build program keys tag -> prints seconds
-  local best= start elapsed
+  local best="" start elapsed
   for ((i = 0; i < repeats; i++)); do
     start=$(date +%s%N)
     "$1/$2" --headless --keys "$3" --screenshot "$out/$4.png" --text-dump "$out/$4.txt" >/dev/null 2>&1 || true

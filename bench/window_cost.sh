@@ -45,8 +45,8 @@ for ((i = 0; i < repeats; i++)); do
       2>"$work/time" || true
     read -r real user system <"$work/time"
     processor=$(echo "$user + $system" | bc -l)
-    [[ -z "${wall[$k]:-}" ]] || (($(echo "$real < ${wall[$k]}" | bc -l))) && wall[$k]=$real
-    [[ -z "${cpu[$k]:-}" ]] || (($(echo "$processor < ${cpu[$k]}" | bc -l))) && cpu[$k]=$processor
+    [[ -z "${wall[$k]:-}" ]] || (($(echo "$real < ${wall[$k]}" | bc -l))) && wall[k]=$real
+    [[ -z "${cpu[$k]:-}" ]] || (($(echo "$processor < ${cpu[$k]}" | bc -l))) && cpu[k]=$processor
   done
 done
 printf '%-18s %9s %7s %9s %7s\n' run "wall s" ratio "cpu s" ratio

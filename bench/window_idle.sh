@@ -21,7 +21,8 @@ for ((i = 0; i < 100; i++)); do
   [[ -s "$work/display" ]] && break
   sleep 0.1
 done
-export DISPLAY=":$(head -1 "$work/display")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 ticks_per_second=$(getconf CLK_TCK)
 
 # cost LABEL KEYS: runs the probe with KEYS (after which the keyboard takes

@@ -45,7 +45,7 @@ cp -r "$tree/programs/$from" "$tree/programs/$new"
 for file in "$tree/programs/$new"/*; do
   [[ -f $file ]] || continue
   sed -i "s/$from/$new/g" "$file"
-  [[ $(basename "$file") == $from* ]] && mv "$file" "$tree/programs/$new/${new}${file##*/$from}"
+  [[ $(basename "$file") == $from* ]] && mv "$file" "$tree/programs/$new/${new}${file##*/"$from"}"
 done
 after=$(cd "$tree" && find . -type f ! -path './programs/*' -exec md5sum {} + | sort)
 [[ $before == "$after" ]] || fail "a file outside programs/ changed"
@@ -56,9 +56,8 @@ if [[ $web != --web ]]; then
   build=$tree/build/release
   {
     cmake -S "$tree" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DWERROR=ON -DWITH_SDL=OFF &&
-      names=$(tr '\n' ' ' <"$build/programs.txt") &&
-      # shellcheck disable=SC2086
-      cmake --build "$build" -j"$jobs" --target $names manual_pages fuzz_key_scripts
+      mapfile -t names <"$build/programs.txt" &&
+      cmake --build "$build" -j"$jobs" --target "${names[@]}" manual_pages fuzz_key_scripts
   } >"$out/build.log" 2>&1 || {
     fail "the build failed: $(tail -20 "$out/build.log")"
     finish

@@ -103,7 +103,7 @@ if command -v taskset >/dev/null; then
   status=0
   taskset -c 0 "${emulator[@]}" "$build/mandelbrot_explorer" --headless --keys "$whole" \
     --screenshot "$out/explorer-one-cpu.png" </dev/null >/dev/null 2>&1 || status=$?
-  [[ $status == 0 ]] && cmp -s "$out/explorer-default.png" "$out/explorer-one-cpu.png" ||
+  { [[ $status == 0 ]] && cmp -s "$out/explorer-default.png" "$out/explorer-one-cpu.png"; } ||
     fail "explorer on one processor: status $status or other picture"
 fi
 
@@ -328,12 +328,12 @@ expect 0 julia_bands --headless --keys-file "$long" --screenshot "$out/long.png"
 expect 0 julia_bands --headless --keys '"2" Enter' --screenshot "$out/short.png"
 cmp -s "$out/long.png" "$out/short.png" || fail "--keys-file: the long script did not end on view 2"
 expect 0 julia_bands --headless --keys-file "$out/long.rec" --screenshot "$out/replay.png" --record-keys "$out/replay.rec"
-cmp -s "$out/long.png" "$out/replay.png" && cmp -s "$out/long.rec" "$out/replay.rec" ||
+{ cmp -s "$out/long.png" "$out/replay.png" && cmp -s "$out/long.rec" "$out/replay.rec"; } ||
   fail "--keys-file: the long recording does not replay to the same picture and recording"
 status=0
 "${emulator[@]}" "$build/julia_bands" --headless --keys-file - --screenshot "$out/stdin.png" <"$out/long.rec" \
   >/dev/null 2>"$out/stderr" || status=$?
-[[ $status == 0 ]] && cmp -s "$out/long.png" "$out/stdin.png" || fail "--keys-file -: status $status or another picture"
+{ [[ $status == 0 ]] && cmp -s "$out/long.png" "$out/stdin.png"; } || fail "--keys-file -: status $status or another picture"
 expect 2 julia_bands --headless --keys-file "$out/no-such.keys"
 [[ $(head -1 "$out/stderr") == "julia_bands: cannot read key script $out/no-such.keys: No such file or directory" ]] ||
   fail "--keys-file missing: $(head -1 "$out/stderr")"

@@ -30,5 +30,5 @@ for made in "$out"/*; do
     failures=$((failures + 1))
   }
 done
-((failures == 0)) && echo "gallery: $(ls "$out" | wc -l) pictures as committed"
+((failures == 0)) && echo "gallery: $(find "$out" -mindepth 1 -maxdepth 1 | wc -l) pictures as committed"
 exit $((failures > 0))

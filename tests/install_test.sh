@@ -24,9 +24,9 @@ fail() {
 # The build's list of programs (made from the program folders), and a
 # manual page for each of them.
 programs=$(cat "$build/programs.txt")
-pages=$(ls "$build"/man 2>/dev/null | sed 's/\.1$//')
+pages=$(find "$build/man" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sed 's/\.1$//' | sort)
 [[ -n $programs && $pages == "$(sort <<<"$programs")" ]] ||
-  fail "the manual pages in $build/man ($(echo $pages)) are not the programs' ($(echo $programs))"
+  fail "the manual pages in $build/man (${pages//$'\n'/ }) are not the programs' (${programs//$'\n'/ })"
 # One of them runs, installed, to the picture the built one draws (with an
 # empty key script each ends at its first wait for a key).
 sample=$(head -1 <<<"$programs")
@@ -38,9 +38,9 @@ check_tree() {
     [[ -x $root$prefix/bin/$name ]] || fail "$root: no $prefix/bin/$name"
     zcat "$root$prefix/share/man/man1/$name.1.gz" 2>/dev/null | grep -A1 '^\.SH NAME' | grep -q "^$name .*fractal" ||
       fail "$root: no manual page $name.1.gz with the word fractal in its NAME line"
-    grep -qx "Exec=$name" "$root$prefix/share/applications/$name.desktop" 2>/dev/null &&
+    { grep -qx "Exec=$name" "$root$prefix/share/applications/$name.desktop" 2>/dev/null &&
       grep -qx "Icon=$name" "$root$prefix/share/applications/$name.desktop" &&
-      grep -qx "Categories=Graphics;Education;" "$root$prefix/share/applications/$name.desktop" ||
+      grep -qx "Categories=Graphics;Education;" "$root$prefix/share/applications/$name.desktop"; } ||
       fail "$root: no desktop entry $name.desktop running $name with its icon, in Graphics and Education"
     for size in 48 128 256; do
       # A PNG's width and height are the big-endian words at bytes 16 and 20.
@@ -51,9 +51,9 @@ check_tree() {
   zcat "$root$prefix/share/man/man1/$sample.1.gz" | grep -q -- 'headless' || fail "$root: $sample.1 lacks the options of --help"
   # The pictures the installed README shows are beside it.
   local picture doc=$root$prefix/share/doc/fractal-screens
-  for picture in $(grep -o 'docs/gallery/[A-Za-z0-9_.-]*\.\(png\|gif\)' "$doc/README.md" | sort -u); do
+  while read -r picture; do
     [[ -s $doc/$picture ]] || fail "$root: the README's $picture is not installed"
-  done
+  done < <(grep -o 'docs/gallery/[A-Za-z0-9_.-]*\.\(png\|gif\)' "$doc/README.md" | sort -u)
   # man-db's apropos, on an index of the installed pages alone.
   if command -v mandb >/dev/null && command -v apropos >/dev/null; then
     mandb -q -c "$root$prefix/share/man" >/dev/null 2>&1
@@ -79,14 +79,14 @@ check_tree "$out/prefix" ""
 
 if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
   cpack --config "$build/CPackConfig.cmake" -B "$out/package" >"$out/cpack.log" 2>&1 || fail "cpack failed: $(tail -3 "$out/cpack.log")"
-  deb=$(ls "$out"/package/*.deb 2>/dev/null | head -1)
+  deb=$(find "$out/package" -maxdepth 1 -name '*.deb' 2>/dev/null | head -1)
   if [[ -n $deb ]]; then
     dpkg-deb -x "$deb" "$out/root" || fail "dpkg-deb -x $deb failed"
     check_tree "$out/root" /usr
     depends=$(dpkg-deb -f "$deb" Depends)
     [[ $depends == *libpng16-16* && $depends == *libstdc++6* ]] || fail "package Depends lacks libpng or libstdc++: $depends"
-    grep -q '^License: OFL-1.1' "$out/root/usr/share/doc/fractal-screens/copyright" &&
-      grep -q '^License: Expat' "$out/root/usr/share/doc/fractal-screens/copyright" ||
+    { grep -q '^License: OFL-1.1' "$out/root/usr/share/doc/fractal-screens/copyright" &&
+      grep -q '^License: Expat' "$out/root/usr/share/doc/fractal-screens/copyright"; } ||
       fail "the copyright file does not name the glyphs' licence and the code's"
     if command -v lintian >/dev/null; then
       # As root lintian says it would rather not be; that line is no finding.
@@ -102,7 +102,7 @@ if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
       symbols=
       for name in $programs; do
         binary=$out/root/usr/bin/$name
-        readelf -lW "$binary" | grep -q GNU_RELRO && readelf -dW "$binary" | grep -q 'BIND_NOW\|FLAGS.*NOW' ||
+        { readelf -lW "$binary" | grep -q GNU_RELRO && readelf -dW "$binary" | grep -q 'BIND_NOW\|FLAGS.*NOW'; } ||
           fail "$name: not linked with -z relro -z now"
         symbols+=$(readelf --dyn-syms -W "$binary" | awk '{ print $8 }')$'\n'
       done

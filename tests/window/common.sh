@@ -1,6 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the window tests, after their fail(): the virtual display, the
 # end of the program under test (started in the background as $pid, its name
 # $name, its stderr in $out/$name.err) and the window's screenshots ($wid).
+# Those variables are the test's, and the ones set here are for it:
+# shellcheck disable=SC2154,SC2034
 
 # start_server NAME SIZE: a virtual X server of NAME (its files
 # $out/NAME.number and $out/NAME.log) on a free display number, reported by
@@ -47,6 +50,7 @@ running() { kill -0 "$pid" 2>/dev/null || fail "$name: ended, expected it to go 
 # shot NAME: the window as $out/NAME.xwd.
 shot() { xwd -silent -id "$wid" >"$out/$1.xwd"; }
 
+# shellcheck source=marks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/marks.sh"  # unmarked, differing: comparisons leave out the marks' corner
 # same A B WHAT: the two are equal.
 same() {

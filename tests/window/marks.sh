@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # $out is the sourcing test's
 # Sourced by the window tests (needs $out and ImageMagick).
 # The window draws its own marks (messages, hints) in a box at the bottom
 # right of the screen, never into the program's screen: comparisons of the

@@ -40,6 +40,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
 start_display
 

@@ -28,7 +28,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_AUDIODRIVER
 status=0
 env -u DISPLAY "$probe" >/dev/null 2>"$out/no_display.err" </dev/null || status=$?
 [[ $status == 2 ]] || fail "no display: exit status $status, expected 2"
-[[ $(wc -l <"$out/no_display.err") == 1 ]] && grep -q -- --headless "$out/no_display.err" ||
+{ [[ $(wc -l <"$out/no_display.err") == 1 ]] && grep -q -- --headless "$out/no_display.err"; } ||
   fail "no display: expected one line naming --headless, got: $(cat "$out/no_display.err")"
 
 for tool in Xvfb xdotool xwd compare mogrify; do
@@ -48,6 +48,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
 start_display
 

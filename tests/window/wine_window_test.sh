@@ -45,6 +45,7 @@ trap cleanup EXIT
 # with no display, and then no window opens on ours.
 export WINEPREFIX=$out/wine-prefix
 
+# shellcheck source=common.sh
 . "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
 start_display
 
