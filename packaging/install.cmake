@@ -2,12 +2,16 @@
 # for each in share/man/man1 made from its --help text (compressed), a
 # desktop entry and icons for each (the desktop's menu), the README with its
 # pictures, and a Debian package of the same files. On Windows: a zip with
-# the twelve .exe files, the README and the licences side by side.
+# the twelve .exe files, a README of its own and the licences side by side.
 include(GNUInstallDirs)
 get_property(program_names GLOBAL PROPERTY PROGRAM_NAMES)
 if(WIN32)
   install(TARGETS ${program_names} RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+  # Plain text with CR LF line ends, for Notepad: the README.md's links and
+  # pictures lead into docs/, which the zip does not hold.
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in ${PROJECT_BINARY_DIR}/installed/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/installed/README.txt ${PROJECT_SOURCE_DIR}/LICENSE
                 ${PROJECT_SOURCE_DIR}/display/core/font8x16.LICENSE DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME fractal-screens)

@@ -35,12 +35,13 @@ expect 2 julia_bands --headless --keys x --screenshot "$out/shot.jpg"
 [[ $(cat "$out/stderr") == "julia_bands: --screenshot writes a PNG, so its file name must end in .png (not \"$out/shot.jpg\")" && ! -e "$out/shot.jpg" ]] ||
   fail "screenshot named .jpg: stderr is \"$(cat "$out/stderr")\""
 
-# The exit statuses: the README and docs/running.md show the table --help
-# prints (and the manual pages are made from --help), line for line.
+# The exit statuses: the README, docs/running.md and the Windows zip's README
+# show the table --help prints (and the manual pages are made from --help),
+# line for line.
 expect 0 mandelbrot_bands --help
 help_statuses=$(awk '/^Exit status:$/ { on = 1; next } on && !/^  / { exit } on { print "  " $0 }' "$out/stdout")
 [[ -n $help_statuses ]] || fail "--help: no exit status table"
-for doc in README.md docs/running.md; do
+for doc in README.md docs/running.md packaging/README-windows.txt.in; do
   doc_statuses=$(awk '/^    0  / { on = 1 } on && !/^    / { exit } on' "$(dirname "$0")/../$doc")
   [[ $doc_statuses == "$help_statuses" ]] || fail "$doc: its exit status table is not the one --help prints"
 done

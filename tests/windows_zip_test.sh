@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows zip: `cpack` makes it with the twelve .exe files, the README and
-# the licences; each .exe needs no DLL beyond Windows's own (it is linked
+# The Windows zip: `cpack` makes it with the twelve .exe files, a README for
+# Windows whose links name files of the zip, and the licences; each .exe needs no DLL beyond Windows's own (it is linked
 # statically), and a program unpacked from the zip runs under wine to the
 # picture of the built one.
 # Usage: windows_zip_test.sh BUILD_DIR OUTPUT_DIR
@@ -17,24 +17,44 @@ fail() {
 wine_run=$(dirname "$0")/../tools/wine_run.sh
 
 (cd "$build" && cpack -G ZIP -B "$out/package" >"$out/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$out/cpack.log")"
-zip=$(ls "$out"/package/fractal-screens-*-windows-x86_64.zip 2>/dev/null | head -1)
+zip=$(find "$out/package" -maxdepth 1 -name 'fractal-screens-*-windows-x86_64.zip' 2>/dev/null | head -1)
 [[ -n "$zip" ]] || { fail "no zip in $out/package"; exit 1; }
 mkdir -p "$out/unpacked"
 (cd "$out/unpacked" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
-top=$(ls -d "$out"/unpacked/*/ | head -1)
+top=$(find "$out/unpacked" -mindepth 1 -maxdepth 1 -type d | head -1)
 
-programs=$(cd "$build" && ls ./*.exe | sed 's|^\./||; s|\.exe$||')
+programs=$(find "$build" -maxdepth 1 -name '*.exe' -printf '%f\n' | sed 's/\.exe$//' | sort)
 [[ $(wc -w <<<"$programs") == 12 ]] || fail "expected 12 programs in $build, found: $programs"
 for name in $programs; do
   [[ -f "$top/$name.exe" ]] || fail "the zip has no $name.exe"
 done
-for doc in README.md LICENSE font8x16.LICENSE; do
+for doc in README.txt LICENSE font8x16.LICENSE; do
   [[ -s "$top/$doc" ]] || fail "the zip has no $doc"
 done
+# The README is Windows's own, plain text for Notepad (CR LF line ends); the
+# source tree's README.md, with its links into docs/, stays out.
+[[ ! -e "$top/README.md" ]] || fail "the zip has the source tree's README.md"
+readme=$top/README.txt
+if [[ -s $readme ]]; then
+  [[ $(grep -c $'\r$' "$readme") == $(wc -l <"$readme") ]] || fail "README.txt: lines that do not end in CR LF"
+  grep -q '@[A-Z_]*@' "$readme" && fail "README.txt: a configure variable left in it: $(grep -o '@[A-Z_]*@' "$readme" | head -1)"
+  # Every relative link names a file of the zip: a Markdown link or picture,
+  # an HTML src or href, a path with a slash (not an address), a document's
+  # name (*.txt, *.md, *.html, LICENSE) and a program's (lower-case *.exe).
+  text=$(tr -d '\r' <"$readme")
+  links() {
+    grep -oE '\]\([^)]+\)|(src|href)="[^"]+"' <<<"$text" | sed -E 's/^\]\(//; s/\)$//; s/^(src|href)="//; s/"$//'
+    grep -oE '[^[:space:]]+' <<<"$text" | grep -vE '^[("]*[a-z]+://' | sed -E "s/^.*\]\(//; s/^[(\"'<]+//; s/[).,;:\"'>]+\$//" |
+      grep -E '^[A-Za-z0-9_.-]*/[A-Za-z0-9_./-]*$|\.(txt|md|html)$|^([A-Za-z0-9_.-]+\.)?LICENSE$|^[a-z0-9_]+\.exe$'
+  }
+  while IFS= read -r link; do
+    [[ -e "$top/$link" ]] || fail "README.txt names $link, which the zip does not hold"
+  done < <(links | sed -E 's|^\./||; s|#.*||' | grep -v '^$' | sort -u)
+fi
 # Only the system's own libraries (Windows names them in any case).
 if command -v x86_64-w64-mingw32-objdump >/dev/null; then
   for exe in "$top"/*.exe; do
-    others=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
+    others=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '[:upper:]' '[:lower:]' |
       grep -v -x -E 'kernel32.dll|user32.dll|gdi32.dll|winmm.dll|msvcrt.dll|advapi32.dll|ws2_32.dll|shell32.dll' || true)
     [[ -z "$others" ]] || fail "$(basename "$exe") needs $others"
   done
