@@ -1,19 +1,54 @@
 #!/usr/bin/env bash
 # Fails when a C++ file of the repository differs from what clang-format makes
-# of it (the settings are in .clang-format). Skips when clang-format is missing.
+# of it (the settings are in .clang-format), or when shellcheck finds anything
+# in a shell script of the repository (a *.sh file or a file starting with a
+# shell's #! line; the settings are in .shellcheckrc). A missing tool is a skip:
+# the checks of the tools present are made, then one line "SKIP: ..." and exit
+# status 77, unless one of them failed (status 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if ! command -v clang-format >/dev/null; then
-  echo "check_format: clang-format not installed, format not checked"
-  exit 0
+
+missing=()
+failed=0
+
+if command -v clang-format >/dev/null; then
+  bad=()
+  while IFS= read -r file; do
+    clang-format --dry-run -Werror "$file" 2>/dev/null || bad+=("$file")
+  done < <(git ls-files '*.cpp' '*.h' '*.inc' | grep -v 'font8x16.inc')
+  if ((${#bad[@]})); then
+    echo "check_format: not formatted (run clang-format -i on them):" >&2
+    printf '  %s\n' "${bad[@]}" >&2
+    failed=1
+  else
+    echo "check_format: all C++ files formatted"
+  fi
+else
+  missing+=(clang-format)
 fi
-bad=()
-while IFS= read -r file; do
-  clang-format --dry-run -Werror "$file" 2>/dev/null || bad+=("$file")
-done < <(git ls-files '*.cpp' '*.h' '*.inc' | grep -v 'font8x16.inc')
-if ((${#bad[@]})); then
-  echo "check_format: not formatted (run clang-format -i on them):" >&2
-  printf '  %s\n' "${bad[@]}" >&2
-  exit 1
+
+if command -v shellcheck >/dev/null; then
+  scripts=()
+  while IFS= read -r file; do
+    [[ -f $file ]] || continue
+    if [[ $file == *.sh ]] || head -1 "$file" | grep -qE '^#!.*[/ ](ba|da|k)?sh\b'; then
+      scripts+=("$file")
+    fi
+  done < <(git ls-files)
+  if shellcheck "${scripts[@]}" >&2; then
+    echo "check_format: ${#scripts[@]} shell scripts clean of shellcheck's findings"
+  else
+    echo "check_format: shellcheck's findings above (in ${#scripts[@]} shell scripts)" >&2
+    failed=1
+  fi
+else
+  missing+=(shellcheck)
 fi
-echo "check_format: all files formatted"
+
+((failed == 0)) || exit 1
+if ((${#missing[@]})); then
+  what=${missing[0]}
+  ((${#missing[@]} == 1)) || what="${missing[0]} and ${missing[1]}"
+  echo "SKIP: check_format: $what not installed, not checked (tools/setup.sh test installs them)"
+  exit 77
+fi
