@@ -1,13 +1,16 @@
 #!/usr/bin/env node
 // The page's server under attack: paths with NUL bytes and broken escapes,
-// dot steps, symbolic links out of the served folder, a folder, and many
-// slow readers of a large file; after all of them it must still be up and
-// serve a good request whole.
+// dot steps, symbolic links out of the served folder, a folder, a FIFO,
+// many slow readers of a large file, connections that close with hundreds
+// of requests sent ahead, and files that grow or shrink while they are
+// sent; after all of them it must still be up, serve a good request whole,
+// and hold no more open descriptors than when it started.
 //   node tests/serve_web_test.js SCRATCH_FOLDER
 'use strict';
-const {spawn} = require('child_process');
+const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const net = require('net');
 const path = require('path');
 
 const scratch = path.resolve(process.argv[2] || fs.mkdtempSync('/tmp/serve-web-'));
@@ -27,6 +30,12 @@ fs.symlinkSync('index.html', path.join(served, 'inside-link.html'));
 const large = Buffer.alloc(8 << 20);
 for (let i = 0; i < large.length; i += 4096) large.writeUInt32LE(i, i);
 fs.writeFileSync(path.join(served, 'large.wasm'), large);
+fs.writeFileSync(path.join(served, 'page.js'), 'page script\n');
+// Opening a FIFO for reading waits for a writer.
+const fifo = path.join(served, 'fifo.js');
+execFileSync('mkfifo', [fifo]);
+// Asked for hundreds of times on one connection.
+fs.writeFileSync(path.join(served, 'pipelined.wasm'), large.subarray(0, 300 << 10));
 
 let failures = 0;
 const fail = (what) => {
@@ -34,19 +43,68 @@ const fail = (what) => {
   ++failures;
 };
 
+// Resolves once condition() holds, polling; to false if it still does not
+// after bound_ms (a bound for a server that is broken, not a timing).
+async function until(condition, bound_ms = 30000) {
+  const start = Date.now();
+  while (!condition()) {
+    if (Date.now() - start > bound_ms) return false;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  return true;
+}
+
 // One request with the path sent exactly as written (no client-side
-// normalising); resolves to {status, body}.
+// normalising), on a connection of its own that closes after it; resolves
+// to {status, body}, status -1 when there was no answer within the bound.
 function get(port, rawPath, method = 'GET') {
   return new Promise((resolve) => {
-    const request = http.request({host: '127.0.0.1', port, path: rawPath, method}, (response) => {
+    const request = http.request({host: '127.0.0.1', port, path: rawPath, method, agent: false}, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('end', () => resolve({status: response.statusCode, body: Buffer.concat(chunks), headers: response.headers}));
       response.on('error', () => resolve({status: -1, body: Buffer.alloc(0)}));
     });
     request.on('error', (error) => resolve({status: -1, body: Buffer.alloc(0), error}));
+    request.setTimeout(30000, () => request.destroy());
     request.end();
   });
+}
+
+const descriptors = (pid) => fs.readdirSync('/proc/' + pid + '/fd').length;
+
+// The bytes a raw connection receives for `requests` (sent at once) until
+// it closes; change() runs once the first answer's header has arrived,
+// with the connection not read from meanwhile, so that the server is still
+// sending the first file. Resolves to the bytes, or null without a close
+// within the bound.
+function raw_exchange(port, requests, change) {
+  return new Promise((resolve) => {
+    const chunks = [];
+    let changed = !change;
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(requests));
+    const bound = setTimeout(() => { socket.destroy(); resolve(null); }, 60000);
+    socket.on('data', (chunk) => {
+      chunks.push(chunk);
+      if (!changed && Buffer.concat(chunks).includes('\r\n\r\n')) {
+        changed = true;
+        socket.pause();
+        change();
+        socket.resume();
+      }
+    });
+    socket.on('error', () => {});
+    socket.on('close', () => { clearTimeout(bound); resolve(Buffer.concat(chunks)); });
+  });
+}
+
+// The first answer of a raw exchange: {length (its Content-Length), body
+// (at most that much), rest (what follows)}.
+function first_answer(bytes) {
+  const end = bytes.indexOf('\r\n\r\n') + 4;
+  const match = /content-length: (\d+)/i.exec(bytes.subarray(0, end).toString());
+  const length = match ? Number(match[1]) : -1;
+  return {length, body: bytes.subarray(end, end + length), rest: bytes.subarray(end + length)};
 }
 
 function resident_kib(pid) {
@@ -69,6 +127,7 @@ async function main() {
     });
     server.on('exit', () => reject(new Error('the server ended before it listened: ' + out)));
   });
+  const baseline = descriptors(server.pid);
 
   // The status each attack must get: 400 for a path that is no path, 404 for
   // one outside the folder or not a file.
@@ -88,6 +147,12 @@ async function main() {
     ['/folder', 404],
     ['/folder/', 404],
     ['/no-such-file.js', 404],
+    // A file's name with a slash after it is no folder: the page there
+    // would look for its files in /index.html/.
+    ['/index.html/', 404],
+    ['/index.html/.', 404],
+    ['/index.html%2f', 404],
+    ['/page.js/', 404],
   ];
   for (const [attack, want] of attacks) {
     const answer = await get(port, attack);
@@ -97,6 +162,25 @@ async function main() {
   if (exited !== null) {
     fail('the server ended on an attack (' + exited + ')');
     process.exit(1);
+  }
+
+  // A doubled slash is part of the path, not a host: "//page.js" is the
+  // file page.js (a page at //index.html finds its own files).
+  const doubled = await get(port, '//page.js');
+  if (doubled.status !== 200 || doubled.body.toString() !== 'page script\n') fail('//page.js: status ' + doubled.status + ', ' + JSON.stringify(doubled.body.toString()));
+
+  // A FIFO is no file to serve, and asking for it blocks nothing: more
+  // requests than the server has threads for files, then the page.
+  const fifo_answers = await Promise.all([1, 2, 3, 4, 5, 6].map(() => get(port, '/fifo.js')));
+  for (const answer of fifo_answers) if (answer.status !== 404) fail('/fifo.js: status ' + answer.status + ', expected 404');
+  const after_fifo = await get(port, '/index.html');
+  if (after_fifo.status !== 200) fail('the page after requests for a FIFO: status ' + after_fifo.status);
+  // Whatever waits on the FIFO is let go, so that the checks below still
+  // say something about a server that waited.
+  try {
+    fs.closeSync(fs.openSync(fifo, fs.constants.O_WRONLY | fs.constants.O_NONBLOCK));
+  } catch (error) {
+    // ENXIO: no reader waits, as it should be.
   }
 
   // A link that stays inside the folder is served like its target.
@@ -132,6 +216,50 @@ async function main() {
     response.resume();
   })));
 
+  // Connections that close with hundreds of requests sent ahead, after the
+  // first answer has begun: nothing of them stays open in the server.
+  const pipelined = 'GET /pipelined.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n'.repeat(600);
+  await Promise.all([1, 2].map(() => new Promise((resolve) => {
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(pipelined));
+    socket.once('data', () => socket.destroy());
+    socket.on('error', () => {});
+    socket.on('close', resolve);
+  })));
+
+  // A file that grows while it is sent: the answer is the length it
+  // states, and the next answer on the connection follows it.
+  const page_request = 'GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n';
+  // Larger than the sockets' buffers hold, so that the server is still
+  // reading it when it is changed.
+  const changing = Buffer.alloc(32 << 20);
+  for (let i = 0; i < changing.length; i += 4096) changing.writeUInt32LE(i, i);
+  fs.writeFileSync(path.join(served, 'growing.wasm'), changing);
+  const grown = await raw_exchange(port, 'GET /growing.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' + page_request,
+                                   () => fs.appendFileSync(path.join(served, 'growing.wasm'), Buffer.alloc(1 << 20, 'HTTP')));
+  if (grown === null) {
+    fail('a file that grew while sent: the connection never closed');
+  } else {
+    const {length, body, rest} = first_answer(grown);
+    if (length !== changing.length) fail('a file that grew while sent: Content-Length ' + length);
+    if (!body.equals(changing)) fail('a file that grew while sent: the body is not the file as it was');
+    if (!rest.toString().startsWith('HTTP/1.1 200') || !rest.toString().endsWith(page))
+      fail('a file that grew while sent: the next answer does not follow its length (' + rest.length + ' bytes after it: ' + JSON.stringify(rest.subarray(0, 16).toString()) + ')');
+  }
+  // A file that shrinks while it is sent: the connection ends short of the
+  // length stated (the answer cannot be completed), and nothing on it is
+  // taken for another answer.
+  fs.writeFileSync(path.join(served, 'shrinking.wasm'), changing);
+  const shrunk = await raw_exchange(port, 'GET /shrinking.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n' + page_request,
+                                    () => fs.truncateSync(path.join(served, 'shrinking.wasm'), 1 << 20));
+  if (shrunk === null) {
+    fail('a file that shrank while sent: the connection hangs');
+  } else {
+    const {length, body, rest} = first_answer(shrunk);
+    if (length !== changing.length) fail('a file that shrank while sent: Content-Length ' + length);
+    if (body.length >= length || rest.length !== 0 || body.includes('HTTP/1.1'))
+      fail('a file that shrank while sent: ' + body.length + ' bytes of ' + length + ', then ' + rest.length + (body.includes('HTTP/1.1') ? ', another answer inside it' : ''));
+  }
+
   // Still up: the page and the large file, whole and with their types.
   const good = await get(port, '/');
   if (good.status !== 200 || good.body.toString() !== page) fail('the page after the attacks: status ' + good.status);
@@ -143,6 +271,11 @@ async function main() {
   if (head.status !== 200 || head.body.length !== 0) fail('HEAD: status ' + head.status);
   if ((await get(port, '/index.html', 'POST')).status !== 405) fail('POST is not refused');
   if (exited !== null) fail('the server ended (' + exited + ')');
+
+  // Every file and connection of the attacks closed: the server holds the
+  // descriptors it started with.
+  if (!await until(() => descriptors(server.pid) <= baseline))
+    fail('the server holds ' + descriptors(server.pid) + ' descriptors, ' + baseline + ' when it started');
 
   server.kill();
   fs.rmSync(scratch, {recursive: true, force: true});

@@ -51,20 +51,29 @@ const inside = (file) => file.startsWith(root + path.sep);
 
 // The file a request names, or a status: 400 for a path that does not
 // decode to a name (a broken escape, a NUL byte), 404 for one outside the
-// folder by its spelling.
+// folder by its spelling, or one that ends in a slash (a folder's name,
+// never served; a file's name with a slash after it would give the page
+// the wrong folder for its relative addresses).
 function requested_file(url) {
   let name;
   try {
-    name = decodeURIComponent(new URL(url, 'http://localhost').pathname);
+    // A path as sent is a path: "//name" is no host here.
+    const address = url.startsWith('/') ? new URL('http://localhost' + url) : new URL(url, 'http://localhost');
+    name = decodeURIComponent(address.pathname);
   } catch (error) {
     return 400;
   }
   if (name.includes('\0')) return 400;
-  const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
+  if (name === '/') name = '/index.html';
+  if (name.endsWith('/')) return 404;
+  const file = path.join(root, path.normalize(name));
   return inside(file) ? file : 404;
 }
 
-function answer(request, response) {
+// Answers one request. `turn` is over when the answer is sent or its
+// connection is gone; the file it opened is closed then, and an answer
+// still opening its file when its turn is over closes it at once.
+function answer(request, response, turn) {
   const headers = {'Cache-Control': 'no-store'};
   if (isolated) {
     headers['Cross-Origin-Opener-Policy'] = 'same-origin';
@@ -78,43 +87,99 @@ function answer(request, response) {
   if (request.method !== 'GET' && request.method !== 'HEAD') return refuse(405);
   const file = requested_file(request.url);
   if (typeof file === 'number') return refuse(file);
-  // What the name really is: every link resolved, then still inside.
+  // What the name really is: every link resolved, then still inside, and a
+  // regular file before it is opened (opening a FIFO would wait for a
+  // writer; a device is no file of the page).
   fs.realpath(file, (error, real) => {
+    if (turn.over) return;
     if (error || !inside(real)) return refuse(404);
-    fs.open(real, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW, (error, descriptor) => {
-      if (error) return refuse(404);
-      fs.fstat(descriptor, (error, info) => {
-        if (error || !info.isFile()) {
-          fs.close(descriptor, () => {});
-          return refuse(404);
-        }
-        headers['Content-Type'] = types[path.extname(real)] || 'application/octet-stream';
-        headers['Content-Length'] = info.size;
-        response.writeHead(200, headers);
-        if (request.method === 'HEAD') {
-          fs.close(descriptor, () => {});
-          return response.end();
-        }
-        // Streamed: the socket's pace sets how much of the file is read.
-        const stream = fs.createReadStream(null, {fd: descriptor});
-        stream.on('error', () => response.destroy());
-        response.on('close', () => stream.destroy());
-        stream.pipe(response);
+    fs.lstat(real, (error, named) => {
+      if (turn.over) return;
+      if (error || !named.isFile()) return refuse(404);
+      const flags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
+      fs.open(real, flags, (error, descriptor) => {
+        if (error) return turn.over ? undefined : refuse(404);
+        turn.release = () => fs.close(descriptor, () => {});
+        if (turn.over) return turn.release();
+        fs.fstat(descriptor, (error, info) => {
+          if (turn.over) return;
+          // Still the file that was looked at (not one put in its place).
+          if (error || !info.isFile() || info.ino !== named.ino || info.dev !== named.dev) return refuse(404);
+          headers['Content-Type'] = types[path.extname(real)] || 'application/octet-stream';
+          headers['Content-Length'] = info.size;
+          response.writeHead(200, headers);
+          if (request.method === 'HEAD' || info.size === 0) return response.end();
+          // Streamed: the socket's pace sets how much of the file is read,
+          // and no more than the length stated is read, however the file
+          // grows meanwhile. A file that shrank has fewer bytes than that:
+          // the connection is ended, since the answer cannot be completed
+          // and the client would otherwise wait for the rest.
+          const stream = fs.createReadStream(null, {fd: descriptor, start: 0, end: info.size - 1});
+          turn.release = () => stream.destroy();
+          let sent = 0;
+          stream.on('data', (chunk) => { sent += chunk.length; });
+          stream.on('error', () => response.destroy());
+          stream.on('end', () => (sent === info.size ? response.end() : response.destroy()));
+          stream.pipe(response, {end: false});
+        });
       });
     });
   });
 }
 
-const server = http.createServer((request, response) => {
+// The requests of one connection are answered one after the other, in the
+// order they came, each file opened when its answer's turn comes: a
+// connection holds at most one open file, and when it goes (however many
+// requests it had sent ahead) that file is closed and the rest are dropped.
+const lines = new WeakMap();
+
+function next_turn(line) {
+  const next = line.waiting.shift();
+  line.current = null;
+  if (!next) return;
+  const {request, response} = next;
+  const turn = {
+    over: false,
+    release: () => {},
+    end() {
+      if (turn.over) return;
+      turn.over = true;
+      turn.release();
+      if (line.current === turn) next_turn(line);
+    },
+  };
+  line.current = turn;
+  response.once('finish', () => turn.end());
+  response.once('close', () => turn.end());
   try {
-    answer(request, response);
+    answer(request, response, turn);
   } catch (error) {
     // A request never ends the server.
     console.error('serve_web.js: ' + request.url + ': ' + error.message);
     if (!response.headersSent) response.writeHead(500);
     response.end();
+    turn.end();
   }
-});
+}
+
+function in_turn(request, response) {
+  const socket = request.socket;
+  let line = lines.get(socket);
+  if (!line) {
+    line = {waiting: [], current: null, gone: false};
+    lines.set(socket, line);
+    socket.once('close', () => {
+      line.gone = true;
+      line.waiting.length = 0;
+      if (line.current) line.current.end();
+    });
+  }
+  if (line.gone) return response.destroy();
+  line.waiting.push({request, response});
+  if (!line.current) next_turn(line);
+}
+
+const server = http.createServer(in_turn);
 // A request that is no HTTP: answered and closed, the server goes on.
 server.on('clientError', (error, socket) => {
   if (socket.writable) socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
