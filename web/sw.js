@@ -5,15 +5,34 @@
 // page works offline once loaded. Files come from the network while there
 // is one (a new build shows at once), else from what was kept.
 'use strict';
-const keep = 'fractal-screens-1';
-const files = ['./', 'index.html', 'page.js', 'screens.js', 'screens.wasm', 'screens-threads.js',
+// Named anew whenever what is kept changes form: a worker that activates
+// deletes what was kept under any other name.
+const keep = 'fractal-screens-2';
+const files = ['./', 'page.js', 'screens.js', 'screens.wasm', 'screens-threads.js',
   'screens-threads.wasm', 'screens-threads.worker.js', 'manifest.webmanifest', 'icons/favicon-32.png',
   'icons/icon-192.png', 'icons/icon-512.png'];
+
+// The address a file is kept under: its own without the query, which names
+// no other file (a link's ?program=NAME&keys=SCRIPT opens the page), and
+// the page's folder for index.html, so that the page is kept once however
+// it was opened.
+const page = new URL('./', self.location).href;
+function kept_as(url) {
+  const address = new URL(url, self.location);
+  address.search = '';
+  address.hash = '';
+  return address.href === new URL('index.html', page).href ? page : address.href;
+}
+
+async function keep_response(cache, url, response) {
+  if (response.ok) await cache.put(kept_as(url), response);
+}
 
 self.addEventListener('install', (event) => {
   self.skipWaiting();
   // What cannot be fetched now is kept when the page first asks for it.
-  event.waitUntil(caches.open(keep).then((cache) => Promise.all(files.map((file) => cache.add(file).catch(() => {})))));
+  event.waitUntil(caches.open(keep).then((cache) => Promise.all(files.map((file) =>
+    fetch(file).then((response) => keep_response(cache, file, response)).catch(() => {})))));
 });
 
 self.addEventListener('activate', (event) => {
@@ -36,12 +55,12 @@ async function served(request) {
   const cache = await caches.open(keep);
   try {
     const response = await fetch(request);
-    if (response.ok) await cache.put(request, response.clone());
+    await keep_response(cache, request.url, response.clone());
     return isolated(response);
   } catch (error) {
     // Offline: what was kept; a link (its own address) opens the page.
-    const kept = await cache.match(request, {ignoreSearch: true}) ||
-        (request.mode === 'navigate' ? await cache.match('./') || await cache.match('index.html') : undefined);
+    const kept = await cache.match(kept_as(request.url)) ||
+        (request.mode === 'navigate' ? await cache.match(page) : undefined);
     if (kept) return isolated(kept);
     return new Response('offline, and not kept: ' + new URL(request.url).pathname, {status: 503});
   }
