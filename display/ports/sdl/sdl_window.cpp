@@ -91,6 +91,24 @@ int on_lost_display(::Display*) {
   if (lost_display_return) std::longjmp(*lost_display_return, 1);
   return 0;  // Xlib ends the process
 }
+
+// Another client may destroy the window (a window manager's close, an
+// `xdotool windowclose`): every request SDL still makes on it then fails
+// with BadWindow or BadDrawable, which Xlib's own handler takes for fatal.
+// Ours notes the window as gone (the port then reports it closed) and
+// hands every other error to the handler it replaced.
+::Window watched_window = 0;
+bool watched_window_gone = false;
+XErrorHandler previous_error_handler = nullptr;
+
+int on_x_error(::Display* display, XErrorEvent* error) {
+  if (watched_window != 0 && error->resourceid == watched_window &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+    watched_window_gone = true;
+    return 0;
+  }
+  return previous_error_handler ? previous_error_handler(display, error) : 0;
+}
 #endif
 
 using key_mapping::WindowKey;
@@ -100,12 +118,25 @@ class SdlWindow final : public Port {
   ~SdlWindow() override {
     faults::KeepState keep;
     if (!lost_.empty()) return;  // nothing of SDL may be touched again
-#if defined(HAVE_X11)
-    if (previous_io_error_handler_) XSetIOErrorHandler(previous_io_error_handler_);
-#endif
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     if (window_) SDL_DestroyWindow(window_);
+#if defined(HAVE_X11)
+    // Destroying a window another client destroyed first fails: the error
+    // is taken here, by our handler, before SDL_Quit puts Xlib's own back
+    // and closes the connection.
+    if (x_display_) guarded([&] { XSync(x_display_, False); });
+    if (!lost_.empty()) return;
+    if (previous_io_error_handler_) XSetIOErrorHandler(previous_io_error_handler_);
+#endif
     SDL_Quit();
+#if defined(HAVE_X11)
+    if (watching_errors_) {
+      XSetErrorHandler(previous_error_handler);
+      watched_window = 0;
+      watched_window_gone = false;
+      previous_error_handler = nullptr;
+    }
+#endif
   }
 
   // Opens the window, or returns false with a one-line reason.
@@ -176,7 +207,17 @@ class SdlWindow final : public Port {
       previous_io_error_handler_ = XSetIOErrorHandler(on_lost_display);
       SDL_SysWMinfo info;
       SDL_VERSION(&info.version);
-      if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) x_display_ = info.info.x11.display;
+      if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        x_display_ = info.info.x11.display;
+        x_window_ = info.info.x11.window;
+        // The server's word that the window was destroyed comes as an X
+        // event, which SDL passes on only as a window-manager event.
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        watched_window = x_window_;
+        watched_window_gone = false;
+        previous_error_handler = XSetErrorHandler(on_x_error);
+        watching_errors_ = true;
+      }
     }
 #endif
     return true;
@@ -283,6 +324,9 @@ class SdlWindow final : public Port {
     lost_display_return = &here;
     work();
     lost_display_return = outer;
+#if defined(HAVE_X11)
+    if (watched_window_gone) closed_ = true;
+#endif
   }
 
   // Only the rows that changed since the last frame are drawn and sent.
@@ -323,6 +367,15 @@ class SdlWindow final : public Port {
   bool handle(const SDL_Event& event, PortEvents& events) {
     switch (event.type) {
       case SDL_QUIT: closed_ = true; return true;
+#if defined(HAVE_X11)
+      case SDL_SYSWMEVENT: {
+        const SDL_SysWMmsg* message = event.syswm.msg;
+        if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
+            message->msg.x11.event.xdestroywindow.window == x_window_)
+          closed_ = true;
+        return closed_;
+      }
+#endif
       case SDL_WINDOWEVENT:
         events.activity = true;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
@@ -496,6 +549,8 @@ class SdlWindow final : public Port {
 #if defined(HAVE_X11)
   XIOErrorHandler previous_io_error_handler_ = nullptr;
   ::Display* x_display_ = nullptr;  // the window's connection, watched while waiting
+  ::Window x_window_ = 0;           // the window, whose destruction by another client closes it
+  bool watching_errors_ = false;    // on_x_error installed
 #endif
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's pixels, as last laid out
