@@ -180,6 +180,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+#if defined(_WIN32)
+// Names that Windows takes for one file: in another case, with trailing
+// dots or spaces, a file's short 8.3 name, a hard link. "{}" stands for the
+// test's folder, "{short}" for the short name of its file long-name.txt.
+struct WindowsClash {
+  const char* name;
+  void (*make)(const std::string& folder);
+  std::vector<std::string> args;
+  friend void PrintTo(const WindowsClash& x, std::ostream* os) { *os << x.name; }
+};
+
+class SameFileOnWindows : public ::testing::TestWithParam<WindowsClash> {};
+
+std::string short_name(const std::string& path) {
+  const std::wstring wide = fs::path(path).wstring();
+  std::wstring name(MAX_PATH, L'\0');
+  const DWORD length = GetShortPathNameW(wide.c_str(), name.data(), MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "";
+  name.resize(length);
+  return fs::path(name).string();
+}
+
+TEST_P(SameFileOnWindows, IsRejected) {
+  const std::string folder = fresh_folder("folder");
+  if (GetParam().make) GetParam().make(folder);
+  const auto before = folder_entries(folder);
+  std::vector<std::string> args = GetParam().args;
+  for (auto& arg : args) {
+    if (arg == "{short}") {
+      arg = short_name(folder + "/long-name.txt");
+      ASSERT_FALSE(arg.empty());
+      ASSERT_EQ(arg.find("long-name"), std::string::npos) << arg;
+    } else if (arg.starts_with("{}")) {
+      arg = folder + arg.substr(2);
+    }
+  }
+  const Result r = run_with(args);
+  EXPECT_EQ(r.outcome.status, 2);
+  EXPECT_FALSE(r.ran);
+  EXPECT_NE(r.outcome.error.find("the same file"), std::string::npos) << r.outcome.error;
+  EXPECT_EQ(folder_entries(folder), before);
+}
+
+void make_file(const std::string& path) { std::ofstream(path) << "older"; }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Names, SameFileOnWindows,
+    ::testing::Values(
+        WindowsClash{"Case", nullptr, {"--screenshot", "{}/a.png", "--text-dump", "{}/A.PNG"}},
+        WindowsClash{"CaseOfAFileThere", [](const std::string& f) { make_file(f + "/a.png"); },
+                     {"--screenshot", "{}/a.png", "--record-keys", "{}/A.PNG"}},
+        WindowsClash{"CaseOfTheFolder", [](const std::string& f) { fs::create_directories(f + "/sub"); },
+                     {"--text-dump", "{}/sub/x.txt", "--record-keys", "{}/SUB/x.txt"}},
+        WindowsClash{"CaseOfANumberedPicture", nullptr, {"--screenshot", "{}/s-%02d.png", "--text-dump", "{}/S-03.PNG"}},
+        WindowsClash{"CaseAndBackslashes", nullptr, {"--text-dump", "{}\\t.txt", "--record-keys", "{}/T.TXT"}},
+        WindowsClash{"TrailingDot", nullptr, {"--text-dump", "{}/x.txt", "--record-keys", "{}/x.txt."}},
+        WindowsClash{"TrailingSpaces", nullptr, {"--text-dump", "{}/x.txt", "--record-keys", "{}/x.txt  "}},
+        WindowsClash{"ShortName", [](const std::string& f) { make_file(f + "/long-name.txt"); },
+                     {"--text-dump", "{}/long-name.txt", "--record-keys", "{short}"}},
+        WindowsClash{"HardLink",
+                     [](const std::string& f) { make_file(f + "/real.txt"); fs::create_hard_link(f + "/real.txt", f + "/hard.txt"); },
+                     {"--record-keys", "{}/hard.txt", "--text-dump", "{}/real.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Names that only look alike are two files.
+TEST(SameFileOnWindows, OtherNamesAreTwoFiles) {
+  const std::string folder = fresh_folder("folder");
+  const Result r = run_with({"--screenshot", folder + "/a.png", "--text-dump", folder + "/a.png.txt", "--record-keys",
+                             folder + "/.a.png"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{".a.png", "a.png", "a.png.txt"}));
+}
+#endif
+
 // (Links are POSIX's: Windows programs neither make nor follow them here.)
 #if !defined(_WIN32)
 // Two outputs that are one file by what they really are: a symbolic link

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "private/signals.h"
 
@@ -168,6 +169,110 @@ std::vector<std::string> utf8_arguments() {
   for (int i = 0; i < count; ++i) arguments.push_back(utf8_path(wide[i]));
   LocalFree(wide);
   return arguments;
+}
+
+namespace {
+
+// GetFullPathNameW, GetLongPathNameW and the like: the text the call
+// writes, or `fallback` where it fails.
+template <typename Call>
+std::wstring wide_call(const std::wstring& fallback, Call&& call) {
+  DWORD length = call(nullptr, 0);
+  for (int attempt = 0; attempt < 3 && length > 0; ++attempt) {
+    std::wstring text(length, L'\0');
+    const DWORD written = call(text.data(), length);
+    if (written == 0) break;
+    if (written < length) {
+      text.resize(written);
+      return text;
+    }
+    length = written;  // grown meanwhile: again with the new length
+  }
+  return fallback;
+}
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Each step of the path without its trailing dots and spaces, which
+// Windows drops from a name when it opens it ("x.txt." and "x.txt " are
+// "x.txt"); steps of dots only ("\\.\" before a device) stay.
+std::wstring without_trailing_dots_and_spaces(const std::wstring& path) {
+  std::wstring result;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && !is_separator(path[i])) continue;
+    std::wstring step = path.substr(start, i - start);
+    if (step.find_first_not_of(L'.') != std::wstring::npos) {
+      while (!step.empty() && (step.back() == L'.' || step.back() == L' ')) step.pop_back();
+    }
+    result += step;
+    if (i < path.size()) result += path[i];
+    start = i + 1;
+  }
+  return result;
+}
+
+// The longest part of the path that exists in its long form (short 8.3
+// steps such as LONGFI~1.PNG written out), the rest as it stands.
+std::wstring with_long_names(const std::wstring& path) {
+  for (std::size_t end = path.size(); end > 0;) {
+    const std::wstring part = path.substr(0, end);
+    const std::wstring long_part =
+        wide_call(L"", [&](wchar_t* text, DWORD length) { return GetLongPathNameW(part.c_str(), text, length); });
+    if (!long_part.empty()) return long_part + path.substr(end);
+    std::size_t slash = end;
+    while (slash > 0 && !is_separator(path[slash - 1])) --slash;
+    if (slash <= 1) break;
+    end = slash - 1;
+  }
+  return path;
+}
+
+}  // namespace
+
+std::string upper_case(const std::string& text) {
+  std::wstring wide = wide_path(text);
+  if (wide.empty()) return text;
+  // As the file system compares names: each character by itself, in no
+  // language's rules (LCMapStringEx's invariant upper case; the file
+  // system's own table agrees on every name a user types).
+  const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()),
+                                   nullptr, 0, nullptr, nullptr, 0);
+  if (length <= 0) return text;
+  std::wstring upper(static_cast<std::size_t>(length), L'\0');
+  LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(), static_cast<int>(wide.size()), upper.data(),
+                length, nullptr, nullptr, 0);
+  return utf8_path(upper);
+}
+
+std::string file_name_form(const std::string& path) {
+  const std::wstring wide = wide_path(path);
+  if (wide.empty()) return path;
+  std::wstring full = wide_call(
+      wide, [&](wchar_t* text, DWORD length) { return GetFullPathNameW(wide.c_str(), length, text, nullptr); });
+  full = with_long_names(without_trailing_dots_and_spaces(full));
+  for (wchar_t& c : full)
+    if (c == L'\\') c = L'/';
+  while (full.size() > 1 && full.back() == L'/' && full[full.size() - 2] != L':') full.pop_back();
+  return upper_case(utf8_path(full));
+}
+
+bool same_existing_file(const std::string& a, const std::string& b) {
+  // Opened for no access at all, shared every way: folders and files in
+  // use by another program too.
+  const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    const std::wstring name = wide_path(path);
+    if (name.empty()) return false;
+    const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    return known;
+  };
+  BY_HANDLE_FILE_INFORMATION first{}, second{};
+  return identity(a, first) && identity(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
 bool file_exists(const std::string& path) {

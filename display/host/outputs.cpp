@@ -91,10 +91,30 @@ std::string text_of(const fs::path& path) {
   return std::string(text.begin(), text.end());
 }
 constexpr const char* separators = "/\\";
-// No links to follow; one file under two names is not looked for.
+// No links to follow. Names are compared as the file system compares them
+// (file_name_form: in any case, trailing dots and spaces dropped, short
+// names written out), and names of files that exist by the files' identity.
 std::string target_of(const std::string& path) { return path; }
-bool same_existing_file(const std::string&, const std::string&) { return false; }
 bool names_device_or_pipe(const std::string& path) { return is_device_or_pipe(path); }
+std::string canonical_path(const std::string& path) { return file_name_form(path); }
+// A numbered pattern's file part in the same case as file_name_form gives,
+// its number place as it stands.
+std::string pattern_name_form(const std::string& pattern) {
+  std::string form;
+  for (std::size_t i = 0; i < pattern.size();) {
+    std::size_t end = pattern.find('%', i);
+    if (end == std::string::npos) end = pattern.size();
+    form += upper_case(pattern.substr(i, end - i));
+    if (end == pattern.size()) break;
+    // %%, or %d with its width and padding.
+    std::size_t place_end = end + 1;
+    while (place_end < pattern.size() && pattern[place_end] != '%' && pattern[place_end] != 'd') ++place_end;
+    place_end = std::min(place_end + 1, pattern.size());
+    form += pattern.substr(end, place_end - end);
+    i = place_end;
+  }
+  return form;
+}
 #else
 fs::path path_of(const std::string& text) { return fs::path(text); }
 std::string text_of(const fs::path& path) { return path.string(); }
@@ -203,6 +223,7 @@ bool same_existing_file(const std::string& a, const std::string& b) {
 }
 #endif
 
+#if !defined(_WIN32)
 // The folder part made absolute and free of links and dot steps (as far as
 // it exists), so that two spellings of one file compare equal.
 std::string canonical_path(const std::string& path) {
@@ -214,6 +235,9 @@ std::string canonical_path(const std::string& path) {
   while (p.size() > 1 && p.ends_with('/')) p.pop_back();
   return p;
 }
+// Names differ by their bytes.
+std::string pattern_name_form(const std::string& pattern) { return pattern; }
+#endif
 
 // Every file an output may write, as a pattern: %% for a % sign, one %d
 // (with its width) for the number of a numbered screenshot.
@@ -236,7 +260,9 @@ std::string canonical_pattern(const std::string& pattern) {
   const std::size_t slash = pattern.find_last_of(separators);
   const std::string folder = slash == std::string::npos ? "." : pattern.substr(0, slash + 1);
   if (folder.find('%') != std::string::npos) return pattern;
-  return as_pattern(canonical_path(folder)) + "/" + pattern.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string form = as_pattern(canonical_path(folder));
+  if (!form.ends_with('/')) form += '/';
+  return form + pattern_name_form(pattern.substr(slash == std::string::npos ? 0 : slash + 1));
 }
 
 // Whether pattern `a` can write a file that pattern `b` can write too.
@@ -274,7 +300,7 @@ std::string numbered_name_of(const std::string& pattern, const std::string& plai
   for (fs::directory_iterator entry(path_of(folder.empty() ? "/" : folder), error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = (slash == std::string::npos ? "" : folder + "/") + text_of(entry->path().filename());
-    if (!can_meet(pattern, as_pattern(name))) continue;
+    if (!can_meet(pattern_name_form(pattern), pattern_name_form(as_pattern(name)))) continue;
     if (canonical_path(target_of(name)) == plain_place || same_existing_file(name, plain)) return name;
   }
   return "";

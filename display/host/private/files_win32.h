@@ -19,6 +19,16 @@ std::string utf8_path(const std::wstring& path);
 // that says why not. Nothing is left behind.
 int creatable(const std::string& path);
 
+// The name as the file system tells names apart: the full path, the
+// trailing dots and spaces of its steps dropped, short 8.3 steps of what
+// exists written out long, in upper case, with / between the steps. Two
+// names of one form are one file.
+std::string file_name_form(const std::string& path);
+// The text in upper case as the file system compares names.
+std::string upper_case(const std::string& text);
+// Whether both names lead to one file that exists (by the volume and the
+// file's index: a hard link, a short name, another spelling).
+bool same_existing_file(const std::string& a, const std::string& b);
 // Whether anything stands at the name.
 bool file_exists(const std::string& path);
 // Whether the name is a device (NUL, CON) or a pipe: something there that
