@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // The page's server under attack: paths with NUL bytes and broken escapes,
 // dot steps, symbolic links out of the served folder, a folder, a FIFO,
-// many slow readers of a large file, connections that close with hundreds
-// of requests sent ahead, and files that grow or shrink while they are
-// sent; after all of them it must still be up, serve a good request whole,
-// and hold no more open descriptors than when it started.
+// many slow readers of a large file, connections that close with many
+// requests sent ahead or send hundreds, and files that grow or shrink
+// while they are sent; after all of them it must still be up, serve a good
+// request whole, and hold no more open descriptors than when it started.
 //   node tests/serve_web_test.js SCRATCH_FOLDER
 'use strict';
 const {execFileSync, spawn} = require('child_process');
@@ -216,15 +216,28 @@ async function main() {
     response.resume();
   })));
 
-  // Connections that close with hundreds of requests sent ahead, after the
-  // first answer has begun: nothing of them stays open in the server.
-  const pipelined = 'GET /pipelined.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n'.repeat(600);
+  // Connections that close with many requests sent ahead, after the first
+  // answer has begun: nothing of them stays open in the server.
+  const pipelined = (count) => 'GET /pipelined.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n'.repeat(count);
   await Promise.all([1, 2].map(() => new Promise((resolve) => {
-    const socket = net.connect(port, '127.0.0.1', () => socket.write(pipelined));
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(pipelined(50)));
     socket.once('data', () => socket.destroy());
     socket.on('error', () => {});
     socket.on('close', resolve);
   })));
+  // A connection that sends hundreds of requests ahead of their answers:
+  // the server ends it rather than hold them all, long before the last
+  // answer (600 of 300 KiB).
+  const flooded = await new Promise((resolve) => {
+    let received = 0;
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(pipelined(600)));
+    const bound = setTimeout(() => { socket.destroy(); resolve(-1); }, 60000);
+    socket.on('data', (chunk) => { received += chunk.length; });
+    socket.on('error', () => {});
+    socket.on('close', () => { clearTimeout(bound); resolve(received); });
+  });
+  if (flooded < 0 || flooded >= 600 * (300 << 10))
+    fail('a connection with 600 requests sent ahead: ' + (flooded < 0 ? 'still open' : 'every answer sent (' + flooded + ' bytes)'));
 
   // A file that grows while it is sent: the answer is the length it
   // states, and the next answer on the connection follows it.

@@ -131,7 +131,11 @@ function answer(request, response, turn) {
 // order they came, each file opened when its answer's turn comes: a
 // connection holds at most one open file, and when it goes (however many
 // requests it had sent ahead) that file is closed and the rest are dropped.
+// A connection with more requests waiting than most_waiting is ended: a
+// client that sends them faster than it takes the answers would otherwise
+// have the server hold every one (browsers send one at a time).
 const lines = new WeakMap();
+const most_waiting = 64;
 
 function next_turn(line) {
   const next = line.waiting.shift();
@@ -162,19 +166,25 @@ function next_turn(line) {
   }
 }
 
+function end_line(line) {
+  line.gone = true;
+  line.waiting.length = 0;
+  if (line.current) line.current.end();
+}
+
 function in_turn(request, response) {
   const socket = request.socket;
   let line = lines.get(socket);
   if (!line) {
     line = {waiting: [], current: null, gone: false};
     lines.set(socket, line);
-    socket.once('close', () => {
-      line.gone = true;
-      line.waiting.length = 0;
-      if (line.current) line.current.end();
-    });
+    socket.once('close', () => end_line(line));
   }
   if (line.gone) return response.destroy();
+  if (line.waiting.length >= most_waiting) {
+    end_line(line);
+    return socket.destroy();
+  }
   line.waiting.push({request, response});
   if (!line.current) next_turn(line);
 }
