@@ -177,6 +177,21 @@ if mount -t tmpfs -o size=20k tmpfs "$full" 2>/dev/null; then
   cmp -s "$full/shot.png" "$out/older.png" || fail "full disk: the older screenshot was not kept"
   [[ $(ls -A "$full") == shot.png ]] || fail "full disk: files left behind: $(ls -A "$full")"
   umount "$full"
+  # An animation that fills the disk gives its space back at once: the
+  # screenshot and the text dump written after it still find room. (A build
+  # without GIF support refuses --record-frames, as checked further on.)
+  mount -t tmpfs -o size=300k tmpfs "$full"
+  if "${emulator[@]}" "$build/mandelbrot_bands" --headless --keys x --record-frames "$full/probe.gif" \
+    >/dev/null 2>&1 </dev/null; then
+    rm "$full/probe.gif"
+    expect 3 life_grid --headless --keys Enter --record-frames "$full/a.gif" --screenshot "$full/s.png" \
+      --text-dump "$full/t.txt"
+    [[ $(cat "$out/stderr") == "life_grid: cannot write animation $full/a.gif: No space left on device" ]] ||
+      fail "full disk, animation: stderr is \"$(cat "$out/stderr")\""
+    [[ $(ls -A "$full") == $'s.png\nt.txt' && -s "$full/s.png" && -s "$full/t.txt" ]] ||
+      fail "full disk, animation: the other files not written, or files left behind: $(ls -A "$full")"
+  fi
+  umount "$full"
 else
   echo "SKIP: no tmpfs could be mounted for the full-disk case" >&2
 fi

@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Names that only look alike are two files.
 TEST(SameFileOnWindows, OtherNamesAreTwoFiles) {
   const std::string folder = fresh_folder("folder");
-  const Result r = run_with({"--screenshot", folder + "/a.png", "--text-dump", folder + "/a.png.txt", "--record-keys",
-                             folder + "/.a.png"});
+  const Result r = run_with(
+      {"--screenshot", folder + "/a.png", "--text-dump", folder + "/a.png.txt", "--record-keys", folder + "/.a.png"});
   EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
   EXPECT_EQ(folder_entries(folder), (std::vector<std::string>{".a.png", "a.png", "a.png.txt"}));
 }

@@ -45,7 +45,7 @@ struct Sink {
 
 int write_to_sink(GifFileType* gif, const GifByteType* bytes, int length) {
   Sink& sink = *static_cast<Sink*>(gif->UserData);
-  if (sink.error != 0) return 0;
+  if (sink.error != 0 || sink.file < 0) return 0;  // failed, or its file given back
   sink.buffer.insert(sink.buffer.end(), bytes, bytes + length);
   if (sink.buffer.size() >= 65536 && !sink.flush()) return 0;
   return length;
@@ -145,7 +145,7 @@ class GifRecorder final : public FrameRecorder {
       failed_ = true;
       sink_->error = errno;
     }
-    if (close(sink_->file) != 0 && !failed_) {
+    if (sink_->file >= 0 && close(sink_->file) != 0 && !failed_) {
       failed_ = true;
       sink_->error = errno;
     }
@@ -158,6 +158,7 @@ class GifRecorder final : public FrameRecorder {
       temporary_.clear();
     }
     if (failed_) {
+      give_back();
       error = "cannot write animation " + shown_name(path_) + ": " + reason_of(*sink_, code_);
       return false;
     }
@@ -192,10 +193,21 @@ class GifRecorder final : public FrameRecorder {
     }
   }
 
-  // The first failure's reason is the one reported.
+  // The first failure's reason is the one reported. The file is lost: its
+  // space is given back at once (on a full disk the other outputs still
+  // find room), and nothing more is written.
   void fail() {
     failed_ = true;
     code_ = gif_->Error;
+    give_back();
+  }
+
+  void give_back() {
+    if (temporary_.empty()) return;
+    if (sink_->file >= 0) close(sink_->file);
+    sink_->file = -1;
+    drop_replacement(temporary_, animation_slot);
+    temporary_.clear();
   }
 
   GifFileType* gif_;
