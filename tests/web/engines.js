@@ -134,8 +134,12 @@ async function launchFirefox() {
   };
 }
 
-// PAGE_TEST_TRACE=1: each call into a page on stderr, to find a hang.
-const trace = process.env.PAGE_TEST_TRACE ? (what) => console.error('page: ' + String(what).slice(0, 100)) : () => {};
+// PAGE_TEST_TRACE=1: each call into a page on stderr, with the seconds
+// since the start, to find a hang.
+const traceStart = Date.now();
+const trace = process.env.PAGE_TEST_TRACE ?
+  (what) => console.error(`page: ${((Date.now() - traceStart) / 1000).toFixed(3)} ${String(what).slice(0, 100)}`) :
+  () => {};
 
 // playwright's and puppeteer's pages share the calls used here, but for the
 // name of the space bar.
@@ -207,6 +211,7 @@ async function launchWebKit() {
   });
   const base = `http://127.0.0.1:${port}`;
   async function call(method, where, body) {
+    trace(`${method} ${where} ${body === undefined ? '' : JSON.stringify(body).replace(/\s+/g, ' ')}`);
     const response = await fetch(base + where, {
       method,
       headers: {'content-type': 'application/json'},
@@ -247,16 +252,20 @@ async function launchWebKit() {
   });
   async function goto(url) {
     await call('POST', at + '/url', {url});
-    // Until the new document is the one answering.
-    for (let i = 0; ; ++i) {
+    // Until the new document is the one answering. The limit only ends a
+    // test that would otherwise hang; what the window last said is told.
+    let last = '';
+    for (const started = Date.now(); Date.now() - started < 300000; await sleep(10)) {
       try {
-        if (await execute((u) => location.href === u && document.readyState !== 'loading', url)) return;
+        const state = await execute(() => ({href: location.href, readyState: document.readyState}));
+        if (state.href === url && state.readyState !== 'loading') return;
+        last = `the window is at ${state.href}, ${state.readyState}`;
       } catch (error) {
         // the old document went away under the script
+        last = String(error.message || error);
       }
-      if (i > 3000) throw new Error('WebKit: the page did not load: ' + url);
-      await sleep(10);
     }
+    throw new Error(`WebKit: the page did not load: ${url} (${last})`);
   }
   return {
     name: 'webkit',
