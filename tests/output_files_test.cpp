@@ -589,6 +589,61 @@ TEST(Refused, AnotherUsersFileInAStickyFolder) {
 // The temporary name beside a file fits wherever the file's own name does:
 // names up to the longest a folder takes (255 bytes) are written, by every
 // output, and leave nothing else behind.
+// The window's idle report (FRACTAL_SCREENS_IDLE_REPORT, a test's aid) is
+// one more output of a run in a window: checked with the others before the
+// run, never written over one of them. A headless run has no window to
+// report on and leaves it alone.
+class IdleReport : public ::testing::Test {
+ protected:
+  void set(const std::string& path) {
+#if defined(_WIN32)
+    _putenv_s(variable, path.c_str());
+#else
+    setenv(variable, path.c_str(), 1);
+#endif
+  }
+  void TearDown() override { set(""); }
+  static constexpr const char* variable = "FRACTAL_SCREENS_IDLE_REPORT";
+};
+
+TEST_F(IdleReport, IsCheckedAsAnOutputOfAWindowRun) {
+  const std::string folder = fresh_folder("folder");
+  struct Case {
+    std::string report, expected;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {folder + "/ir.png",
+       "FRACTAL_SCREENS_IDLE_REPORT would write the same file",
+       {"--screenshot", folder + "/ir.png"}},
+      {folder + "/ir.txt",
+       "FRACTAL_SCREENS_IDLE_REPORT would write the same file",
+       {"--record-keys", folder + "/ir.txt"}},
+      {folder + "/none/ir.txt", "cannot write idle report " + folder + "/none/ir.txt", {}},
+      {folder, "cannot write idle report " + folder, {}},
+  };
+  for (const Case& c : cases) {
+    set(c.report);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--keys", "x"});
+    bool ran = false;
+    const Outcome outcome = display::run_session(
+        args, [&] { ran = true; }, "test");
+    EXPECT_EQ(outcome.status, 2) << c.report;
+    EXPECT_FALSE(ran) << c.report;
+    EXPECT_NE(outcome.error.find(c.expected), std::string::npos) << outcome.error;
+    EXPECT_TRUE(folder_entries(folder).empty()) << c.report;
+  }
+}
+
+TEST_F(IdleReport, IsNoneOfAHeadlessRun) {
+  const std::string folder = fresh_folder("folder");
+  set(folder + "/ir.png");
+  const Result r = run_with({"--screenshot", folder + "/ir.png"});
+  EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
+  EXPECT_EQ(file_text(folder + "/ir.png").substr(1, 3), "PNG");
+}
+
 TEST(Written, UnderTheLongestNames) {
   for (const std::size_t length : {std::size_t{240}, std::size_t{248}, std::size_t{255}}) {
     const std::string folder = fresh_folder("folder");

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ namespace display::detail {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* idle_report_variable = "FRACTAL_SCREENS_IDLE_REPORT";
 
 // The parts of a valid pattern: what stands before and after the number
 // place (%% already made %), and the number's width and padding.
@@ -373,12 +376,20 @@ bool named_for_its_kind(const Options& options, const char* name, std::string& e
   return true;
 }
 
+std::optional<std::string> idle_report_path(const Options& options) {
+  const char* path = std::getenv(idle_report_variable);
+  if (options.headless || !path || !*path) return std::nullopt;
+  return std::string(path);
+}
+
 bool check_outputs(const Options& options, const char* name, std::string& error) {
   std::vector<NamedOutput> outputs;
   if (options.screenshot) outputs.push_back({"--screenshot", "screenshot", *options.screenshot});
   if (options.text_dump) outputs.push_back({"--text-dump", "text dump", as_pattern(*options.text_dump)});
   if (options.record_keys) outputs.push_back({"--record-keys", "key recording", as_pattern(*options.record_keys)});
   if (options.record_frames) outputs.push_back({"--record-frames", "animation", as_pattern(*options.record_frames)});
+  const std::optional<std::string> idle_report = idle_report_path(options);
+  if (idle_report) outputs.push_back({idle_report_variable, "idle report", as_pattern(*idle_report)});
   for (std::size_t i = 0; i < outputs.size(); ++i)
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
       const std::string& a = outputs[i].pattern;

@@ -190,6 +190,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     return outcome;
   }
   s.frames = frames.get();
+  if (window) s.idle_report = idle_report_path(*options);
   s.frame_every = options->frame_every;
   s.screenshot = options->screenshot;
   s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);

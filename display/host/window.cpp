@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "display/core/run.h"
 #include "display/host/png.h"
@@ -72,13 +74,15 @@ void Window::IdleCount::note_wake(Clock::time_point now) {
   since_ = now;
 }
 
+// Only to the name the run's output checks accepted, written whole as the
+// other outputs are; a report that cannot be written is left out (it is a
+// test's aid, no file the user asked for).
 void Window::IdleCount::write() const {
-  const char* path = std::getenv("FRACTAL_SCREENS_IDLE_REPORT");
-  if (!path || !*path) return;
-  if (std::FILE* file = std::fopen(path, "w")) {
-    std::fprintf(file, "wakes %ld idle_ms %lld\n", wakes_, idle_us_ / 1000);
-    std::fclose(file);
-  }
+  const std::optional<std::string>& path = outputs().idle_report;
+  if (!path) return;
+  std::string reason;
+  write_whole_file(*path, "wakes " + std::to_string(wakes_) + " idle_ms " + std::to_string(idle_us_ / 1000) + "\n",
+                   reason);
 }
 
 // The port is looked at about as often as its cadence says (the clock is

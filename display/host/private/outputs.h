@@ -35,6 +35,9 @@ struct Outputs {
   FrameRecorder* frames = nullptr;
   long frame_every = 1;
   std::vector<std::string> output_errors;  // files that could not be written
+  // Where a window run reports its idle waits (idle_report_path), once the
+  // run has passed every check.
+  std::optional<std::string> idle_report;
 };
 Outputs& outputs();
 
@@ -47,6 +50,11 @@ bool valid_shot_pattern(const std::string& pattern);
 // The path for picture `number` (%% gives %, also without a %d).
 std::string shot_path(const std::string& pattern, int number);
 bool has_number_place(const std::string& pattern);
+
+// The test aid FRACTAL_SCREENS_IDLE_REPORT=FILE: where a run in a window
+// writes how often its idle waits woke and how long they lasted. It is
+// checked as one more output (not one of the others, creatable).
+std::optional<std::string> idle_report_path(const Options& options);
 
 // Before the program starts: no two outputs name one file, and each can be
 // created (its folder is there and writable; it is no folder itself). On
