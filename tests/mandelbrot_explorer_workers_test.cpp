@@ -70,6 +70,31 @@ INSTANTIATE_TEST_SUITE_P(Values, WorkersVariable,
                                          Setting{"+4", std::nullopt}, Setting{"many", std::nullopt},
                                          Setting{"99999999999", std::nullopt}));
 
+// A bad value is shown as names are: control bytes as \xNN (an escape
+// sequence says nothing to the terminal, a newline keeps the message one
+// line), a long one cut with its length.
+TEST(WorkersVariable, ABadValueIsShownSafely) {
+  struct Case {
+    std::string value, shown;
+  };
+  const Case cases[] = {
+      {"\x1b[2J4", "\\x1b[2J4"},
+      {"4\nmore", "4\\x0amore"},
+      {"\x7f", "\\x7f"},
+      {std::string(5000, '9'), std::string(200, '9') + "... (5000 bytes)"},
+      // Cut where a character begins: "é" is two bytes, the 200th its first.
+      {std::string(199, 'x') + "\xc3\xa9" + std::string(100, 'x'), std::string(199, 'x') + "... (301 bytes)"},
+  };
+  for (const Case& c : cases) {
+    setenv(workers_variable, c.value.c_str(), 1);
+    std::string error;
+    EXPECT_FALSE(mandelbrot_explorer::workers_from_environment(error));
+    EXPECT_EQ(error,
+              "bad MANDELBROT_EXPLORER_WORKERS \"" + c.shown + "\" (expected a number of worker threads, 0 to 256)");
+  }
+  unsetenv(workers_variable);
+}
+
 TEST(WorkersVariable, UnsetMeansOnePerUsableCore) {
   unsetenv(workers_variable);
   std::string error;

@@ -25,6 +25,7 @@
 
 #include "display/core/run.h"
 #include "display/host/png.h"
+#include "display/shown_text.h"
 #include "private/frames.h"
 #include "private/signals.h"
 
@@ -591,21 +592,7 @@ void output_failed(const std::string& what, const std::string& path, const std::
   output_failed(std::string(outputs().name) + ": cannot write " + what + " " + shown_name(path) + ": " + reason);
 }
 
-std::string shown_name(std::string_view name) {
-  static const char hex[] = "0123456789abcdef";
-  std::string shown;
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      shown += "\\x";
-      shown += hex[byte >> 4];
-      shown += hex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
+std::string shown_name(std::string_view name) { return shown_value(name); }
 
 void output_failed(std::string line) { outputs().output_errors.push_back(std::move(line)); }
 

@@ -24,6 +24,7 @@
 
 #include "display/console.h"
 #include "display/screen.h"
+#include "display/shown_text.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 #include "programs/mandelbrot_explorer/point_farm.h"
 
@@ -484,8 +485,8 @@ std::optional<int> workers_from_environment(std::string& error) {
   const char* end = value + std::strlen(value);
   const auto [stop, failure] = std::from_chars(value, end, workers);
   if (failure != std::errc() || stop != end || workers < 0 || workers > max_workers) {
-    error = std::string("bad ") + workers_variable + " \"" + value + "\" (expected a number of worker threads, 0 to " +
-            std::to_string(max_workers) + ")";
+    error = std::string("bad ") + workers_variable + " \"" + display::shown_value(value) +
+            "\" (expected a number of worker threads, 0 to " + std::to_string(max_workers) + ")";
     return std::nullopt;
   }
   return workers;

@@ -100,9 +100,8 @@ int create_replacement(const std::string& target, std::string& temporary, int sl
 bool put_in_place(const std::string& temporary, const std::string& target, int slot);
 void drop_replacement(const std::string& temporary, int slot);
 
-// A name as messages show it: control bytes and DEL as \xNN (as a key
-// script's bad token is shown), so that a message stays one line and says
-// nothing to the terminal; other bytes as they are.
+// A name as messages show it: shown_value (display/shown_text.h), control
+// bytes as \xNN and a long one cut.
 std::string shown_name(std::string_view name);
 
 // A file that could not be written: "NAME: cannot write WHAT PATH: REASON".
