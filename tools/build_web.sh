@@ -27,8 +27,13 @@ mkdir -p "$page/icons" "$page/gallery"
 cp web/index.html web/page.js web/sw.js web/manifest.webmanifest "$page/"
 cp web/icons/*.png "$page/icons/"
 cp "$out/web-single/page/screens.js" "$out/web-single/page/screens.wasm" "$page/"
-cp "$out/web-threads/page/screens-threads.js" "$out/web-threads/page/screens-threads.wasm" \
-  "$out/web-threads/page/screens-threads.worker.js" "$page/"
+cp "$out/web-threads/page/screens-threads.js" "$out/web-threads/page/screens-threads.wasm" "$page/"
+# Emscripten up to 3.1.67 writes a script of the threads' own (from 3.1.58
+# an empty one, no longer loaded); later versions write none.
+rm -f "$page/screens-threads.worker.js"
+if [[ -f $out/web-threads/page/screens-threads.worker.js ]]; then
+  cp "$out/web-threads/page/screens-threads.worker.js" "$page/"
+fi
 # The gallery's pictures beside each program's name.
 cp docs/gallery/*.png "$page/gallery/"
 echo "$page/ is ready: node tools/serve_web.js $page, then open http://127.0.0.1:8080/"
