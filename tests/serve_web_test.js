@@ -57,9 +57,9 @@ async function until(condition, bound_ms = 30000) {
 // One request with the path sent exactly as written (no client-side
 // normalising), on a connection of its own that closes after it; resolves
 // to {status, body}, status -1 when there was no answer within the bound.
-function get(port, rawPath, method = 'GET') {
+function get(port, rawPath, method = 'GET', headers = {}) {
   return new Promise((resolve) => {
-    const request = http.request({host: '127.0.0.1', port, path: rawPath, method, agent: false}, (response) => {
+    const request = http.request({host: '127.0.0.1', port, path: rawPath, method, headers, agent: false}, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('end', () => resolve({status: response.statusCode, body: Buffer.concat(chunks), headers: response.headers}));
@@ -69,6 +69,72 @@ function get(port, rawPath, method = 'GET') {
     request.setTimeout(30000, () => request.destroy());
     request.end();
   });
+}
+
+// Compressed answers: a text or module file goes as the build compressed
+// it to a client that takes that coding, and decodes to the file itself;
+// any other client, and any compressed file that is older than the file,
+// not a regular file, or a link, gets the file itself.
+async function check_compression(port) {
+  const zlib = require('zlib');
+  const text = Buffer.from('compressed script\n'.repeat(200));
+  const put = (name, data) => fs.writeFileSync(path.join(served, name), data);
+  put('packed.js', text);
+  put('packed.js.gz', zlib.gzipSync(text));
+  put('packed.js.br', zlib.brotliCompressSync(text));
+  put('gzip-only.wasm', large.subarray(0, 64 << 10));
+  put('gzip-only.wasm.gz', zlib.gzipSync(large.subarray(0, 64 << 10)));
+  put('stale.js', text);
+  put('stale.js.gz', zlib.gzipSync(Buffer.from('an older build\n')));
+  const old = new Date(Date.now() - 3600 * 1000);
+  fs.utimesSync(path.join(served, 'stale.js.gz'), old, old);
+  put('linked.js', text);
+  fs.writeFileSync(path.join(outside, 'secret.js.gz'), zlib.gzipSync(Buffer.from('secret\n')));
+  fs.symlinkSync(path.join(outside, 'secret.js.gz'), path.join(served, 'linked.js.gz'));
+  put('picture.png', text);
+  put('picture.png.gz', zlib.gzipSync(text));
+  const decoders = {gzip: zlib.gunzipSync, br: zlib.brotliDecompressSync};
+  const cases = [
+    // [file, Accept-Encoding (undefined: none sent), coding expected, plain file]
+    ['/packed.js', 'gzip, deflate', 'gzip', text],
+    ['/packed.js', 'gzip, deflate, br', 'br', text],
+    ['/packed.js', 'br;q=0, gzip;q=0.5', 'gzip', text],
+    ['/packed.js', '*', 'br', text],
+    ['/packed.js', 'gzip;q=0', null, text],
+    ['/packed.js', 'identity', null, text],
+    ['/packed.js', undefined, null, text],
+    ['/gzip-only.wasm', 'br, gzip', 'gzip', large.subarray(0, 64 << 10)],
+    ['/gzip-only.wasm', undefined, null, large.subarray(0, 64 << 10)],
+    ['/stale.js', 'gzip', null, text],
+    ['/linked.js', 'gzip', null, text],
+    ['/picture.png', 'gzip', null, text],
+  ];
+  for (const [file, accept, coding, plain] of cases) {
+    const what = `${file} with Accept-Encoding ${accept === undefined ? 'not sent' : JSON.stringify(accept)}`;
+    const answer = await get(port, file, 'GET', accept === undefined ? {} : {'Accept-Encoding': accept});
+    const sent = answer.headers ? answer.headers['content-encoding'] : 'no answer';
+    if (answer.status !== 200 || (sent || null) !== coding) {
+      fail(`${what}: status ${answer.status}, Content-Encoding ${sent}, expected ${coding}`);
+      continue;
+    }
+    if (Number(answer.headers['content-length']) !== answer.body.length)
+      fail(`${what}: Content-Length ${answer.headers['content-length']}, ${answer.body.length} bytes sent`);
+    let body;
+    try {
+      body = coding ? decoders[coding](answer.body) : answer.body;
+    } catch (error) {
+      fail(`${what}: the body does not decode (${error.message})`);
+      continue;
+    }
+    if (!body.equals(plain)) fail(`${what}: the body is not the file`);
+    const vary = String(answer.headers['vary'] || '');
+    if (file !== '/picture.png' && !/accept-encoding/i.test(vary)) fail(`${what}: Vary ${JSON.stringify(vary)}`);
+  }
+  // HEAD states the compressed length and sends nothing.
+  const head = await get(port, '/packed.js', 'HEAD', {'Accept-Encoding': 'gzip'});
+  if (head.status !== 200 || head.headers['content-encoding'] !== 'gzip' || head.body.length !== 0 ||
+      Number(head.headers['content-length']) !== fs.statSync(path.join(served, 'packed.js.gz')).size)
+    fail('HEAD with gzip: status ' + head.status + ', ' + JSON.stringify(head.headers));
 }
 
 const descriptors = (pid) => fs.readdirSync('/proc/' + pid + '/fd').length;
@@ -272,6 +338,8 @@ async function main() {
     if (body.length >= length || rest.length !== 0 || body.includes('HTTP/1.1'))
       fail('a file that shrank while sent: ' + body.length + ' bytes of ' + length + ', then ' + rest.length + (body.includes('HTTP/1.1') ? ', another answer inside it' : ''));
   }
+
+  await check_compression(port);
 
   // Still up: the page and the large file, whole and with their types.
   const good = await get(port, '/');

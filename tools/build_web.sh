@@ -36,4 +36,17 @@ if [[ -f $out/web-threads/page/screens-threads.worker.js ]]; then
 fi
 # The gallery's pictures beside each program's name.
 cp docs/gallery/*.png "$page/gallery/"
+# Each text and module file compressed beside it (NAME.gz, NAME.br), for a
+# server that sends them to the clients that take them (tools/serve_web.js
+# does); none of an earlier build is left behind.
+find "$page" -maxdepth 1 \( -name '*.gz' -o -name '*.br' \) -delete
+node -e '
+const fs = require("fs");
+const zlib = require("zlib");
+for (const file of process.argv.slice(1)) {
+  const data = fs.readFileSync(file);
+  fs.writeFileSync(file + ".gz", zlib.gzipSync(data, {level: 9}));
+  fs.writeFileSync(file + ".br", zlib.brotliCompressSync(data, {params: {
+    [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length}}));
+}' "$page"/*.html "$page"/*.js "$page"/*.wasm "$page"/*.webmanifest
 echo "$page/ is ready: node tools/serve_web.js $page, then open http://127.0.0.1:8080/"

@@ -7,6 +7,9 @@
 // plain static host). Port 0 picks a free one; the URL is printed on stdout.
 // Only regular files inside FOLDER are served, as they really are (a link
 // out of the folder is not followed), and each is streamed, never read whole.
+// A client that takes compressed answers (Accept-Encoding) gets a text or
+// module file as tools/build_web.sh compressed it, NAME.br or NAME.gz beside
+// NAME, with Content-Encoding; any other client gets NAME itself.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -96,33 +99,91 @@ function answer(request, response, turn) {
     fs.lstat(real, (error, named) => {
       if (turn.over) return;
       if (error || !named.isFile()) return refuse(404);
-      const flags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
-      fs.open(real, flags, (error, descriptor) => {
-        if (error) return turn.over ? undefined : refuse(404);
-        turn.release = () => fs.close(descriptor, () => {});
-        if (turn.over) return turn.release();
-        fs.fstat(descriptor, (error, info) => {
+      const type = types[path.extname(real)] || 'application/octet-stream';
+      // A page's text and its modules are sent compressed to a client that
+      // takes it, from the file the build wrote beside it (NAME.br, NAME.gz)
+      // while that is not older than the file itself; a cache keeps one
+      // answer for each Accept-Encoding.
+      const codings = compressible.has(path.extname(real)) ?
+        encodings.filter(([coding]) => accepts(request.headers['accept-encoding'], coding)) : [];
+      if (compressible.has(path.extname(real))) headers['Vary'] = 'Accept-Encoding';
+      const next = (index) => {
+        if (index === codings.length) {
+          return open_regular(real, named, turn, (opened) => (opened ? send(opened, type, null) : refuse(404)));
+        }
+        const [coding, suffix] = codings[index];
+        fs.lstat(real + suffix, (error, packed) => {
           if (turn.over) return;
-          // Still the file that was looked at (not one put in its place).
-          if (error || !info.isFile() || info.ino !== named.ino || info.dev !== named.dev) return refuse(404);
-          headers['Content-Type'] = types[path.extname(real)] || 'application/octet-stream';
-          headers['Content-Length'] = info.size;
-          response.writeHead(200, headers);
-          if (request.method === 'HEAD' || info.size === 0) return response.end();
-          // Streamed: the socket's pace sets how much of the file is read,
-          // and no more than the length stated is read, however the file
-          // grows meanwhile. A file that shrank has fewer bytes than that:
-          // the connection is ended, since the answer cannot be completed
-          // and the client would otherwise wait for the rest.
-          const stream = fs.createReadStream(null, {fd: descriptor, start: 0, end: info.size - 1});
-          turn.release = () => stream.destroy();
-          let sent = 0;
-          stream.on('data', (chunk) => { sent += chunk.length; });
-          stream.on('error', () => response.destroy());
-          stream.on('end', () => (sent === info.size ? response.end() : response.destroy()));
-          stream.pipe(response, {end: false});
+          if (error || !packed.isFile() || packed.mtimeMs < named.mtimeMs) return next(index + 1);
+          open_regular(real + suffix, packed, turn, (opened) => (opened ? send(opened, type, coding) : next(index + 1)));
         });
-      });
+      };
+      next(0);
+    });
+  });
+
+  function send({descriptor, info}, type, coding) {
+    headers['Content-Type'] = type;
+    if (coding) headers['Content-Encoding'] = coding;
+    headers['Content-Length'] = info.size;
+    response.writeHead(200, headers);
+    if (request.method === 'HEAD' || info.size === 0) return response.end();
+    // Streamed: the socket's pace sets how much of the file is read, and no
+    // more than the length stated is read, however the file grows
+    // meanwhile. A file that shrank has fewer bytes than that: the
+    // connection is ended, since the answer cannot be completed and the
+    // client would otherwise wait for the rest.
+    const stream = fs.createReadStream(null, {fd: descriptor, start: 0, end: info.size - 1});
+    turn.release = () => stream.destroy();
+    let sent = 0;
+    stream.on('data', (chunk) => { sent += chunk.length; });
+    stream.on('error', () => response.destroy());
+    stream.on('end', () => (sent === info.size ? response.end() : response.destroy()));
+    stream.pipe(response, {end: false});
+  }
+}
+
+// The files sent compressed when the client takes it, and the codings in
+// the order they are preferred, with the suffix of the file that holds each.
+const compressible = new Set(['.html', '.js', '.wasm', '.css', '.webmanifest']);
+const encodings = [['br', '.br'], ['gzip', '.gz']];
+
+// Whether an Accept-Encoding header takes `coding`: named with a weight
+// above 0, or not named and "*" with one (no header takes none).
+function accepts(header, coding) {
+  let any = false;
+  for (const part of String(header || '').split(',')) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(';');
+    let weight = 1;
+    for (const parameter of parameters) {
+      const match = /^\s*q\s*=\s*([0-9.]+)\s*$/.exec(parameter);
+      if (match) weight = Number(match[1]);
+    }
+    if (name.trim() === coding) return weight > 0;
+    if (name.trim() === '*') any = weight > 0;
+  }
+  return any;
+}
+
+// Opens `file`, which lstat showed as `named` (a regular file), without
+// following a link and without waiting; done({descriptor, info}) once it
+// is open and still that file, done(null) when it is not (the answer's
+// turn then holds nothing of it). Nothing is called once the turn is over.
+function open_regular(file, named, turn, done) {
+  const flags = fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK;
+  fs.open(file, flags, (error, descriptor) => {
+    if (error) return turn.over ? undefined : done(null);
+    turn.release = () => fs.close(descriptor, () => {});
+    if (turn.over) return turn.release();
+    fs.fstat(descriptor, (error, info) => {
+      if (turn.over) return;
+      // Still the file that was looked at (not one put in its place).
+      if (error || !info.isFile() || info.ino !== named.ino || info.dev !== named.dev) {
+        turn.release();
+        turn.release = () => {};
+        return done(null);
+      }
+      done({descriptor, info});
     });
   });
 }

@@ -46,6 +46,10 @@ function isolated(response) {
   // Opaque and error responses cannot be copied with new headers.
   if (response.type === 'opaque' || response.type === 'error' || response.status === 0) return response;
   const headers = new Headers(response.headers);
+  // The body is what the file holds: fetch has undone a compressed
+  // answer's coding, so its coding and length no longer describe it.
+  headers.delete('Content-Encoding');
+  headers.delete('Content-Length');
   headers.set('Cross-Origin-Opener-Policy', 'same-origin');
   headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
   return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
