@@ -87,6 +87,21 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 foreach(picture ${readme_pictures})
   install(FILES ${PROJECT_SOURCE_DIR}/${picture} DESTINATION ${doc_dir}/docs/gallery)
 endforeach()
+# Each program's page on what it computes, with the pictures it shows, at
+# the same relative place (programs/NAME/README.md, its pictures/ beside it).
+file(GLOB program_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/programs/*/README.md)
+foreach(page ${program_pages})
+  get_filename_component(page_dir ${page} DIRECTORY)
+  get_filename_component(page_program ${page_dir} NAME)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+  file(READ ${page} page_text)
+  string(REGEX MATCHALL "pictures/[A-Za-z0-9_.-]+\\.(png|gif)" page_pictures "${page_text}")
+  list(REMOVE_DUPLICATES page_pictures)
+  install(FILES ${page} DESTINATION ${doc_dir}/programs/${page_program})
+  foreach(picture ${page_pictures})
+    install(FILES ${page_dir}/${picture} DESTINATION ${doc_dir}/programs/${page_program}/pictures)
+  endforeach()
+endforeach()
 file(GLOB doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md)
 install(FILES ${doc_pages} DESTINATION ${doc_dir}/docs)
 # The changelog is made when the build is configured, so that an install

@@ -54,6 +54,14 @@ check_tree() {
   while read -r picture; do
     [[ -s $doc/$picture ]] || fail "$root: the README's $picture is not installed"
   done < <(grep -o 'docs/gallery/[A-Za-z0-9_.-]*\.\(png\|gif\)' "$doc/README.md" | sort -u)
+  # So are the program pages it links, and the pictures they show.
+  local page
+  while read -r page; do
+    [[ -s $doc/$page ]] || fail "$root: the README's $page is not installed"
+    while read -r picture; do
+      [[ -s $(dirname "$doc/$page")/$picture ]] || fail "$root: $page's $picture is not installed"
+    done < <(grep -o 'pictures/[A-Za-z0-9_.-]*\.\(png\|gif\)' "$doc/$page" | sort -u)
+  done < <(grep -o 'programs/[A-Za-z0-9_]*/README\.md' "$doc/README.md" | sort -u)
   # man-db's apropos, on an index of the installed pages alone.
   if command -v mandb >/dev/null && command -v apropos >/dev/null; then
     mandb -q -c "$root$prefix/share/man" >/dev/null 2>&1
