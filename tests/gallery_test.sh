@@ -72,7 +72,8 @@ for folder in "$source_dir"/programs/*/; do
     [[ -f $folder/$picture && -f $out/programs/$program/$picture ]] ||
       fail "programs/$program/README.md shows $picture, which make_gallery.sh does not make"
   done < <(grep -oE '\(pictures/[^)]*\)|src="pictures/[^"]*"' "$page" | sed -E 's/^\(|^src="|[)"]$//g' | sort -u)
-  # The key scripts it runs, and the web page's links to them.
+  # The key scripts it runs, and the web page's links to them (each key
+  # with a space before it: a script may be empty).
   declare -A scripts=() fragments=()
   while read -r kind name rest; do
     case $kind in
@@ -80,15 +81,15 @@ for folder in "$source_dir"/programs/*/; do
       page-animation) read -r _ keys <<<"$rest" ;;
       *) continue ;;
     esac
-    scripts[$keys]=1
-    fragments[$(web_fragment "$keys")]=1
+    scripts[" $keys"]=1
+    fragments[" $(web_fragment "$keys")"]=1
   done < <(grep -v '^#' "$folder/gallery.keys")
   while IFS= read -r keys; do
-    [[ -n ${scripts[$keys]:-} ]] ||
+    [[ -n ${scripts[" $keys"]:-} ]] ||
       fail "programs/$program/README.md runs --keys '$keys', which is no page-shot or page-animation line of its gallery.keys"
   done < <(grep -oE -- "--keys '[^']*'" "$page" | sed -E "s/^--keys '(.*)'$/\1/")
   while IFS= read -r fragment; do
-    [[ -n ${fragments[$fragment]:-} ]] ||
+    [[ -n ${fragments[" $fragment"]:-} ]] ||
       fail "programs/$program/README.md links #$program/$fragment, which is no script of its gallery.keys as the web page writes it"
   done < <(grep -oE "127\.0\.0\.1:8080/#$program/[^ )>\`]*" "$page" | sed "s|^[^#]*#$program/||")
   unset scripts fragments
