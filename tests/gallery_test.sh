@@ -4,7 +4,8 @@
 # scratch folder and every picture is compared with the committed one. Each
 # program page (programs/NAME/README.md) shows only pictures the script
 # makes, runs only key scripts its gallery.keys runs (so that each is run
-# here), links the web page with those scripts, and is linked from the
+# here), links the web page with those scripts, quotes only code its
+# sources have, and is linked from the
 # README's table of programs and its "Read more".
 # Usage: gallery_test.sh COMPARE_PICTURES BUILD_DIR OUTPUT_DIR
 set -u
@@ -59,6 +60,7 @@ web_fragment() {
 
 compare_folder "$source_dir/docs/gallery" "$out/gallery"
 pictures=$(find "$out/gallery" -type f | wc -l)
+fence='```'
 read_more=$(sed -n '/^## Read more/,/^## /p' "$source_dir/README.md")
 for folder in "$source_dir"/programs/*/; do
   folder=${folder%/}
@@ -93,6 +95,12 @@ for folder in "$source_dir"/programs/*/; do
       fail "programs/$program/README.md links #$program/$fragment, which is no script of its gallery.keys as the web page writes it"
   done < <(grep -oE "127\.0\.0\.1:8080/#$program/[^ )>\`]*" "$page" | sed "s|^[^#]*#$program/||")
   unset scripts fragments
+  # The code it quotes (each line of a cpp block but "...") is in the
+  # program's sources as it stands.
+  while IFS= read -r quoted; do
+    grep -qxF -- "$quoted" <(sed -E 's/^[[:space:]]+|[[:space:]]+$//g' "$folder"/*.cpp "$folder"/*.h) ||
+      fail "programs/$program/README.md quotes a line its sources no longer have: $quoted"
+  done < <(sed -n "/^${fence}cpp\$/,/^${fence}\$/p" "$page" | sed -E "/^${fence}/d; s/^[[:space:]]+|[[:space:]]+\$//g; /^\$/d; /^\.\.\.\$/d")
   # The links to it.
   grep -E "^\| \`$program\` \|" "$source_dir/README.md" | grep -qF "(programs/$program/README.md)" ||
     fail "the README's table of programs does not link programs/$program/README.md"
