@@ -210,12 +210,13 @@ async function launchWebKit() {
     if (line.trim() && !/D-Bus|dbus-launch/.test(line)) console.error('webkit: ' + line);
   });
   const base = `http://127.0.0.1:${port}`;
-  async function call(method, where, body) {
+  async function call(method, where, body, signal) {
     trace(`${method} ${where} ${body === undefined ? '' : JSON.stringify(body).replace(/\s+/g, ' ')}`);
     const response = await fetch(base + where, {
       method,
       headers: {'content-type': 'application/json'},
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal,
     });
     const answer = await response.json();
     if (!response.ok) throw new Error(`WebDriver ${where}: ${answer.value.error}: ${answer.value.message}`);
@@ -242,26 +243,31 @@ async function launchWebKit() {
   }
   const at = '/session/' + session.sessionId;
   await call('POST', at + '/timeouts', {script: 300000});
-  const execute = (fn, arg) => call('POST', at + '/execute/sync', {
+  const execute = (fn, arg, signal) => call('POST', at + '/execute/sync', {
     script: `return (${fn}).call(null, arguments[0]);`,
     args: [arg === undefined ? null : arg],
-  });
+  }, signal);
   const keys = (values) => call('POST', at + '/actions', {
     actions: [{type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{type: 'keyDown', value},
       {type: 'keyUp', value}])}],
   });
   async function goto(url) {
     await call('POST', at + '/url', {url});
-    // Until the new document is the one answering. The limit only ends a
-    // test that would otherwise hang; what the window last said is told.
+    // Until the new document is the one answering. A script sent while the
+    // window changes documents is now and then never answered, not even
+    // when the script timeout has passed: each look is given two seconds,
+    // then another is sent. The limit only ends a test that would otherwise
+    // hang; what the window last said is told.
     let last = '';
     for (const started = Date.now(); Date.now() - started < 300000; await sleep(10)) {
       try {
-        const state = await execute(() => ({href: location.href, readyState: document.readyState}));
+        const state = await execute(() => ({href: location.href, readyState: document.readyState}), undefined,
+            AbortSignal.timeout(2000));
         if (state.href === url && state.readyState !== 'loading') return;
         last = `the window is at ${state.href}, ${state.readyState}`;
       } catch (error) {
-        // the old document went away under the script
+        // the old document went away under the script, or the script was
+        // not answered
         last = String(error.message || error);
       }
     }
