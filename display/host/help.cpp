@@ -1,7 +1,10 @@
 // The text of --help and --version. The manual pages are made from the same
 // text (tools/make_man.sh), so the two cannot tell different stories.
 #include <sstream>
+#include <string>
+#include <vector>
 
+#include "display/host/glosses.h"
 #include "display/host/options.h"
 
 #ifndef FRACTAL_SCREENS_VERSION
@@ -44,6 +47,11 @@ std::string help_text(const About& about) {
   text += wrapped("The prompts and messages on the screen are the program's own" + language +
                       ". Without --headless the screen is shown in a window and the keys come from the keyboard.",
                   "");
+  // What the texts on the screen mean, each text as the screen shows it.
+  if (const std::vector<Gloss> glosses = glosses_of(about.glosses ? about.glosses : ""); !glosses.empty()) {
+    text += "\nOn the screen, in English:\n";
+    for (const Gloss& gloss : glosses) text += "  \"" + gloss.text + "\"\n" + wrapped(gloss.meaning, "      ");
+  }
   text += R"(
 Options:
   --headless          draw into memory only: no window, no sound; keys come

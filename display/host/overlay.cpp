@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "display/core/run.h"
+#include "display/host/glosses.h"
 
 namespace display::host {
 
@@ -88,12 +89,27 @@ std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {
   return lines;
 }
 
-std::vector<std::string> help_lines(std::string_view program_input) {
+std::vector<std::string> help_lines(std::string_view program_input, std::string_view glosses) {
   constexpr std::size_t width = 74;
   std::vector<std::string> lines;
   if (!program_input.empty()) {
     lines.push_back("The program");
     for (auto& line : wrap_words(program_input, width)) lines.push_back("  " + line);
+    lines.push_back("");
+  }
+  // Each text as the screen shows it, its meaning beside it, or below it
+  // where both do not fit a line.
+  if (const std::vector<Gloss> pairs = glosses_of(glosses); !pairs.empty()) {
+    lines.push_back("On the screen, in English");
+    for (const Gloss& gloss : pairs) {
+      const std::string quoted = "\"" + gloss.text + "\"";
+      if (quoted.size() + 2 + gloss.meaning.size() <= width) {
+        lines.push_back("  " + quoted + "  " + gloss.meaning);
+      } else {
+        for (auto& line : wrap_words(quoted, width)) lines.push_back("  " + line);
+        for (auto& line : wrap_words(gloss.meaning, width - 4)) lines.push_back("      " + line);
+      }
+    }
     lines.push_back("");
   }
   for (const char* line : {

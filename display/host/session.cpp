@@ -167,7 +167,8 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     auto port = setup.port ? setup.port() : open_port({name, options->scale, options->fullscreen}, error);
     end_at_once_on_signal(false);
     if (port) {
-      window = std::make_unique<Window>(std::move(port), name, options->pace, options->fullscreen, setup.input);
+      window = std::make_unique<Window>(std::move(port), name, options->pace, options->fullscreen, setup.input,
+                                        setup.glosses);
     } else {
       error = std::string(name) + ": " + error;
       ready = false;
@@ -299,6 +300,7 @@ int run_program(int argc, char** argv, const About& about, const Program& progra
   }
   SessionSetup setup;
   if (about.input) setup.input = about.input;
+  if (about.glosses) setup.glosses = about.glosses;
   return run_program(argc, argv, about.name, program, setup);
 }
 

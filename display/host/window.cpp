@@ -48,11 +48,12 @@ std::string current_folder() {
 
 }  // namespace
 
-Window::Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen, std::string_view program_input)
+Window::Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen, std::string_view program_input,
+               std::string_view glosses)
     : port_(std::move(port)),
       cadence_(port_->cadence()),
       name_(std::move(name)),
-      help_lines_(host::help_lines(program_input)),
+      help_lines_(host::help_lines(program_input, glosses)),
       opened_(Clock::now()),
       pace_(pace),
       fullscreen_(fullscreen) {

@@ -100,6 +100,9 @@ const display::About about = {
         "a key between pictures (\"druk op een toets voor vervolg\"); a key while a picture is drawn ends the program; "
         "it ends by itself after the seventh picture (\"einde programma\").",
     .language = "Dutch",
+    .glosses =
+        "druk op een toets voor vervolg = press a key to continue\n"
+        "einde programma = end of program\n",
     .summary = "Seven orbit pictures whose pixels brighten with every visit.",
     .keys = "A key between pictures.",
     .scripts =

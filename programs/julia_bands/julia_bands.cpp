@@ -105,6 +105,9 @@ const display::About about = {
         "asks for a view number 1 to 6 (\"keuze = \"), ended by Enter; any key stops the drawing; the program ends "
         "when the picture is drawn.",
     .language = "Dutch",
+    .glosses =
+        "maak een keuze met een getal uit 1,2,...,6 = make a choice with a number from 1, 2, ..., 6\n"
+        "keuze = choice\n",
     .summary = "One of six Julia sets in colour bands.",
     .keys = "Type a view number 1 to 6.",
     .screen_keys = "number",

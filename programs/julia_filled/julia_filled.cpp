@@ -102,6 +102,9 @@ const display::About about = {
         "asks for a view number 1 to 8 (\"getal = \"), ended by Enter; any key stops the drawing, and a key ends the "
         "program once the picture is drawn.",
     .language = "Dutch",
+    .glosses =
+        "maak een keuze met een getal uit 1,2,...,8 = make a choice with a number from 1, 2, ..., 8\n"
+        "getal = number\n",
     .summary = "One of eight filled Julia sets.",
     .keys = "Type a view number 1 to 8.",
     .screen_keys = "number",

@@ -115,6 +115,7 @@ const display::About about = {
         "Conway's Game of Life on 119 x 89 cells from a seeded random start, up to 999 generations with a counter.",
     .input = "a key to start (\"druk op een toets\"); a key stops it between generations; then a key ends the program.",
     .language = "Dutch",
+    .glosses = "druk op een toets = press a key\n",
     .summary = "Conway's Game of Life, 999 generations from a seeded start.",
     .keys = "A key to start, a key to stop.",
 };

@@ -65,6 +65,10 @@ const display::About about = {
         "centrum\", \"halve breedte\"), each ended by Enter; any key stops the drawing, and a key ends the program "
         "once the picture is drawn.",
     .language = "Dutch",
+    .glosses =
+        "x coordinaat centrum = x coordinate of the centre\n"
+        "y coordinaat centrum = y coordinate of the centre\n"
+        "halve breedte = half-width\n",
     .summary = "The Mandelbrot set around a typed centre and half-width.",
     .keys = "Type three numbers, each ended by Enter.",
     .screen_keys = "number",

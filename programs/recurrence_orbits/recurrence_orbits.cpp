@@ -64,6 +64,9 @@ const display::About about = {
         "a key after each of the first two pictures (\"druk op een toets\"); keys are not read while a picture is "
         "drawn; it ends by itself after the third picture (\"einde programma\").",
     .language = "Dutch",
+    .glosses =
+        "druk op een toets = press a key\n"
+        "einde programma = end of program\n",
     .summary = "Three orbit pictures of a two-dimensional recurrence.",
     .keys = "A key between pictures.",
 };

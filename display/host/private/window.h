@@ -25,9 +25,11 @@ namespace display::detail {
 
 class Window {
  public:
-  // program_input: what the program asks for and which keys it takes, for
+  // program_input: what the program asks for and which keys it takes, and
+  // glosses: the meaning of its texts on the screen (About::glosses), for
   // the list of keys.
-  Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen, std::string_view program_input);
+  Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen, std::string_view program_input,
+         std::string_view glosses = {});
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -11,6 +11,12 @@ struct About {
   const char* draws = "";     // what it draws
   const char* input = "";     // what it asks for and which keys it takes
   const char* language = "";  // of its prompts and messages on the screen
+  // The texts it prints on the screen in a language other than English,
+  // with their English meaning: a line each, "TEXT = MEANING", TEXT as the
+  // program prints it (a prompt's own closing " = " left out, so TEXT holds
+  // no " = "). The window's Ctrl+H list, --help and the web page's text of
+  // the screen show them.
+  const char* glosses = "";
   // One line each for a list of programs: what it draws, what it takes.
   const char* summary = "";
   const char* keys = "";

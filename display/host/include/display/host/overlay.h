@@ -31,8 +31,9 @@ void draw_overlay(std::uint8_t* pixels, int width, int height, const Overlay& ov
 std::vector<std::string> wrap_words(std::string_view text, std::size_t width);
 
 // The list that Ctrl+H shows: the program's own input (its About text),
-// then the window's keys and what the pointer does.
-std::vector<std::string> help_lines(std::string_view program_input);
+// what its texts on the screen mean (About::glosses), then the window's
+// keys and what the pointer does.
+std::vector<std::string> help_lines(std::string_view program_input, std::string_view glosses = {});
 
 // A text cursor blinks as a terminal's does: on, then off, this long each.
 inline constexpr int cursor_blink_ms = 530;
