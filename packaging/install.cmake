@@ -47,8 +47,9 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man ${PROJECT_BINARY_DIR}/installed
       COMMAND ${CMAKE_COMMAND} -E env "EMULATOR=${emulator_line}"
               ${PROJECT_SOURCE_DIR}/tools/make_man.sh $<TARGET_FILE:${name}> ${page} ${PROJECT_VERSION}
+              ${PROJECT_BINARY_DIR}/programs.txt
       COMMAND sh -c "gzip -9n -c \"$1\" >\"$2\"" sh ${page} ${packed}
-      DEPENDS ${name} ${PROJECT_SOURCE_DIR}/tools/make_man.sh
+      DEPENDS ${name} ${PROJECT_SOURCE_DIR}/tools/make_man.sh ${PROJECT_BINARY_DIR}/programs.txt
       COMMENT "Manual page ${name}.1"
       VERBATIM)
     add_custom_command(

@@ -5,7 +5,9 @@
 # fractal`), desktop entries and icons, and the README with its pictures; an
 # installed program runs headless to the same picture as the built one. The
 # package is as Debian expects it: lintian finds no error and no warning, its
-# programs have the hardening of Debian's own builds.
+# programs have the hardening of Debian's own builds. The manual pages are
+# clean for man, groff and lexgrog, within 80 columns, and every example in
+# them runs.
 # Usage: install_test.sh BUILD_DIR OUTPUT_DIR [EMULATOR...]; in a cross
 # build the programs run through EMULATOR.
 set -u
@@ -27,6 +29,57 @@ programs=$(cat "$build/programs.txt")
 pages=$(find "$build/man" -mindepth 1 -maxdepth 1 -printf '%f\n' 2>/dev/null | sed 's/\.1$//' | sort)
 [[ -n $programs && $pages == "$(sort <<<"$programs")" ]] ||
   fail "the manual pages in $build/man (${pages//$'\n'/ }) are not the programs' (${programs//$'\n'/ })"
+# Each page reads well: man and groff warn of nothing, lexgrog finds its
+# NAME line, no line is wider than 80 columns at MANWIDTH=80, the
+# DESCRIPTION starts with a capital, and it has EXAMPLES and a SEE ALSO
+# naming every other program.
+for name in $programs; do
+  page=$build/man/$name.1
+  MANWIDTH=80 man --warnings -l "$page" >"$out/$name.man" 2>"$out/$name.man-warnings" ||
+    fail "$name.1: man -l failed: $(head -3 "$out/$name.man-warnings")"
+  [[ -s $out/$name.man-warnings ]] && fail "$name.1: groff warns: $(head -3 "$out/$name.man-warnings")"
+  lexgrog "$page" >/dev/null 2>&1 || fail "$name.1: lexgrog finds no NAME line"
+  wide=$(awk '{ gsub(/.\b/, "") } length > 80' "$out/$name.man")
+  [[ -z $wide && -s $out/$name.man ]] || fail "$name.1: lines wider than 80 columns: $(head -3 <<<"$wide")"
+  grep -A1 -x '\.SH DESCRIPTION' "$page" | tail -1 | grep -q '^[A-Z]' || fail "$name.1: DESCRIPTION starts in lower case"
+  grep -qx '\.SH EXAMPLES' "$page" || fail "$name.1: no EXAMPLES"
+  for other in $programs; do
+    [[ $other == "$name" ]] || grep -q "^\.BR $other (1)" "$page" || fail "$name.1: SEE ALSO lacks $other(1)"
+  done
+done
+
+# Every example of --help (and so of the manual pages) runs, headless, in a
+# scratch folder: status 0, nothing on stderr, the files it names written.
+# Those that open a window run with --headless added (without keys they end
+# at the first wait for a key).
+mkdir -p "$out/examples"
+built=$(cd "$build" && pwd)
+for name in $programs; do
+  while IFS= read -r command; do
+    eval "words=($command)"
+    [[ ${words[0]} == "$name" ]] || fail "$name --help: an example that runs ${words[0]}: $command"
+    [[ " ${words[*]} " == *" --headless "* ]] || words=("${words[0]}" --headless "${words[@]:1}")
+    (cd "$out/examples" && "${emulator[@]}" "$built/$name" "${words[@]:1}") 2>"$out/examples.err"
+    status=$?
+    [[ $status == 0 && ! -s $out/examples.err ]] ||
+      fail "the example $command: status $status, $(head -3 "$out/examples.err")"
+    for ((i = 1; i + 1 < ${#words[@]}; i++)); do
+      case ${words[i]} in --screenshot | --record-frames | --record-keys | --text-dump)
+        file=${words[i + 1]//%d/1}
+        [[ -f $out/examples/$file ]] || fail "the example $command wrote no $file"
+        ;;
+      esac
+    done
+  done < <("${emulator[@]}" "$build/$name" --help | awk '
+    /^Examples:$/ { on = 1; next }
+    on && /^  [^ ]/ {
+      command = substr($0, 3)
+      while (command ~ /\\$/ && (getline next_line) > 0) command = substr(command, 1, length(command) - 1) substr(next_line, 5)
+      print command
+    }')
+  grep -q "^Examples:$" < <("${emulator[@]}" "$build/$name" --help) || fail "$name --help: no examples"
+done
+
 # One of them runs, installed, to the picture the built one draws (with an
 # empty key script each ends at its first wait for a key).
 sample=$(head -1 <<<"$programs")

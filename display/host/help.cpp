@@ -153,7 +153,17 @@ Exit status:
   128+N  signal N (SIGINT 130, SIGTERM 143, SIGHUP 129) ended the run; the
          files were written
 Files are written whole under a temporary name and renamed into place.
+
+Examples:
 )";
+  if (about.examples && *about.examples) text += about.examples;
+  // Every program's window run, and a recording of it replayed.
+  const std::string keys = name + ".keys";
+  text += "  " + name + "\n" + wrapped("in a window, the keys from the keyboard; closing the window ends it", "      ");
+  text += "  " + name + " --record-keys " + keys + "\n" +
+          wrapped("the same, writing every key taken to " + keys + " as a key script", "      ");
+  text += "  " + name + " --keys-file " + keys + "\n" +
+          wrapped("replays " + keys + " to the same pictures, then the keyboard takes over", "      ");
   return text;
 }
 

@@ -110,6 +110,14 @@ const display::About about = {
         "  picture; gate each key past the picture before it (50,001 polls each):\n"
         "    attractor_slides --headless --keys '@50002 Space @100003 Space'\n"
         "        --screenshot 'slide-%d.png'\n",
+    .examples =
+        "  attractor_slides --headless --screenshot attractor.png\n"
+        "      draws the first of the seven pictures into attractor.png, without a\n"
+        "      window\n"
+        "  attractor_slides --headless --keys '@50002 Space' \\\n"
+        "    --screenshot 'slide-%d.png'\n"
+        "      the first two pictures, slide-1.png and slide-2.png (and the screen at\n"
+        "      the end again, slide-3.png)\n",
 };
 
 }  // namespace attractor_slides

@@ -111,6 +111,12 @@ const display::About about = {
     .summary = "One of six Julia sets in colour bands.",
     .keys = "Type a view number 1 to 6.",
     .screen_keys = "number",
+    .examples =
+        "  julia_bands --headless --keys '\"1\" Enter' --screenshot julia_bands.png\n"
+        "      draws view 1 into julia_bands.png, without a window\n"
+        "  julia_bands --headless --keys '\"3\" Enter' --record-frames julia.gif \\\n"
+        "    --frame-every 5000\n"
+        "      view 3 as it is drawn, as an animated GIF\n",
 };
 
 }  // namespace julia_bands

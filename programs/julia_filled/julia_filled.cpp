@@ -108,6 +108,11 @@ const display::About about = {
     .summary = "One of eight filled Julia sets.",
     .keys = "Type a view number 1 to 8.",
     .screen_keys = "number",
+    .examples =
+        "  julia_filled --headless --keys '\"5\" Enter' --screenshot julia.png\n"
+        "      draws view 5 into julia.png, without a window\n"
+        "  julia_filled --keys '\"5\" Enter'\n"
+        "      view 5 in a window, the number typed by the key script\n",
 };
 
 }  // namespace julia_filled

@@ -118,6 +118,13 @@ const display::About about = {
     .glosses = "druk op een toets = press a key\n",
     .summary = "Conway's Game of Life, 999 generations from a seeded start.",
     .keys = "A key to start, a key to stop.",
+    .examples =
+        "  life_grid --headless --keys Enter --screenshot life.png\n"
+        "      all 999 generations, the last one in life.png, without a window\n"
+        "  life_grid --headless --keys 'Enter @101 x' --record-frames life.gif \\\n"
+        "    --frame-every 2\n"
+        "      the generations until x stops them at the 101st key poll, as an animated\n"
+        "      GIF of every second one\n",
 };
 
 }  // namespace life_grid

@@ -75,6 +75,11 @@ const display::About about = {
     .language = "Dutch",
     .summary = "The Mandelbrot set in eight-colour escape bands.",
     .keys = "Any key ends it.",
+    .examples =
+        "  mandelbrot_bands --headless --screenshot bands.png\n"
+        "      draws the picture into bands.png, without a window\n"
+        "  mandelbrot_bands --fullscreen\n"
+        "      the picture filling the desktop; a key ends it\n",
 };
 
 }  // namespace mandelbrot_bands

@@ -72,6 +72,12 @@ const display::About about = {
     .summary = "The Mandelbrot set around a typed centre and half-width.",
     .keys = "Type three numbers, each ended by Enter.",
     .screen_keys = "number",
+    .examples =
+        "  mandelbrot_centred --headless --screenshot centred.png \\\n"
+        "    --keys '\"-0.1\" Enter \"0.9\" Enter \"0.1\" Enter'\n"
+        "      the set around -0.1 + 0.9i, half-width 0.1, into centred.png\n"
+        "  mandelbrot_centred --keys '\"-0.75\" Enter \"0\" Enter \"1.5\" Enter'\n"
+        "      the whole set in a window, the three numbers typed by the key script\n",
 };
 
 }  // namespace mandelbrot_centred

@@ -74,6 +74,11 @@ const display::About about = {
     .language = "Dutch",
     .summary = "A magnified piece of the boundary around -0.16 + 1.03i.",
     .keys = "Any key ends it.",
+    .examples =
+        "  mandelbrot_edge --headless --screenshot edge.png\n"
+        "      draws the picture into edge.png, without a window\n"
+        "  mandelbrot_edge --scale 1\n"
+        "      in a window of 640 x 480 pixels, one to each pixel of the screen\n",
 };
 
 }  // namespace mandelbrot_edge

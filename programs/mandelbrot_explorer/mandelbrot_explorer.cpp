@@ -515,6 +515,13 @@ const display::About about = {
         "Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, F3/F4 "
         "iteration limit, F5/F6 and arrows the frame, F7 zoom into it, F9 restart, F10 end.",
     .screen_keys = "number function",
+    .examples =
+        "  mandelbrot_explorer --headless --keys 'Enter Enter Enter Space' \\\n"
+        "    --screenshot m.png\n"
+        "      draws the default view into m.png, without a window\n"
+        "  mandelbrot_explorer --headless --screenshot zoom.png \\\n"
+        "    --keys '\"-0.745\" Enter \"0.113\" Enter \"0.01\" Enter Space'\n"
+        "      the view centred at -0.745 + 0.113i, half-width 0.01, into zoom.png\n",
     // A bad worker count is refused as a bad option is, before the program starts.
     .check = [](std::string& error) { return workers_from_environment(error).has_value(); },
 };

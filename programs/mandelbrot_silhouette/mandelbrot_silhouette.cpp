@@ -84,6 +84,11 @@ const display::About about = {
     .language = "Dutch",
     .summary = "The Mandelbrot set in yellow, filaments by distance estimate.",
     .keys = "Any key ends it.",
+    .examples =
+        "  mandelbrot_silhouette --headless --screenshot silhouette.png\n"
+        "      draws the picture into silhouette.png, without a window\n"
+        "  mandelbrot_silhouette --pace 100000\n"
+        "      in a window, at 100000 display calls a second, to watch it draw\n",
 };
 
 }  // namespace mandelbrot_silhouette

@@ -76,6 +76,12 @@ const display::About about = {
     .language = "Dutch",
     .summary = "The parameter plane of z -> c (z^2 + 1/z^2).",
     .keys = "Any key ends it.",
+    .examples =
+        "  rational_map_plane --headless --screenshot plane.png\n"
+        "      draws the picture into plane.png, without a window\n"
+        "  rational_map_plane --headless --record-frames plane.gif \\\n"
+        "    --frame-every 20000\n"
+        "      the picture as it is drawn, as an animated GIF\n",
 };
 
 }  // namespace rational_map_plane

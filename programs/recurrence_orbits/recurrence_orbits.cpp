@@ -69,6 +69,13 @@ const display::About about = {
         "einde programma = end of program\n",
     .summary = "Three orbit pictures of a two-dimensional recurrence.",
     .keys = "A key between pictures.",
+    .examples =
+        "  recurrence_orbits --headless --keys 'Space Space' \\\n"
+        "    --screenshot 'orbit-%d.png'\n"
+        "      the three pictures, each at its wait for a key: orbit-1.png to\n"
+        "      orbit-3.png\n"
+        "  recurrence_orbits --headless --keys Space --screenshot orbit.png\n"
+        "      the second picture into orbit.png, without a window\n",
 };
 
 }  // namespace recurrence_orbits

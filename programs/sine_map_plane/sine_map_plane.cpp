@@ -82,6 +82,11 @@ const display::About about = {
     .language = "Dutch",
     .summary = "The parameter plane of z -> pi sin(z) + c.",
     .keys = "Any key ends it.",
+    .examples =
+        "  sine_map_plane --headless --screenshot sine.png\n"
+        "      draws the picture into sine.png, without a window\n"
+        "  sine_map_plane --pace 300000\n"
+        "      in a window, at 300000 display calls a second, to watch it draw\n",
 };
 
 }  // namespace sine_map_plane

@@ -27,6 +27,13 @@ struct About {
   // What to know of key scripts for this program, if anything: lines of
   // --help's section on key scripts, each indented by two blanks.
   const char* scripts = "";
+  // Command lines that show the program at work, for --help's section
+  // "Examples:" and the manual page's EXAMPLES: each a line at two blanks,
+  // starting with the program's name, then what it does in lines at six.
+  // Each runs as written (the install test runs them), its lines within 75
+  // columns (the manual page sets them 5 further in).
+  // --help adds the window's run, recording and replaying after them.
+  const char* examples = "";
   // Run before anything else, with the process's environment: false, with
   // the reason, ends the process with status 2 before the program starts.
   bool (*check)(std::string& error) = nullptr;
