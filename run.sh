@@ -14,10 +14,19 @@ programs() {
   done
 }
 
+# A program's summary, as its About in programs/NAME/NAME.cpp gives it (a
+# one-line string, read from the source: no build is needed to list them).
+summary() {
+  sed -n 's/^ *\.summary = "\(.*\)",$/\1/p' "$repo/programs/$1/$1.cpp" 2>/dev/null | head -1 | sed 's/\\\(.\)/\1/g'
+}
+
 usage() {
   echo "usage: ./run.sh PROGRAM [options]   (./run.sh PROGRAM --help for the program's own)"
   echo "The programs:"
-  programs | sed 's/^/  /'
+  local name
+  for name in $(programs); do
+    printf '  %-22s %s\n' "$name" "$(summary "$name")"
+  done
 }
 
 name=${1:-}

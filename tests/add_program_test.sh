@@ -50,7 +50,12 @@ done
 after=$(cd "$tree" && find . -type f ! -path './programs/*' -exec md5sum {} + | sort)
 [[ $before == "$after" ]] || fail "a file outside programs/ changed"
 
-"$tree/run.sh" --help | grep -qx "  $new" || fail "./run.sh --help does not list $new"
+# Listed with the summary of its About, the one of the program it copies.
+listed=$("$tree/run.sh" --help)
+summary=$(sed -n "s/^  $from  *//p" <<<"$listed")
+if [[ -z $summary ]] || ! grep -qxF "  $(printf '%-22s' "$new") $summary" <<<"$listed"; then
+  fail "./run.sh --help does not list $new with its summary \"$summary\""
+fi
 
 if [[ $web != --web ]]; then
   build=$tree/build/release
