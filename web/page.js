@@ -23,8 +23,8 @@ let currentName = null;
 let recording = false;  // the run records its keys: the script and the link follow them
 const notes = [];  // what this browser lacks, said once in the build line
 const errors = [];  // uncaught errors, for tests
-addEventListener('error', (event) => errors.push(String(event.message)));
-addEventListener('unhandledrejection', (event) => errors.push(String(event.reason)));
+addEventListener('error', (event) => moduleFailed(event.error) || errors.push(String(event.message)));
+addEventListener('unhandledrejection', (event) => moduleFailed(event.reason) || errors.push(String(event.reason)));
 
 // Threads need shared memory, which a browser gives only to a cross-origin
 // isolated page, and not every engine even then; elsewhere the
@@ -41,14 +41,30 @@ function buildLine() {
 const serviceWorker = 'serviceWorker' in navigator ?
   navigator.serviceWorker.register('sw.js').then(() => true, () => false) : Promise.resolve(false);
 
-const ready = new Promise((resolve, reject) => {
+const moduleScript = new Promise((resolve, reject) => {
   const script = document.createElement('script');
   script.src = threaded ? 'screens-threads.js' : 'screens.js';
   script.onerror = () => reject(new Error('cannot load ' + script.src));
-  script.onload = () => createScreens({print: () => {}, printErr: (text) => console.warn(text)}).then((m) => {
+  script.onload = resolve;
+  document.head.appendChild(script);
+});
+
+// A module that fails (an abort, a trap, its memory run out) ends the run
+// under way and is replaced by a fresh one, so the page never stays broken.
+let failure = null;  // ends the run under way as failed
+function moduleFailed(error) {
+  const fault = error instanceof WebAssembly.RuntimeError || typeof error === 'number';
+  if (!fault || !failure) return false;
+  failure(error);
+  return true;
+}
+function loadModule() {
+  return moduleScript.then(() => createScreens({
+    print: () => {},
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => failure && failure(new WebAssembly.RuntimeError(String(what))),
+  })).then((m) => {
     module = m;
-    programs = JSON.parse(module.UTF8ToString(module._screens_programs()));
-    showPrograms();
     const screen = module.screen;
     screen.attach(canvas);
     screen.onKey = (event) => typed(event.key);
@@ -56,9 +72,20 @@ const ready = new Promise((resolve, reject) => {
     screen.onFullscreen = toggleFullscreen;
     screen.onNoSound = () => note('no sound until the first key or tap');
     screen.onKeysSeen = () => recording && showRecording();
-    resolve();
-  }, reject);
-  document.head.appendChild(script);
+    screen.onTurn = textSoon;
+  });
+}
+function replaceModule() {
+  const old = module;
+  old.screen.detach();
+  if (old.PThread) old.PThread.terminateAllThreads();
+  loading = loadModule();
+  return loading;
+}
+let loading = loadModule();
+const ready = loading.then(() => {
+  programs = JSON.parse(module.UTF8ToString(module._screens_programs()));
+  showPrograms();
 });
 
 function note(text) {
@@ -138,6 +165,7 @@ function result(status) {
 async function start(name, keys, flags) {
   await ready;
   await stop();
+  await loading;
   currentName = name;
   showProgram(name);
   focusCanvas();
@@ -148,9 +176,27 @@ async function start(name, keys, flags) {
   recording = (flags & 2) !== 0;
   // The link at once: the script given (a link's, a replay's) or none yet.
   if (recording) showLink();
+  let failed = false;
   try {
-    running = module.ccall('screens_run', 'number', ['string', 'string', 'number'], [name, keys, flags], {async: true});
-    const status = await running;
+    // The script goes through a file of the module's (not its stack): any
+    // length, every byte, read and checked as --keys-file reads a file.
+    const scripted = keys !== null && keys !== undefined;
+    const failedRun = new Promise((resolve, reject) => (failure = reject));
+    running = Promise.race([failedRun, Promise.resolve().then(() => {
+      if (scripted) module.FS.writeFile('/script.keys', keys);
+      return module.ccall('screens_run', 'number', ['string', 'number', 'number'], [name, scripted ? 1 : 0, flags],
+          {async: true});
+    })]);
+    let status;
+    try {
+      status = await running;
+    } catch (error) {
+      failed = true;
+      const what = error instanceof Error ? error.message : 'uncaught exception ' + error;
+      statusLine.textContent = name + ': the module failed (' + what + '); a fresh one is loaded';
+      await replaceModule();
+      throw new Error(name + ': the module failed (' + what + ')');
+    }
     const seconds = ((performance.now() - begun) / 1000).toFixed(2);
     const error = module.UTF8ToString(module._screens_error());
     statusLine.textContent = name + ': ended, status ' + status + ' after ' + seconds + ' s' +
@@ -162,8 +208,9 @@ async function start(name, keys, flags) {
     return status;
   } finally {
     running = null;
+    failure = null;
     recording = false;
-    if (flags & 2) showRecording();
+    if (flags & 2 && !failed) showRecording();
   }
 }
 
@@ -190,13 +237,12 @@ function linkAsked() {
   if (hash) {
     const slash = hash.indexOf('/');
     const name = slash < 0 ? hash : hash.slice(0, slash);
-    let keys = null;
     try {
-      keys = slash < 0 ? null : decodeURIComponent(hash.slice(slash + 1).replace(/\+/g, ' '));
+      return {name, keys: slash < 0 ? null : decodeURIComponent(hash.slice(slash + 1).replace(/\+/g, ' '))};
     } catch (error) {
-      keys = null;
+      // A % without two hex digits after it, or bytes that are no UTF-8.
+      return {name, keys: null, unreadable: true};
     }
-    return {name, keys};
   }
   // The links of earlier pages: ?program=NAME&keys=KEYS.
   const asked = new URLSearchParams(location.search);
@@ -332,11 +378,17 @@ canvas.addEventListener('keydown', (event) => {
   }
 }, true);
 addEventListener('hashchange', () => {
-  const {name, keys} = linkAsked();
-  if (name && programs.some((p) => p.name === name)) openLink(name, keys);
+  const {name, keys, unreadable} = linkAsked();
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys, unreadable);
 });
 
-function openLink(name, keys) {
+// A link whose script cannot be decoded runs nothing and says so.
+function openLink(name, keys, unreadable) {
+  if (unreadable) {
+    stop().then(() => (statusLine.textContent = name + ': the link\'s key script cannot be read ' +
+        '(a % without two hex digits after it, or bytes that are no UTF-8); nothing was run'));
+    return;
+  }
   scriptBox.value = keys || '';
   start(name, keys, 1 | 2).catch(showFailure);
 }
@@ -363,6 +415,7 @@ window.screens = {
   // with a script, as a link runs it (the keyboard takes over after it).
   async start(name, script = null) {
     await ready;
+    await loading;
     const opened = new Promise((resolve) => (module.screen.onOpen = resolve));
     this.done = start(name, script, script === null ? 2 : 1 | 2).then((status) => result(status));
     await opened;
@@ -389,6 +442,6 @@ $('build').textContent = buildLine();
 ready.then(() => {
   statusLine.textContent = 'Choose a program';
   new ResizeObserver(fitCanvas).observe($('screen-box'));
-  const {name, keys} = linkAsked();
-  if (name && programs.some((p) => p.name === name)) openLink(name, keys);
+  const {name, keys, unreadable} = linkAsked();
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys, unreadable);
 }, showFailure);

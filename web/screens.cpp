@@ -3,6 +3,7 @@
 // platform options a command line would give, and reads back what happened.
 #include <emscripten.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <string_view>
@@ -22,23 +23,27 @@ std::string encoded;  // the last PNG made for Save PNG
 
 extern "C" {
 
-// Runs the program `name` with the key script `keys` (none: nullptr) and
-// returns its exit status. flags: 1, the keyboard takes over when the
-// script has run out (otherwise the program ends there, as headless); 2,
-// record the keys typed.
-EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, const char* keys, int flags) {
+// Runs the program `name` and returns its exit status. With `scripted`,
+// its key script is the file /script.keys, which the page has written
+// (read as --keys-file reads a file: every byte, NUL too, up to the same
+// length), removed after the run. flags: 1, the keyboard takes over
+// when the script has run out (otherwise the program ends there, as
+// headless); 2, record the keys typed.
+EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, int scripted, int flags) {
+  static constexpr const char* script_file = "/script.keys";
   std::vector<std::string> args;
-  if (keys) args.insert(args.end(), {"--keys", keys});
+  if (scripted) args.insert(args.end(), {"--keys-file", script_file});
   if (flags & 2) args.insert(args.end(), {"--record-keys", "/recorded.keys"});
   display::page::set_keyboard_after_script(flags & 1);
-  for (const programs::Entry& entry : programs::all) {
-    if (std::string_view(entry.about.name) != name) continue;
-    last = display::run_session(args, entry.run, entry.about.name);
-    return last.status;
-  }
   last = display::Outcome{};
   last.status = 2;
   last.error = std::string("no program named ") + name;
+  for (const programs::Entry& entry : programs::all) {
+    if (std::string_view(entry.about.name) != name) continue;
+    last = display::run_session(args, entry.run, entry.about.name);
+    break;
+  }
+  if (scripted) unlink(script_file);
   return last.status;
 }
 

@@ -31,7 +31,9 @@ vm.runInThisContext(fs.readFileSync(path.join(dir, 'screens.js'), 'utf8') + '\n;
   const programs = JSON.parse(module.UTF8ToString(module._screens_programs()));
   console.log(JSON.stringify({programs: programs.map((p) => p.name)}));
   for (let i = 0; i < runs.length; i += 2) {
-    const status = await module.ccall('screens_run', 'number', ['string', 'string', 'number'], [runs[i], runs[i + 1], 0],
+    // The script as the page hands it over: a file of the module's own.
+    module.FS.writeFile('/script.keys', runs[i + 1]);
+    const status = await module.ccall('screens_run', 'number', ['string', 'number', 'number'], [runs[i], 1, 0],
         {async: true});
     const pixels = module.HEAPU8.subarray(module._screens_pixels(), module._screens_pixels() + 640 * 480);
     console.log(JSON.stringify({name: runs[i], status, screen: Buffer.from(pixels).toString('hex')}));

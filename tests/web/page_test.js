@@ -504,6 +504,27 @@ async function secondLoadChecks(engine, page, url, label) {
       await page.evaluate((s) => screens.run('mandelbrot_explorer', s), script), native('mandelbrot_explorer', script));
 }
 
+// What the service worker keeps: every file once, under its address
+// without the query, and the page once however it was opened (a link of
+// the form ?program=&keys=, index.html with a query).
+async function cacheChecks(page, url, label) {
+  const controlled = await page.evaluate(() => navigator.serviceWorker !== undefined &&
+      navigator.serviceWorker.controller !== null);
+  if (!controlled) return;
+  for (const address of [url + '?program=a&keys=x', url + 'index.html?program=b&keys=y']) {
+    await page.goto(address);
+    await until(page, () => typeof screens === 'object', null, 'the page script');
+    await page.evaluate(() => screens.ready);
+  }
+  const kept = await page.evaluate(async () =>
+    (await (await caches.open('fractal-screens-2')).keys()).map((request) => request.url));
+  ++checks;
+  const withQuery = kept.filter((address) => address.includes('?'));
+  const pages = kept.filter((address) => address === url || address.startsWith(url + 'index.html'));
+  if (withQuery.length > 0 || pages.length !== 1)
+    fail(`${label}: the service worker keeps ${JSON.stringify(withQuery)} with a query, the page as ${JSON.stringify(pages)}`);
+}
+
 // Offline: a host of the page's own, loaded twice (the service worker
 // installed, then serving), then gone: the page still loads from what the
 // worker kept, and a link still draws its picture.
@@ -598,6 +619,119 @@ async function phoneChecks(engine, url) {
   await page.close();
 }
 
+// A key script of any length the command line takes, and every byte of
+// it: the page hands it over as the command line's --keys-file reads it.
+// The native run reads the same bytes from a file.
+function nativeFromFile(name, script) {
+  const key = 'file\n' + name + '\n' + script;
+  if (nativeRuns.has(key)) return nativeRuns.get(key);
+  const file = path.join(outFolder, `native-${nativeRuns.size + 1}.keys`);
+  fs.writeFileSync(file, script);
+  const shot = path.join(outFolder, `native-${nativeRuns.size + 1}.png`);
+  const dump = path.join(outFolder, `native-${nativeRuns.size + 1}.txt`);
+  const run = spawnSync(path.join(nativeBuild, name), ['--headless', '--keys-file', file, '--screenshot', shot,
+    '--text-dump', dump], {encoding: 'utf8'});
+  const got = {status: run.status, error: run.stderr.trim(), file};
+  if (fs.existsSync(shot)) {
+    got.screen = pngNumbers(shot);
+    got.rows = fs.readFileSync(dump, 'utf8').split('\n').slice(0, -1);
+  }
+  nativeRuns.set(key, got);
+  return got;
+}
+// A run through the test hook that may fail: the failure's message.
+const runOrFailure = (page, name, script) => page.evaluate(([n, s]) => screens.run(n, s).then(
+    (result) => result, (error) => ({failed: String(error && error.message)})), [name, script]);
+const largestScript = 64 << 20;
+
+async function scriptChecks(page, url, label) {
+  // Longer than the module's stack once held (about 1.2 million
+  // characters broke the module for good), then a short script.
+  const long = 'Enter Enter Enter Space ' + ' '.repeat(1500000);
+  const longRun = await page.evaluate((n) => screens.run('mandelbrot_explorer',
+      'Enter Enter Enter Space ' + ' '.repeat(n)).then((r) => r, (e) => ({failed: String(e && e.message)})), 1500000);
+  ++checks;
+  if (longRun.failed) fail(`${label}: a script of ${long.length} characters: ${longRun.failed}`);
+  else expectSame(`${label}: a script of ${long.length} characters`, longRun, nativeFromFile('mandelbrot_explorer', long));
+  const after = await runOrFailure(page, 'mandelbrot_bands', 'x');
+  ++checks;
+  if (after.failed) fail(`${label}: the run after the long script: ${after.failed}`);
+  else expectSame(`${label}: the run after the long script`, after, native('mandelbrot_bands', 'x'));
+
+  // One byte over the command line's limit: refused with its message (its
+  // file named as the page names its own), and the page goes on.
+  const over = await page.evaluate((n) => screens.run('mandelbrot_bands', ' '.repeat(n)).then(
+      (r) => ({status: r.status, error: r.error}), (e) => ({failed: String(e && e.message)})), largestScript + 1);
+  const overNative = nativeFromFile('mandelbrot_bands', ' '.repeat(largestScript + 1));
+  const overWant = overNative.error.replace(overNative.file, '/script.keys');
+  ++checks;
+  if (over.failed || over.status !== 2 || over.error !== overWant) {
+    fail(`${label}: a script of ${largestScript + 1} bytes: ${over.failed || `status ${over.status}, "${over.error}"`}` +
+        `, natively status ${overNative.status}, "${overWant}"`);
+  }
+
+  // NUL and other bytes reach the key-script parser as they reach it from
+  // a file: refused or typed as natively.
+  const bytes = [
+    ['mandelbrot_bands', 'x\u0000y'],
+    ['mandelbrot_bands', '"-1\u0000" Enter'],
+    ['mandelbrot_bands', '\u0000'],
+    ['mandelbrot_bands', 'x \u0001'],
+    ['mandelbrot_centred', '"-0.5\u00e9" Enter'],
+    ['mandelbrot_bands', '"\u007f\u00e9\u{1f600}" x'],
+  ];
+  for (const [name, script] of bytes) {
+    const got = await runOrFailure(page, name, script);
+    const want = nativeFromFile(name, script);
+    const what = `${label}: ${name} ${JSON.stringify(script)}`;
+    ++checks;
+    if (got.failed) fail(`${what}: ${got.failed}`);
+    else if (!want.screen) expectSame(what, {...got, screen: '', pixels: '', rows: []}, {...want, screen: '', rows: []});
+    else expectSame(what, got, want, {canvas: got.status !== 1 && got.status !== 2});
+  }
+
+  // A module that fails (here a trap forced in its picture's way out) is
+  // replaced: the next run draws as natively, without a reload.
+  const forced = await page.evaluate(() => {
+    module.screen.present = () => {
+      throw new WebAssembly.RuntimeError('forced failure');
+    };
+    return screens.run('mandelbrot_bands', 'x').then(() => 'ran', (error) => String(error && error.message));
+  });
+  const says = await page.evaluate(() => document.getElementById('status').textContent);
+  ++checks;
+  if (!forced.includes('forced failure') || !says.includes('the module failed'))
+    fail(`${label}: a failing module: the run gave "${forced}", the page says "${says}"`);
+  for (const [name, script] of [['mandelbrot_bands', 'x'], hookRuns[1]]) {
+    const again = await runOrFailure(page, name, script);
+    ++checks;
+    if (again.failed) fail(`${label}: ${name} after the module failed: ${again.failed}`);
+    else expectSame(`${label}: ${name} "${script}" after the module failed`, again, native(name, script));
+  }
+
+  // A link whose script cannot be decoded says so and runs nothing, opened
+  // anew and followed from the page.
+  for (const [how, link] of [['opened', 'mandelbrot_bands/%zz'], ['opened', 'mandelbrot_explorer/Enter+%ff'],
+    ['followed', 'mandelbrot_bands/x%2']]) {
+    if (how === 'opened') {
+      await page.goto('about:blank');
+      await page.goto(url + '#' + link);
+      await until(page, () => typeof screens === 'object', null, 'the page script');
+      await page.evaluate(() => screens.ready);
+    } else {
+      await page.evaluate((l) => (location.hash = l), link);
+    }
+    await until(page, () => screens.running() || / cannot be read /.test(document.getElementById('status').textContent),
+        null, 'the link');
+    const state = await page.evaluate(() => ({running: screens.running(), polls: screens.polls(),
+      says: document.getElementById('status').textContent}));
+    ++checks;
+    if (state.running || state.polls !== 0 || !state.says.startsWith(link.split('/')[0] + ': ') ||
+        !state.says.includes(' cannot be read '))
+      fail(`${label}: the link #${link} (${how}): running ${state.running}, ${state.polls} polls, "${state.says}"`);
+  }
+}
+
 // Leaving the page, or closing it, in the middle of a drawing leaves no
 // worker behind (Chromium can list a page's workers).
 async function leaveChecks(engine, url, label) {
@@ -641,8 +775,10 @@ async function engineChecks(engine, urls) {
     await typedChecks(page, label, {full: !plain});
     await linkChecks(page, label);
     await windowKeyChecks(page, label);
+    await scriptChecks(page, url, label);
     await pageErrors(page);
     if (plain) await secondLoadChecks(engine, page, url, label);
+    if (plain) await cacheChecks(page, url, label);
     await page.close();
     if (engine.name === 'chromium') await leaveChecks(engine, url, label);
   }

@@ -21,6 +21,7 @@ Module.screen = (() => {
   const screen = {
     palette,
     canvas: null,
+    listening: null,
     context: null,
     image: null,
     words: null,
@@ -44,14 +45,18 @@ Module.screen = (() => {
 
     attach(canvas) {
       this.canvas = canvas;
+      // Every listener goes with detach (a module that failed gives the
+      // canvas to a fresh one).
+      this.listening = new AbortController();
+      const signal = this.listening.signal;
       this.context = canvas.getContext('2d', {alpha: false});
       this.image = this.context.createImageData(width, height);
       this.words = new Uint32Array(this.image.data.buffer);
       // A canvas whose context the browser lost and gave back is blank: the
       // whole picture again, since the frames after it bring only their
       // changes.
-      canvas.addEventListener('contextrestored', () => this.context.putImageData(this.image, 0, 0));
-      canvas.addEventListener('keydown', (event) => this.keydown(event));
+      canvas.addEventListener('contextrestored', () => this.context.putImageData(this.image, 0, 0), {signal});
+      canvas.addEventListener('keydown', (event) => this.keydown(event), {signal});
       // The pointer (a mouse, a pen, a finger) on the canvas: the program
       // makes its own keys of it (display/host/pointer.h). The canvas keeps
       // a touch to itself rather than scrolling or zooming the page.
@@ -60,17 +65,27 @@ Module.screen = (() => {
         if (event.button !== 0) return;
         canvas.setPointerCapture(event.pointerId);
         this.pointer(1, event, this.pressCount(event));
-      });
+      }, {signal});
       canvas.addEventListener('pointermove', (event) => {
         if (event.buttons & 1) this.pointer(2, event, 0);
-      });
+      }, {signal});
       canvas.addEventListener('pointerup', (event) => {
         if (event.button === 0) this.pointer(3, event, 0);
-      });
+      }, {signal});
       canvas.addEventListener('wheel', (event) => {
         event.preventDefault();
         if (event.deltaY !== 0) this.pointer(4, event, event.deltaY < 0 ? 1 : -1);
-      }, {passive: false});
+      }, {passive: false, signal});
+    },
+
+    // The canvas left alone: no more listeners, pictures or callbacks.
+    detach() {
+      if (this.listening) this.listening.abort();
+      this.listening = null;
+      this.context = null;
+      this.onOpen = this.onKey = this.onTitle = this.onFullscreen = this.onNoSound = this.onKeysSeen = null;
+      if (this.audio) this.audio.close().catch(() => {});
+      this.audio = null;
     },
 
     // Where on the screen the pointer is: the canvas shows it whole, scaled.
