@@ -85,7 +85,7 @@ expect 0 mandelbrot_explorer --headless --keys 'Enter Enter Enter Enter @5 F10' 
 status=0
 "$(dirname "$0")/../run.sh" mandelbrot_explore >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
 [[ $status == 2 ]] || fail "run.sh with an unknown name: status $status, expected 2"
-grep -qx '  mandelbrot_explorer' "$out/stderr" || fail "run.sh with an unknown name: no list of programs"
+grep -q '^  mandelbrot_explorer  *The Mandelbrot set' "$out/stderr" || fail "run.sh with an unknown name: no list of programs"
 
 # The explorer's worker threads: a bad count is refused like a bad option; any
 # count, and a process narrowed to one processor, draws the same picture.
