@@ -73,6 +73,7 @@ function loadModule() {
     screen.onNoSound = () => note('no sound until the first key or tap');
     screen.onKeysSeen = () => recording && showRecording();
     screen.onTurn = textSoon;
+    screen.onTurn = textSoon;
   });
 }
 function replaceModule() {
@@ -92,6 +93,74 @@ function note(text) {
   if (notes.includes(text)) return;
   notes.push(text);
   $('build').textContent = [buildLine(), ...notes].join('; ');
+}
+
+// The text on the screen as real text under the canvas (#text-screen, a
+// polite live region): each text row, and under a row that holds texts the
+// program's glosses know, their English meaning. While a program runs it
+// is looked at from the program's turns for the browser, at most once a
+// second, so that a screen reader hears the changes without being flooded
+// (Life's counter changes at every generation), and the last change of a
+// burst is shown all the same. Only rows that changed are touched.
+const textEvery = 1000;
+const languages = {Dutch: 'nl', English: 'en'};
+let textTimer = null, textLooked = -Infinity, textCount = -1, textGlosses = [];
+function textSoon() {
+  if (textTimer !== null) return;
+  textTimer = setTimeout(() => {
+    textTimer = null;
+    textLooked = performance.now();
+    if (!module || !running) return;
+    const count = module._screens_text_changes();
+    if (count === textCount) return;
+    textCount = count;
+    showText(module.UTF8ToString(module._screens_text_now()));
+  }, Math.max(0, textLooked + textEvery - performance.now()));
+}
+function beginText(name) {
+  const entry = programs.find((p) => p.name === name);
+  const box = $('text-screen');
+  box.replaceChildren();
+  box.lang = (entry && languages[entry.language]) || 'en';
+  textGlosses = entry ? [...entry.glosses].sort((a, b) => b[0].length - a[0].length) : [];
+  textCount = -1;
+}
+// The run is over: its last screen's text, as --text-dump writes it.
+function endText(text) {
+  clearTimeout(textTimer);
+  textTimer = null;
+  showText(text);
+}
+// The meanings of the glossed texts in a row, left to right; a text within
+// a longer one found there is not glossed again.
+function meaningsOf(row) {
+  const found = [];
+  let rest = row;
+  for (const [text, meaning] of textGlosses) {
+    const at = rest.indexOf(text);
+    if (at < 0) continue;
+    found.push([at, meaning]);
+    rest = rest.slice(0, at) + '\0'.repeat(text.length) + rest.slice(at + text.length);
+  }
+  return found.sort((a, b) => a[0] - b[0]).map((f) => f[1]).join('; ');
+}
+function showText(text) {
+  const box = $('text-screen');
+  const rows = text.split('\n');
+  if (rows[rows.length - 1] === '') rows.pop();
+  while (box.children.length > rows.length) box.lastChild.remove();
+  rows.forEach((row, i) => {
+    let line = box.children[i];
+    if (!line) {
+      line = document.createElement('div');
+      line.innerHTML = '<div class="row"></div><div class="gloss" lang="en"></div>';
+      box.append(line);
+    }
+    const [shown, gloss] = line.children;
+    if (shown.textContent !== row) shown.textContent = row;
+    const meanings = meaningsOf(row);
+    if (gloss.textContent !== meanings) gloss.textContent = meanings;
+  });
 }
 
 function typed(key) {
@@ -172,6 +241,7 @@ async function start(name, keys, flags) {
   statusLine.textContent = name + ': running' + (threaded ? ' (threads)' : '');
   titleLine.textContent = '';
   typedLine.textContent = '';
+  beginText(name);
   const begun = performance.now();
   recording = (flags & 2) !== 0;
   // The link at once: the script given (a link's, a replay's) or none yet.
@@ -197,6 +267,7 @@ async function start(name, keys, flags) {
       await replaceModule();
       throw new Error(name + ': the module failed (' + what + ')');
     }
+    endText(module.UTF8ToString(module._screens_text()));
     const seconds = ((performance.now() - begun) / 1000).toFixed(2);
     const error = module.UTF8ToString(module._screens_error());
     statusLine.textContent = name + ': ended, status ' + status + ' after ' + seconds + ' s' +

@@ -7,8 +7,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "display/host/glosses.h"
 #include "display/host/page.h"
 #include "display/host/png.h"
 #include "display/host/session.h"
@@ -17,7 +19,8 @@
 namespace {
 
 display::Outcome last;
-std::string encoded;  // the last PNG made for Save PNG
+std::string encoded;      // the last PNG made for Save PNG
+std::string screen_text;  // the text on the screen when the page last looked
 
 }  // namespace
 
@@ -47,7 +50,8 @@ EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, int scripted, int flags) 
   return last.status;
 }
 
-// The programs as JSON, in the build's order: [{name, summary, keys}, ...].
+// The programs as JSON, in the build's order: [{name, summary, keys,
+// screenKeys, language, glosses: [[text, meaning], ...]}, ...].
 EMSCRIPTEN_KEEPALIVE const char* screens_programs() {
   static std::string list;
   if (!list.empty()) return list.c_str();
@@ -63,7 +67,14 @@ EMSCRIPTEN_KEEPALIVE const char* screens_programs() {
   for (const programs::Entry& entry : programs::all) {
     if (list.size() > 1) list += ",";
     list += "{\"name\":" + quoted(entry.about.name) + ",\"summary\":" + quoted(entry.about.summary) +
-            ",\"keys\":" + quoted(entry.about.keys) + ",\"screenKeys\":" + quoted(entry.about.screen_keys) + "}";
+            ",\"keys\":" + quoted(entry.about.keys) + ",\"screenKeys\":" + quoted(entry.about.screen_keys) +
+            ",\"language\":" + quoted(entry.about.language) + ",\"glosses\":[";
+    const char* comma = "";
+    for (const display::Gloss& gloss : display::glosses_of(entry.about.glosses)) {
+      list += comma + ("[" + quoted(gloss.text) + "," + quoted(gloss.meaning) + "]");
+      comma = ",";
+    }
+    list += "]}";
   }
   list += "]";
   return list.c_str();
@@ -74,6 +85,21 @@ EMSCRIPTEN_KEEPALIVE const char* screens_programs() {
 EMSCRIPTEN_KEEPALIVE const unsigned char* screens_pixels() { return last.pixels.data(); }
 EMSCRIPTEN_KEEPALIVE const char* screens_text() { return last.text.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* screens_error() { return last.error.c_str(); }
+
+// The text on the screen while a program runs: screens_text_changes looks
+// at it and returns how many times it has found it changed (a look costs
+// one text dump, 2,400 characters); screens_text_now is the text it found,
+// for the page to fetch only when the count moved.
+EMSCRIPTEN_KEEPALIVE double screens_text_changes() {
+  static double changes = 0;
+  std::string now = display::page::screen_text();
+  if (now != screen_text) {
+    screen_text = std::move(now);
+    ++changes;
+  }
+  return changes;
+}
+EMSCRIPTEN_KEEPALIVE const char* screens_text_now() { return screen_text.c_str(); }
 
 // While a program runs.
 EMSCRIPTEN_KEEPALIVE int screens_settled() { return display::page::settled() ? 1 : 0; }

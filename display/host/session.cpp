@@ -301,6 +301,7 @@ int run_program(int argc, char** argv, const About& about, const Program& progra
   SessionSetup setup;
   if (about.input) setup.input = about.input;
   if (about.glosses) setup.glosses = about.glosses;
+  if (about.glosses) setup.glosses = about.glosses;
   return run_program(argc, argv, about.name, program, setup);
 }
 
@@ -332,6 +333,8 @@ bool settled() {
 }
 
 long long polls() { return core::polls(); }
+
+std::string screen_text() { return core::text_dump(); }
 
 std::string recorded() {
   // The recording is written as the keys come: its file holds them all.

@@ -753,6 +753,57 @@ async function leaveChecks(engine, url, label) {
   await cdp.detach();
 }
 
+// The screen's text as text under the canvas: after a run, each row as
+// the native --text-dump of the same keys has it, in the program's
+// language, and under each row with a Dutch text its English meaning;
+// while a program waits, the rows it printed (no run's end needed); the
+// box keeps its height, whatever it holds, and its text is of a normal size.
+const textRuns = [
+  ['julia_filled', '', ['make a choice with a number from 1, 2, ..., 8', 'number'], 'nl'],
+  ['mandelbrot_centred', '"0" Enter "0" Enter',
+    ['x coordinate of the centre', 'y coordinate of the centre', 'half-width'], 'nl'],
+  ['attractor_slides', '', ['press a key to continue'], 'nl'],
+  ['life_grid', 'x @400 x', [], 'nl'],
+  ['mandelbrot_explorer', defaults + ' @4000 F10', [], 'en'],
+];
+const shownText = (page) => page.evaluate(() => {
+  const box = document.getElementById('text-screen');
+  const style = getComputedStyle(box);
+  return {
+    lang: box.lang, live: box.getAttribute('aria-live'), height: box.getBoundingClientRect().height,
+    size: parseFloat(style.fontSize), scrolls: style.overflowY,
+    lines: [...box.children].map((line) => [line.children[0].textContent, line.children[1].textContent]),
+  };
+});
+async function textChecks(page, label) {
+  const before = await shownText(page);
+  for (const [name, script, meanings, lang] of textRuns) {
+    await page.evaluate(([n, s]) => screens.run(n, s), [name, script]);
+    const shown = await shownText(page);
+    const want = native(name, script).rows;
+    const what = `${label}: the text of ${name} "${script}"`;
+    ++checks;
+    const rows = shown.lines.map((line) => line[0]);
+    if (JSON.stringify(rows) !== JSON.stringify(want)) {
+      const row = rows.findIndex((r, i) => r !== want[i]);
+      fail(`${what}: row ${row + 1} is "${rows[row]}", natively "${want[row]}"`);
+    }
+    const glossed = shown.lines.filter((line) => line[1] !== '').map((line) => line[1]).join('; ');
+    if (glossed !== meanings.join('; ')) fail(`${what}: glossed "${glossed}", not "${meanings.join('; ')}"`);
+    if (shown.lang !== lang || shown.live !== 'polite') fail(`${what}: lang "${shown.lang}", aria-live "${shown.live}"`);
+    if (shown.height !== before.height) fail(`${what}: the box is ${shown.height} px high, before ${before.height} px`);
+    if (shown.size < 15 || shown.scrolls !== 'auto') fail(`${what}: ${shown.size} px text, overflow ${shown.scrolls}`);
+  }
+  // A prompt shown while the program waits for its answer.
+  await page.evaluate(() => screens.start('julia_filled'));
+  await settled(page);
+  await until(page, () => [...document.querySelectorAll('#text-screen .row')].some((r) => r.textContent === 'getal =') &&
+      [...document.querySelectorAll('#text-screen .gloss')].some((g) => g.textContent === 'number'), null,
+      'the prompt in the text under the canvas');
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+}
+
 // One engine, on an isolated page and on a plain one.
 async function engineChecks(engine, urls) {
   for (const plain of [false, true]) {
@@ -771,6 +822,7 @@ async function engineChecks(engine, urls) {
     if (!plain) console.log(`${label}: "${build.says}"`);
     await listChecks(page, label);
     await hookChecks(page, label);
+    await textChecks(page, label);
     await errorChecks(page, label);
     await typedChecks(page, label, {full: !plain});
     await linkChecks(page, label);

@@ -39,6 +39,9 @@ Module.screen = (() => {
     // Called at the program's first turn for the browser after it took
     // keys: by then it has seen them (the recording follows).
     onKeysSeen: null,
+    // Called at each of the program's turns for the browser (every few
+    // milliseconds while it draws, at the start of each wait).
+    onTurn: null,
     keysTaken: false,
     // The frame last shown, as colour numbers (what Save PNG writes).
     frame: null,
@@ -146,6 +149,7 @@ Module.screen = (() => {
     },
 
     turn() {
+      if (this.onTurn) this.onTurn();
       if (this.keysTaken && this.onKeysSeen) {
         this.keysTaken = false;
         this.onKeysSeen();

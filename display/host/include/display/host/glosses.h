@@ -21,7 +21,8 @@ inline std::vector<Gloss> glosses_of(std::string_view glosses) {
     const std::string_view line = glosses.substr(0, end);
     glosses = end == std::string_view::npos ? std::string_view() : glosses.substr(end + 1);
     const std::size_t is = line.find(" = ");
-    if (is != std::string_view::npos) pairs.push_back({std::string(line.substr(0, is)), std::string(line.substr(is + 3))});
+    if (is != std::string_view::npos)
+      pairs.push_back({std::string(line.substr(0, is)), std::string(line.substr(is + 3))});
   }
   return pairs;
 }

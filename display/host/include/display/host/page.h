@@ -14,5 +14,8 @@ bool settled();
 // Calls of poll_key so far, and the keys taken so far as a key script.
 long long polls();
 std::string recorded();
+// The characters on the screen now, as --text-dump writes them: one line
+// per text row, trailing blanks cut.
+std::string screen_text();
 
 }  // namespace display::page
