@@ -167,21 +167,8 @@ function typed(key) {
   typedLine.textContent = (typedLine.textContent + ' ' + (key === ' ' ? 'Space' : key)).slice(-200);
 }
 
-// The largest whole factor that fits beside everything else, so that every
-// pixel stays square; a screen narrower than 640 pixels shows it scaled
-// down to its width (still without smoothing).
-function fitCanvas() {
-  const full = document.fullscreenElement === $('stage');
-  const box = $('screen-box');
-  const width = full ? innerWidth : box.clientWidth;
-  // Below the canvas: the title and the status lines.
-  const top = box.getBoundingClientRect().top + scrollY;
-  const height = full ? innerHeight : Math.max(innerHeight - top - 42, 240);
-  const room = Math.min((width - 2) / 640, (height - 2) / 480);
-  const scale = room >= 1 ? Math.floor(room) : Math.max(room, 0.1);
-  canvas.style.width = Math.floor(640 * scale) + 'px';
-  canvas.style.height = Math.floor(480 * scale) + 'px';
-}
+// fitCanvas(), which sizes the screen, is the page's own (index.html), so
+// that the screen has its size before the page first shows.
 addEventListener('resize', fitCanvas);
 document.addEventListener('fullscreenchange', fitCanvas);
 
@@ -405,7 +392,12 @@ function showPrograms() {
     text.firstChild.textContent = name;
     text.lastChild.textContent = summary;
     button.append(picture, text);
-    button.onclick = () => interactive(name);
+    button.onclick = () => {
+      interactive(name);
+      // One column: the screen is under the list, and comes into view.
+      const shown = canvas.getBoundingClientRect();
+      if (shown.top < 0 || shown.top > innerHeight / 2) $('stage').scrollIntoView({block: 'start'});
+    };
     item.append(button);
     $('programs').append(item);
   }

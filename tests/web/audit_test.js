@@ -5,7 +5,8 @@
 // Lighthouse with its mobile profile, each of its four categories required
 // at 100; axe-core with no violation in each state of the page: the first
 // load, a program running, the help open, and on a phone (390 x 844, upright
-// and turned). Exit status 0 when all pass, 1 when one fails, 77 (with a
+// and turned), and no layout shift while it loads; the phone's list of
+// programs and its screen on its side. Exit status 0 when all pass, 1 when one fails, 77 (with a
 // line "SKIP: ...") when there is no Chromium.
 'use strict';
 const {spawn} = require('child_process');
@@ -89,6 +90,7 @@ async function axeAudit(engine, url) {
   const axeSource = require.resolve('axe-core/axe.min.js');
   const states = [
     {name: 'first load', width: 1280, height: 900},
+    {name: 'first load, a large window', width: 1920, height: 1080},
     {name: 'a program running', width: 1280, height: 900, async act(page) {
       await page.evaluate(() => screens.start(screens.programs[0]));
     }},
@@ -107,9 +109,29 @@ async function axeAudit(engine, url) {
     const context = await engine.browser.newContext({viewport: {width: state.width, height: state.height},
       hasTouch: !!state.touch, isMobile: !!state.touch});
     try {
+      // Every layout shift from the page's start on.
+      await context.addInitScript(() => {
+        window.auditShifts = [];
+        window.auditShiftObserver = new PerformanceObserver((list) => window.auditShifts.push(...list.getEntries()));
+        window.auditShiftObserver.observe({type: 'layout-shift', buffered: true});
+      });
       const page = await context.newPage();
       await page.goto(url);
       await page.evaluate(() => screens.ready);
+      if (!state.act) {
+        // Nothing moved while the page loaded (its script, the module and
+        // the list of programs, their pictures): every layout shift since
+        // the start, once the pictures are in and two frames drawn.
+        const shifts = await page.evaluate(async () => {
+          await Promise.all([...document.images].map((image) => image.decode().catch(() => {})));
+          await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+          return window.auditShifts.concat(window.auditShiftObserver.takeRecords())
+              .filter((entry) => !entry.hadRecentInput).map((entry) => ({value: entry.value,
+                moved: entry.sources.map((source) => source.node ? source.node.id || source.node.nodeName : '?')}));
+        });
+        console.log(`layout shifts, ${state.name}: ${shifts.length}`);
+        for (const shift of shifts) fail(`${state.name}: a layout shift of ${shift.value.toFixed(4)} (${shift.moved.join(', ')})`);
+      }
       if (state.act) await state.act(page);
       await page.addScriptTag({path: axeSource});
       const found = await page.evaluate(() => axe.run(document, {resultTypes: ['violations']}).then((result) =>
@@ -117,6 +139,47 @@ async function axeAudit(engine, url) {
           nodes: v.nodes.map((node) => node.target.join(' ')).slice(0, 5)}))));
       console.log(`axe, ${state.name}: ${found.length} violation(s)`);
       for (const v of found) fail(`axe, ${state.name}: ${v.id} (${v.impact}): ${v.help}: ${v.nodes.join(', ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// A phone: upright, every program's row in the width, a thumb's height,
+// with its description shown (not cut to nothing); on its side, the screen
+// takes the whole width.
+async function phoneLayout(engine, url) {
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    const what = `a phone ${width} x ${height}`;
+    const context = await engine.browser.newContext({viewport: {width, height}, hasTouch: true, isMobile: true});
+    try {
+      const page = await context.newPage();
+      await page.goto(url);
+      await page.evaluate(() => screens.ready);
+      const layout = await page.evaluate(() => ({
+        scroll: document.documentElement.scrollWidth,
+        box: document.getElementById('screen-box').clientWidth,
+        canvas: document.getElementById('screen').getBoundingClientRect().width,
+        rows: [...document.querySelectorAll('#programs button')].map((button) => {
+          const row = button.getBoundingClientRect();
+          const text = button.querySelector('span');
+          const shown = text.getBoundingClientRect();
+          return {name: button.dataset.name, left: row.left, right: row.right, height: row.height,
+            described: text.textContent.length > 0 && shown.height >= 12 && shown.right <= row.right + 0.5 &&
+                getComputedStyle(text).visibility === 'visible'};
+        }),
+      }));
+      console.log(`${what}: ${layout.rows.length} programs listed, the screen ${layout.canvas} px wide in ` +
+          `${layout.box}`);
+      if (layout.rows.length !== 12) fail(`${what}: ${layout.rows.length} programs listed`);
+      if (layout.scroll > width) fail(`${what}: the page is ${layout.scroll} px wide`);
+      for (const row of layout.rows) {
+        if (row.left < 0 || row.right > width) fail(`${what}: ${row.name} spans ${row.left}..${row.right} px`);
+        if (row.height < 44) fail(`${what}: ${row.name} is ${row.height} px high`);
+        if (!row.described) fail(`${what}: ${row.name} without its description`);
+      }
+      if (width > height && layout.canvas < layout.box - 2)
+        fail(`${what}: the screen is ${layout.canvas} px wide in ${layout.box}`);
     } finally {
       await context.close();
     }
@@ -135,6 +198,7 @@ async function main() {
     await lighthouseAudit(url);
     engine = await engines.launch('chromium');
     await axeAudit(engine, url);
+    await phoneLayout(engine, url);
   } finally {
     if (engine) await engine.close();
     server.kill();
