@@ -30,9 +30,22 @@ if ! command -v npm >/dev/null; then
   echo "SKIP: page tests: no npm for the browser drivers (tools/setup.sh test installs it)"
   exit 77
 fi
-if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/puppeteer-core ]]; then
+if [[ ! -d tests/web/node_modules/playwright-core || ! -d tests/web/node_modules/puppeteer-core ||
+      ! -d tests/web/node_modules/lighthouse || ! -d tests/web/node_modules/axe-core ||
+      ! -d tests/web/node_modules/chrome-launcher ]]; then
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 # Each engine that is missing is skipped with a message (exit status 77:
-# none is installed).
-exec node tests/web/page_test.js "$native" build/web build/web-test-output
+# none is installed). Then the page's audits in Chromium (Lighthouse's four
+# scores, axe-core, layout shifts, the phone's list; 77 without Chromium).
+# The stage fails when either fails, and is skipped when both are.
+page=0
+node tests/web/page_test.js "$native" build/web build/web-test-output || page=$?
+echo "== page audits"
+audit=0
+node tests/web/audit_test.js build/web || audit=$?
+for status in "$page" "$audit"; do
+  if ((status != 0 && status != 77)); then exit "$status"; fi
+done
+if ((page == 77 && audit == 77)); then exit 77; fi
+exit 0
