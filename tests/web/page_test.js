@@ -94,7 +94,18 @@ function nativeRun(name, script) {
 let failures = 0, checks = 0;
 function fail(what) {
   ++failures;
-  console.log('FAIL: ' + what);
+  console.log('FAIL: ' + what + webkitFault(what));
+}
+// WebKitGTK's WebAssembly now and then computes wrongly in a page just
+// loaded, or traps out of bounds: a wrong picture, status or run-time
+// error, or "Out of bounds memory access", one load in a hundred or so
+// (tests/web/webkit_fault/ shows it without the page's module; with its
+// compiler on the page's thread it never did). Such a failure counts as
+// any other; it is named.
+function webkitFault(what) {
+  if (!what.startsWith('webkit')) return '';
+  if (!/Out of bounds memory access|: (status|error|screen|canvas|text row)\b/.test(what)) return '';
+  return '\n  (WebKitGTK: perhaps its known WebAssembly fault, tests/web/webkit_fault/run.js and docs/web.md)';
 }
 function differing(a, b) {
   let count = 0, first = -1;
