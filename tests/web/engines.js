@@ -210,13 +210,12 @@ async function launchWebKit() {
     if (line.trim() && !/D-Bus|dbus-launch/.test(line)) console.error('webkit: ' + line);
   });
   const base = `http://127.0.0.1:${port}`;
-  async function call(method, where, body, signal) {
+  async function call(method, where, body) {
     trace(`${method} ${where} ${body === undefined ? '' : JSON.stringify(body).replace(/\s+/g, ' ')}`);
     const response = await fetch(base + where, {
       method,
       headers: {'content-type': 'application/json'},
       body: body === undefined ? undefined : JSON.stringify(body),
-      signal,
     });
     const answer = await response.json();
     if (!response.ok) throw new Error(`WebDriver ${where}: ${answer.value.error}: ${answer.value.message}`);
@@ -243,10 +242,10 @@ async function launchWebKit() {
   }
   const at = '/session/' + session.sessionId;
   await call('POST', at + '/timeouts', {script: 300000});
-  const execute = (fn, arg, signal) => call('POST', at + '/execute/sync', {
+  const execute = (fn, arg) => call('POST', at + '/execute/sync', {
     script: `return (${fn}).call(null, arguments[0]);`,
     args: [arg === undefined ? null : arg],
-  }, signal);
+  });
   const keys = (values) => call('POST', at + '/actions', {
     actions: [{type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{type: 'keyDown', value},
       {type: 'keyUp', value}])}],
@@ -254,15 +253,14 @@ async function launchWebKit() {
   async function goto(url) {
     await call('POST', at + '/url', {url});
     // Until the new document is the one answering. A script sent while the
-    // window changes documents is now and then never answered, not even
-    // when the script timeout has passed: each look is given two seconds,
-    // then another is sent. The limit only ends a test that would otherwise
-    // hang; what the window last said is told.
+    // window changes documents is now and then not answered until node's
+    // request gives up (five minutes); the next look is answered. The
+    // limit (some five minutes of looks) only ends a test that would
+    // otherwise hang; what the window last said is told.
     let last = '';
-    for (const started = Date.now(); Date.now() - started < 300000; await sleep(10)) {
+    for (let looks = 0; looks < 30000; ++looks, await sleep(10)) {
       try {
-        const state = await execute(() => ({href: location.href, readyState: document.readyState}), undefined,
-            AbortSignal.timeout(2000));
+        const state = await execute(() => ({href: location.href, readyState: document.readyState}));
         if (state.href === url && state.readyState !== 'loading') return;
         last = `the window is at ${state.href}, ${state.readyState}`;
       } catch (error) {
