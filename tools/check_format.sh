@@ -11,11 +11,22 @@ cd "$(dirname "$0")/.."
 missing=()
 failed=0
 
+# The repository's files: git's list in a clone; in a tree without git's
+# records (an archive of it, as the fresh roots test) every file but the
+# builds' and the installed node modules.
+repository_files() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files
+  else
+    find . \( -path ./build -o -path ./.git -o -name node_modules \) -prune -o -type f -print | sed 's|^\./||' | sort
+  fi
+}
+
 if command -v clang-format >/dev/null; then
   bad=()
   while IFS= read -r file; do
     clang-format --dry-run -Werror "$file" 2>/dev/null || bad+=("$file")
-  done < <(git ls-files '*.cpp' '*.h' '*.inc' | grep -v 'font8x16.inc')
+  done < <(repository_files | grep -E '\.(cpp|h|inc)$' | grep -v 'font8x16.inc')
   if ((${#bad[@]})); then
     echo "check_format: not formatted (run clang-format -i on them):" >&2
     printf '  %s\n' "${bad[@]}" >&2
@@ -34,8 +45,11 @@ if command -v shellcheck >/dev/null; then
     if [[ $file == *.sh ]] || head -1 "$file" | grep -qE '^#!.*[/ ](ba|da|k)?sh\b'; then
       scripts+=("$file")
     fi
-  done < <(git ls-files)
-  if shellcheck "${scripts[@]}" >&2; then
+  done < <(repository_files)
+  if ((${#scripts[@]} == 0)); then
+    echo "check_format: no shell script found" >&2
+    failed=1
+  elif shellcheck "${scripts[@]}" >&2; then
     echo "check_format: ${#scripts[@]} shell scripts clean of shellcheck's findings"
   else
     echo "check_format: shellcheck's findings above (in ${#scripts[@]} shell scripts)" >&2
