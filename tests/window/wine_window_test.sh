@@ -4,7 +4,9 @@
 # the headless picture pixel for pixel at a whole scale; keys arrive as the
 # programs' keys and replay; the window's own keys (pace, pause, save, the
 # list of keys, fullscreen) act as in the SDL window; the final screen is
-# held; Alt+F4 (the system's close) ends a program at once with status 0.
+# held, and a key or a click ends it; the mouse's click, wheel, drag and
+# double click act in the explorer as in the SDL window; Alt+F4 (the
+# system's close) ends a program at once with status 0.
 # Usage: wine_window_test.sh BUILD_DIR PROBE OUTPUT_DIR (BUILD_DIR holds
 # PROGRAM, which runs PROGRAM.exe under wine). Exits 77 when a tool is missing.
 set -euo pipefail
@@ -230,6 +232,58 @@ if start held julia_bands "$build/julia_bands" --scale 1; then
   titled "julia_bands - ended: press a key or click, or close the window"
   running "julia_bands with its final screen held"
   xdotool key space
+  ended 0 5
+fi
+
+# 6. A click ends a program whose final screen is held.
+"$build/recurrence_orbits" --headless --keys 'Space Space' --screenshot "$out/orbits.png" >/dev/null 2>&1 || true
+if start orbits recurrence_orbits "$build/recurrence_orbits" --scale 1; then
+  xdotool key space && sleep 0.2 && xdotool key space
+  titled "recurrence_orbits - ended: press a key or click, or close the window"
+  shows orbits "$out/orbits.png"
+  xdotool mousemove --window "$wid" 100 100 click 1
+  ended 0 5
+fi
+
+# 7. The pointer in the explorer, with real pointer events as in the SDL
+# window: a click moves the frame's centre to the pointer with arrows, the
+# wheel shrinks (F5, away) and grows (F6, towards) it, a drag sizes it to
+# the box, a double click zooms into it (F7); all are in the recording as
+# ordinary keys, and the window shows the headless replay of the recording.
+recorded() { tr -d '\r' <"$out/pointer.rec" 2>/dev/null || true; }
+# keys_recorded KEY: how many times the recording holds KEY.
+keys_recorded() { recorded | tr ' ' '\n' | grep -c -x "$1" || true; }
+# awaits WHAT TEST...: waits until the test holds.
+awaits() {
+  for ((i = 0; i < 200; i++)); do
+    "${@:2}" && return 0
+    sleep 0.05
+  done
+  fail "pointer: $1 (recording: $(recorded))"
+  return 1
+}
+moved_to_click() { (($(keys_recorded Right) == 8 && $(keys_recorded Down) == 6)); }
+wheeled() { (($(keys_recorded F5) == 2 && $(keys_recorded F6) == 1)); }
+longer_than() { (($(recorded | wc -w) > $1)); }
+zoomed() { (($(keys_recorded F7) == 1)); }
+if start pointer mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --record-keys "$out/pointer.rec"; then
+  xdotool key Return Return Return Return
+  shows pointer "$out/explorer.png"
+  # A click at (450, 300): 8 steps right ((450 - 384) / 8), 6 down ((300 - 256) / 7).
+  xdotool mousemove --window "$wid" 450 300 click 1
+  awaits "a click at (450, 300) gave no 8 Right and 6 Down" moved_to_click
+  xdotool click 4 click 4 click 5
+  awaits "two notches away and one towards gave no 2 F5 and 1 F6" wheeled
+  words=$(recorded | wc -w)
+  xdotool mousemove --window "$wid" 200 150 mousedown 1 mousemove --window "$wid" 260 200 \
+    mousemove --window "$wid" 330 250 mouseup 1
+  awaits "a drag gave no keys" longer_than "$words"
+  xdotool mousemove --window "$wid" 300 200 click --repeat 2 --delay 60 1
+  awaits "a double click gave no F7" zoomed
+  "$build/mandelbrot_explorer" --headless --keys "$(recorded)" --screenshot "$out/pointer-replay.png" \
+    >/dev/null 2>&1 || true
+  shows pointer "$out/pointer-replay.png"
+  xdotool key F10 space
   ended 0 5
 fi
 

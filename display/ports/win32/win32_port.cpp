@@ -1,7 +1,8 @@
 // The Windows port: the Win32 surface (win32_surface.h) behind the port
 // interface. Key messages become the programs' keys as the SDL window makes
 // them (by the PC scan code a message carries), or the window's own keys,
-// which the host acts on.
+// which the host acts on; the mouse's presses, drags, releases and wheel are
+// handed over as the SDL window hands them over.
 #include <algorithm>
 #include <string>
 
@@ -66,7 +67,7 @@ class Win32Port final : public Port {
   void set_fullscreen(bool on) override { win32::set_fullscreen(*surface_, on); }
 
  private:
-  // Whether there was an event for the host (a key, a click, the close).
+  // Whether there was an event for the host (a key, the pointer, the close).
   bool take(PortEvents& events) {
     std::deque<win32::Event> messages;
     win32::take_events(*surface_, messages);
@@ -79,7 +80,21 @@ class Win32Port final : public Port {
     events.activity = true;
     switch (message.kind) {
       case win32::Event::Kind::closed: closed_ = true; return true;
-      case win32::Event::Kind::click: events.clicked = true; return true;
+      case win32::Event::Kind::press:
+        events.clicked = true;
+        if (message.button == win32::Event::Button::left)
+          events.pointer.push_back({PointerAction::Type::press, message.x, message.y, message.count});
+        return true;
+      case win32::Event::Kind::move:
+        events.pointer.push_back({PointerAction::Type::move, message.x, message.y, 0});
+        return true;
+      case win32::Event::Kind::release:
+        if (message.button != win32::Event::Button::left) return false;
+        events.pointer.push_back({PointerAction::Type::release, message.x, message.y, 0});
+        return true;
+      case win32::Event::Kind::wheel:
+        events.pointer.push_back({PointerAction::Type::wheel, 0, 0, message.count});
+        return true;
       case win32::Event::Kind::key: {
         const int scancode = win32_keys::scancode_of(win32_keys::pc_key_of(message.l_param));
         const WindowKey own = message.virtual_key == virtual_key_pause

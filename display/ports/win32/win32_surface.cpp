@@ -2,10 +2,12 @@
 #include "win32_surface.h"
 
 #include <windows.h>
-// After windows.h, whose types it takes.
+// After windows.h, whose types they take.
 #include <mmsystem.h>
+#include <windowsx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -28,6 +30,13 @@ struct Surface {
   bool wave_tried = false;
   WAVEHDR header{};
   std::vector<std::int16_t> samples;
+  // The presses counted into double clicks: the last one's button, place
+  // (window pixels), time and count.
+  Event::Button last_button = Event::Button::left;
+  POINT last_press{};
+  DWORD last_press_time = 0;
+  int presses = 0;
+  int wheel_rest = 0;  // the part of a notch the wheel has turned (a fine wheel's steps)
 };
 
 namespace {
@@ -100,6 +109,48 @@ void push(Surface& s, Event event) {
   if (s.events) s.events->push_back(event);
 }
 
+// A window pixel's column or row in the frame shown, from the frame's edge
+// there and the scale (rounded down, outside it too).
+int frame_pixel(int at, int edge, int scale) {
+  const int from = at - edge;
+  return from >= 0 ? from / scale : -((-from + scale - 1) / scale);
+}
+
+// A pointer event at the client area's pixel the message names.
+Event pointer_event(const Surface& s, Event::Kind kind, LPARAM l_param) {
+  RECT client;
+  GetClientRect(s.window, &client);
+  const Layout l = layout_of(s, client);
+  Event e{kind};
+  e.x = frame_pixel(GET_X_LPARAM(l_param), l.left, l.scale);
+  e.y = frame_pixel(GET_Y_LPARAM(l_param), l.top, l.scale);
+  return e;
+}
+
+// A press, counted as the system counts double clicks: the same button
+// again within its time and its rectangle round the press before.
+Event press_event(Surface& s, Event::Button button, LPARAM l_param) {
+  const POINT at{GET_X_LPARAM(l_param), GET_Y_LPARAM(l_param)};
+  const DWORD time = static_cast<DWORD>(GetMessageTime());
+  const bool again = s.presses > 0 && button == s.last_button && time - s.last_press_time <= GetDoubleClickTime() &&
+                     std::abs(at.x - s.last_press.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                     std::abs(at.y - s.last_press.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  s.presses = again ? s.presses + 1 : 1;
+  s.last_button = button;
+  s.last_press = at;
+  s.last_press_time = time;
+  Event e = pointer_event(s, Event::Kind::press, l_param);
+  e.button = button;
+  e.count = s.presses;
+  return e;
+}
+
+Event release_event(const Surface& s, Event::Button button, LPARAM l_param) {
+  Event e = pointer_event(s, Event::Kind::release, l_param);
+  e.button = button;
+  return e;
+}
+
 Event key_event(WPARAM w_param, LPARAM l_param) {
   Event e{Event::Kind::key};
   e.l_param = static_cast<long long>(l_param);
@@ -136,8 +187,35 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM w_param, LPA
       if ((w_param & 0xFFF0) == SC_KEYMENU) return 0;  // Alt alone opens no menu
       break;
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: push(*s, {Event::Kind::click}); return 0;
+      // A drag goes on outside the window, to its release.
+      SetCapture(window);
+      push(*s, press_event(*s, Event::Button::left, l_param));
+      return 0;
+    case WM_RBUTTONDOWN: push(*s, press_event(*s, Event::Button::right, l_param)); return 0;
+    case WM_MBUTTONDOWN: push(*s, press_event(*s, Event::Button::middle, l_param)); return 0;
+    case WM_MOUSEMOVE:
+      if (w_param & MK_LBUTTON) push(*s, pointer_event(*s, Event::Kind::move, l_param));
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == window) ReleaseCapture();
+      push(*s, release_event(*s, Event::Button::left, l_param));
+      return 0;
+    case WM_RBUTTONUP: push(*s, release_event(*s, Event::Button::right, l_param)); return 0;
+    case WM_MBUTTONUP: push(*s, release_event(*s, Event::Button::middle, l_param)); return 0;
+    case WM_MOUSEWHEEL: {
+      // WHEEL_DELTA a notch; a finer wheel's steps add up to one.
+      const int delta = GET_WHEEL_DELTA_WPARAM(w_param);
+      if ((delta > 0) != (s->wheel_rest > 0)) s->wheel_rest = 0;
+      s->wheel_rest += delta;
+      const int notches = s->wheel_rest / WHEEL_DELTA;
+      s->wheel_rest -= notches * WHEEL_DELTA;
+      if (notches != 0) {
+        Event e{Event::Kind::wheel};
+        e.count = notches;
+        push(*s, e);
+      }
+      return 0;
+    }
     case WM_GETMINMAXINFO: {
       // No smaller than the screen at scale 1.
       RECT r{0, 0, 640, 480};

@@ -21,11 +21,21 @@ using SurfaceHandle = std::unique_ptr<Surface, SurfaceDeleter>;
 
 // What the window's messages say, in order.
 struct Event {
-  enum class Kind { key, text, click, closed } kind;
+  // press, release: a mouse button (press of the left one: how many presses
+  // in quick succession it ends); move: the pointer with the left button
+  // held; wheel: whole notches away from the user (> 0) or towards (< 0).
+  enum class Kind { key, text, press, move, release, wheel, closed } kind;
+  enum class Button { left, right, middle };
   long long l_param = 0;  // key: the message's lParam (scan code, extended bit)
   unsigned virtual_key = 0;
   bool ctrl = false, alt = false, num_lock = false, repeat = false;
   char32_t character = 0;  // text: the character typed
+  // press, move, release: where, in pixels of the frame shown (which the
+  // text screen's 640 x 400 places in the middle of the 640 x 480 one's
+  // place); the window's pixels outside it give columns or rows outside.
+  int x = 0, y = 0;
+  Button button = Button::left;
+  int count = 0;  // press: the presses; wheel: the notches
 };
 
 // Opens the window, its client area width x height times `scale` (0: the
