@@ -265,8 +265,8 @@ TEST(ReadNumber, EndsTheProgramWhenTheScriptRunsOut) {
 class BadOptions : public ::testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadOptions, GiveUsageAndStatusTwo) {
-  const auto o = display::run_session(
-      GetParam(), [] { display::plot_point(0, 0, 1); }, "prog");
+  const auto program = [] { display::plot_point(0, 0, 1); };
+  const auto o = display::run_session(GetParam(), program, "prog");
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.error.find("usage: prog"), std::string::npos) << o.error;
   EXPECT_EQ(o.pixel(0, 0), 0);  // the program never ran
@@ -450,8 +450,8 @@ TEST(Files, PngWriteFailingSaysWhy) {
 TEST(Files, RunTimeErrorAndUsageHaveNoTrailingNewline) {
   const auto fault = run_headless([] { display::to_int16(1e6); }, "");
   EXPECT_EQ(fault.error, "run-time error: overflow (16-bit integer)");
-  const auto usage = display::run_session(
-      {"--bogus"}, [] {}, "prog");
+  const auto nothing = [] {};
+  const auto usage = display::run_session({"--bogus"}, nothing, "prog");
   EXPECT_EQ(usage.status, 2);
   EXPECT_TRUE(usage.error.starts_with("prog: unknown option \"--bogus\"\nusage: prog")) << usage.error;
   EXPECT_FALSE(usage.error.ends_with('\n'));

@@ -165,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
         Meant{"Pause", "Pause", "", window},
         Meant{"CtrlLetter", "Ctrl+A", "\"\\x01\"",
               " (a key script holds no Ctrl, Alt or Shift; a control byte is typed text)"},
-        Meant{"CtrlLastLetter", "ctrl+z", "\"\\x1a\"",
+        Meant{"CtrlBack", "Ctrl+Z", "", window},
+        Meant{"CtrlShiftForward", "Ctrl+Shift+Z", "", window},
+        Meant{"CtrlForward", "ctrl+y", "", window},
+        Meant{"CtrlShare", "Ctrl+L", "", window},
+        Meant{"CtrlLateLetter", "ctrl+x", "\"\\x18\"",
               " (a key script holds no Ctrl, Alt or Shift; a control byte is typed text)"},
         Meant{"AltF4", "Alt+F4", "", no_combinations},
         Meant{"AltGrLetter", "Ctrl+Alt+S", "", no_combinations},
@@ -186,8 +190,8 @@ class KeysWithoutScript : public ::testing::TestWithParam<std::vector<std::strin
 
 TEST_P(KeysWithoutScript, SaysTheScriptIsMissing) {
   bool ran = false;
-  const auto o = display::run_session(
-      GetParam(), [&] { ran = true; }, "test");
+  const auto program = [&] { ran = true; };
+  const auto o = display::run_session(GetParam(), program, "test");
   EXPECT_EQ(o.status, 2);
   EXPECT_FALSE(ran);
   EXPECT_TRUE(o.error.starts_with("test: option --keys needs a key script")) << o.error;

@@ -627,8 +627,8 @@ TEST_F(IdleReport, IsCheckedAsAnOutputOfAWindowRun) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), {"--keys", "x"});
     bool ran = false;
-    const Outcome outcome = display::run_session(
-        args, [&] { ran = true; }, "test");
+    const auto program = [&] { ran = true; };
+    const Outcome outcome = display::run_session(args, program, "test");
     EXPECT_EQ(outcome.status, 2) << c.report;
     EXPECT_FALSE(ran) << c.report;
     EXPECT_NE(outcome.error.find(c.expected), std::string::npos) << outcome.error;
@@ -726,7 +726,7 @@ TEST(Written, OverAnOlderFileKeepsItsPermissions) {
   const Result r = run_with({"--text-dump", dump});
   EXPECT_EQ(r.outcome.status, 0) << r.outcome.error;
   EXPECT_EQ(file_text(dump), "hello\n" + std::string(29, '\n'));
-  struct stat info {};
+  struct stat info = {};
   ASSERT_EQ(stat(dump.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
@@ -796,7 +796,7 @@ TEST_P(Signal, EndsTheRunWithTheFilesWritten) {
   EXPECT_EQ(o.error, "");
   expect_files_of_the_ended_run(folder);
   // The signals are the program's own again once the run has ended.
-  struct sigaction now {};
+  struct sigaction now = {};
   sigaction(signal, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
 }

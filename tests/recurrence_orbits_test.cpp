@@ -60,13 +60,13 @@ void plot_origin_in(float x1, float y1, float x2, float y2) {
 
 TEST(RecurrenceOrbits, OriginOfEachWindow) {
   // Window of pictures 1 and 2: 319.5000076 and 239.5000067 round up.
-  auto wide = display::run_session(
-      {"--headless"}, [] { plot_origin_in(-40, -30, 40, 30); }, "origin");
+  const auto wide_window = [] { plot_origin_in(-40, -30, 40, 30); };
+  auto wide = display::run_session({"--headless"}, wide_window, "origin");
   EXPECT_EQ(wide.pixel(320, 240), 15);
   // Window of picture 3: the column is exactly 319.5, a tie that goes to the
   // even 320; the row is 239.4999924.
-  auto narrow = display::run_session(
-      {"--headless"}, [] { plot_origin_in(-32, -24, 32, 24); }, "origin");
+  const auto narrow_window = [] { plot_origin_in(-32, -24, 32, 24); };
+  auto narrow = display::run_session({"--headless"}, narrow_window, "origin");
   EXPECT_EQ(narrow.pixel(320, 239), 15);
 }
 

@@ -69,6 +69,10 @@ SoftExtended at_run_time(SoftExtended x) {
   return SoftExtended::from_bits({significand, sign_exponent});
 }
 
+// Operands written in the code, as the compiler sees them once inlined.
+SoftExtended infinity() { return SoftExtended::from_bits({1ull << 63, 0x7fff}); }
+SoftExtended pseudo_denormal() { return SoftExtended::from_bits({1ull << 63, 0}); }
+
 TEST(SoftExtended, PowersOfTwoInTheCodeGiveWhatTheSameValuesGiveAtRunTime) {
   const SoftExtended operands[] = {
       SoftExtended(0),
@@ -96,27 +100,12 @@ TEST(SoftExtended, PowersOfTwoInTheCodeGiveWhatTheSameValuesGiveAtRunTime) {
       {"x * 0.5", [](SoftExtended a) { return a * 0.5; }, [](SoftExtended a) { return a * at_run_time(0.5); }},
       {"x / 256", [](SoftExtended a) { return a / 256; }, [](SoftExtended a) { return a / at_run_time(256); }},
       {"x / 0.25", [](SoftExtended a) { return a / 0.25; }, [](SoftExtended a) { return a / at_run_time(0.25); }},
-      {"x * inf",
-       [](SoftExtended a) {
-         return a * SoftExtended::from_bits({1ull << 63, 0x7fff});
-       },
-       [](SoftExtended a) {
-         return a * at_run_time(SoftExtended::from_bits({1ull << 63, 0x7fff}));
-       }},
-      {"x / inf",
-       [](SoftExtended a) {
-         return a / SoftExtended::from_bits({1ull << 63, 0x7fff});
-       },
-       [](SoftExtended a) {
-         return a / at_run_time(SoftExtended::from_bits({1ull << 63, 0x7fff}));
-       }},
-      {"x * pseudo-denormal",
-       [](SoftExtended a) {
-         return a * SoftExtended::from_bits({1ull << 63, 0});
-       },
-       [](SoftExtended a) {
-         return a * at_run_time(SoftExtended::from_bits({1ull << 63, 0}));
-       }},
+      {"x * inf", [](SoftExtended a) { return a * infinity(); },
+       [](SoftExtended a) { return a * at_run_time(infinity()); }},
+      {"x / inf", [](SoftExtended a) { return a / infinity(); },
+       [](SoftExtended a) { return a / at_run_time(infinity()); }},
+      {"x * pseudo-denormal", [](SoftExtended a) { return a * pseudo_denormal(); },
+       [](SoftExtended a) { return a * at_run_time(pseudo_denormal()); }},
   };
   for (const Case& c : cases) {
     for (const SoftExtended a : operands) {

@@ -10,6 +10,10 @@ cd "$(dirname "$0")/.."
 
 missing=()
 failed=0
+# One version of clang-format, the same on Debian 12 and 13: versions differ
+# in how they break lines and place braces, so a tree formatted by one fails
+# the check of another.
+clang_format=${CLANG_FORMAT:-clang-format-19}
 
 # The repository's files: git's list in a clone; in a tree without git's
 # records (an archive of it, as the fresh roots test) every file but the
@@ -22,20 +26,20 @@ repository_files() {
   fi
 }
 
-if command -v clang-format >/dev/null; then
+if command -v "$clang_format" >/dev/null; then
   bad=()
   while IFS= read -r file; do
-    clang-format --dry-run -Werror "$file" 2>/dev/null || bad+=("$file")
+    "$clang_format" --dry-run -Werror "$file" 2>/dev/null || bad+=("$file")
   done < <(repository_files | grep -E '\.(cpp|h|inc)$' | grep -v 'font8x16.inc')
   if ((${#bad[@]})); then
-    echo "check_format: not formatted (run clang-format -i on them):" >&2
+    echo "check_format: not formatted (run $clang_format -i on them):" >&2
     printf '  %s\n' "${bad[@]}" >&2
     failed=1
   else
     echo "check_format: all C++ files formatted"
   fi
 else
-  missing+=(clang-format)
+  missing+=("$clang_format")
 fi
 
 if command -v shellcheck >/dev/null; then

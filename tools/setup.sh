@@ -11,7 +11,7 @@ build_packages=(cmake g++ make pkg-config libpng-dev libsdl2-dev libgif-dev dpkg
 # libclang-rt-dev: the runtime libraries (-fsanitize=fuzzer links their
 # libFuzzer) of Debian's default clang, the one the clang package installs:
 # 14 on Debian 12, 19 on 13.
-test_packages=(clang-format googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc file libmpfr-dev lintian man-db mmdebstrap
+test_packages=(clang-format-19 googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps imagemagick libx11-dev openbox bc file libmpfr-dev lintian man-db mmdebstrap
                emscripten node-acorn nodejs npm chromium firefox-esr webkit2gtk-driver clang libclang-rt-dev shellcheck)
 cross_packages=(g++-aarch64-linux-gnu qemu-user libpng-dev:arm64 libgtest-dev:arm64 libstdc++6:arm64 libmpfr-dev:arm64)
 # The Windows build: MinGW-w64's compiler (with std::thread) and wine to run it.

@@ -215,7 +215,7 @@ bool read_key_file(const std::string& path, std::string& script, std::string& er
   // A regular file too long is refused before any of it is read (the web
   // page's module, whose memory is its heap, would run out holding it); one
   // that fits is read into room made for it at once.
-  struct stat about {};
+  struct stat about = {};
   if (fstat(file, &about) == 0 && S_ISREG(about.st_mode) && about.st_size > 0) {
     if (static_cast<unsigned long long>(about.st_size) > largest_key_file) {
       error = "longer than " + std::to_string(largest_key_file >> 20) + " MiB";

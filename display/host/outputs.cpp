@@ -128,7 +128,7 @@ constexpr const char* separators = "/";
 // whose target is not there yet, so that the link stays and its target is
 // written. (A loop of links is left as it is: writing it fails with ELOOP.)
 std::string target_of(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   if (stat(path.c_str(), &info) == 0) {
     // There: its real path, or the name as it stands where no path leads
     // to it (a pipe behind /dev/stdout).
@@ -140,7 +140,7 @@ std::string target_of(const std::string& path) {
   }
   std::string target = path;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat link {};
+    struct stat link = {};
     if (lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return target;
     std::string next(PATH_MAX, '\0');
     const ssize_t length = readlink(target.c_str(), next.data(), next.size());
@@ -171,7 +171,7 @@ bool is_folder_name(const std::string& path) { return path.ends_with('/') || fs:
 // (Root is taken as privileged: the capability itself is not asked for.)
 int replaceable(const std::string& target, const struct stat& file) {
   const fs::path folder = fs::path(target).parent_path();
-  struct stat info {};
+  struct stat info = {};
   if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return errno;
   const uid_t me = geteuid();
   if ((info.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && info.st_uid != me) return EPERM;
@@ -183,7 +183,7 @@ int replaceable(const std::string& target, const struct stat& file) {
 int creatable(const std::string& path) {
   if (is_folder_name(path)) return EISDIR;
   const std::string target = target_of(path);
-  struct stat info {};
+  struct stat info = {};
   if (stat(target.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (!S_ISREG(info.st_mode)) return access(target.c_str(), W_OK) == 0 ? 0 : errno;
@@ -214,14 +214,14 @@ bool write_all(int file, std::string_view bytes) {
 
 // Whether the name leads to a device or a pipe (/dev/stdout, /dev/null).
 bool names_device_or_pipe(const std::string& path) {
-  struct stat info {};
+  struct stat info = {};
   return stat(target_of(path).c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 // Whether two plain names are one existing file (a hard link, say).
 bool same_existing_file(const std::string& a, const std::string& b) {
-  struct stat first {
-  }, second{};
+  struct stat first = {};
+  struct stat second = {};
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
@@ -422,7 +422,7 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
 
 #if !defined(_WIN32)
 int create_replacement(const std::string& target, std::string& temporary, int slot) {
-  struct stat info {};
+  struct stat info = {};
   const bool exists = stat(target.c_str(), &info) == 0;
   temporary = temporary_pattern(target);
   const int file = mkostemp(temporary.data(), O_CLOEXEC);
@@ -460,7 +460,7 @@ void drop_replacement(const std::string& temporary, int slot) {
 std::string output_target(const std::string& path) { return target_of(path); }
 
 bool written_as_it_stands(const std::string& target) {
-  struct stat info {};
+  struct stat info = {};
   return stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
@@ -547,7 +547,7 @@ bool open_recording(const std::string& path, std::string& error) {
   // is refused at once rather than waited for.
   s.record_file = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (s.record_file < 0) return refuse(errno);
-  struct stat info {};
+  struct stat info = {};
   if (fstat(s.record_file, &info) != 0) return refuse(errno);
   if (S_ISREG(info.st_mode)) {
     // Another run recording into the same file would mix its keys with ours.

@@ -23,7 +23,7 @@ char temporary[temporary_slots][4096];
 volatile std::sig_atomic_t temporary_set[temporary_slots] = {};
 
 [[noreturn]] void end_now(int signal) {
-  struct sigaction plain {};
+  struct sigaction plain = {};
   plain.sa_handler = SIG_DFL;
   sigemptyset(&plain.sa_mask);
   sigaction(signal, &plain, nullptr);
@@ -57,7 +57,7 @@ void catch_signals() {
   for (std::size_t i = 0; i < std::size(handled); ++i) {
     taken[i] = false;
     if (sigaction(handled[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     for (const int other : handled) sigaddset(&action.sa_mask, other);

@@ -242,7 +242,10 @@ void PointFarm::colour_points(const Job& job) {
     if (!wanted()) return false;
     slots_[index].store(slot_value(job.generation, flags, colour));
     if (waited_for_.load() == index) {
-      { std::lock_guard lock(mutex_); }
+      // The waiter looks at its slot holding the lock: taken once here, the
+      // notice cannot fall between that look and its wait.
+      mutex_.lock();
+      mutex_.unlock();
       point_ready_.notify_one();
     }
     return true;

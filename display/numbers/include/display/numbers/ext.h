@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cfloat>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -77,8 +78,9 @@ inline double to_double(ext x) { return static_cast<double>(x); }
 // An integer as an extended value: exact, the significand holds 64 bits.
 // (ext{n} would not build: the language counts an integer variable's
 // conversion to a floating type as narrowing, whatever its width.)
-template <typename Integer>
-requires std::is_integral_v<Integer>
-inline ext to_ext(Integer n) { return static_cast<ext>(n); }
+template <std::integral Integer>
+inline ext to_ext(Integer n) {
+  return static_cast<ext>(n);
+}
 
 }  // namespace display

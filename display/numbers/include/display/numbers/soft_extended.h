@@ -11,6 +11,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -123,8 +124,8 @@ class SoftExtended {
     std::uint64_t code, significand, rest;
   };
   constexpr SoftExtended() = default;
-  template <typename T>
-  requires std::is_integral_v<T> SoftExtended(T value) {
+  template <std::integral T>
+  SoftExtended(T value) {
     if (value == 0) return;
     const bool negative = value < 0;
     std::uint64_t m = static_cast<std::uint64_t>(value);
