@@ -74,6 +74,7 @@ struct PointerCase {
 
 PointerEvent click(int x, int y) { return {Kind::click, x, y, 0, 0, 0}; }
 PointerEvent double_click(int x, int y) { return {Kind::double_click, x, y, 0, 0, 0}; }
+PointerEvent right_click(int x, int y) { return {Kind::right_click, x, y, 0, 0, 0}; }
 PointerEvent box(int x1, int y1, int x2, int y2) { return {Kind::box, x1, y1, x2, y2, 0}; }
 PointerEvent wheel(int notches) { return {Kind::wheel, 0, 0, 0, 0, notches}; }
 
@@ -88,9 +89,32 @@ const PointerCase pointer_cases[] = {
      "32 Right 32 Down"},
     {"left of the picture (the side panel) does nothing", reset_frame, click(127, 256), ""},
     {"above the picture (the top text row) does nothing", reset_frame, click(384, 31), ""},
-    {"a double click moves the centre there, then zooms", reset_frame, double_click(392, 263), "Right Down F7"},
-    {"a double click at the centre zooms at once", reset_frame, double_click(384, 256), "F7"},
+    // A frame as wide as the picture (512) is no frame to zoom into: (256 - 512) / 16 = 16 F5 first.
+    {"a double click on the first picture zooms in by two there", reset_frame, double_click(392, 263),
+     "16 F5 Right Down F7"},
+    {"a double click at the first picture's centre", reset_frame, double_click(384, 256), "16 F5 F7"},
+    {"a double click at the picture's top left corner", reset_frame, double_click(128, 32), "16 F5 32 Left 32 Up F7"},
+    {"a double click at its bottom right pixel", reset_frame, double_click(639, 479), "16 F5 32 Right 32 Down F7"},
+    {"a double click on a full width frame moved off the picture", explorer_frame(648, 32, 1160, 480),
+     double_click(384, 256), "16 F5 65 Left F7"},
+    {"a double click on a placed frame moves it there, then zooms", second_smallest, double_click(392, 263),
+     "Right Down F7"},
+    {"a double click on the smallest frame zooms into it", smallest_frame, double_click(400, 270),
+     "Right Right Down Down F7"},
+    {"a double click on a grown frame (544 wide) zooms out into it", explorer_frame(112, 18, 656, 494),
+     double_click(384, 256), "F7"},
     {"a double click outside the picture does nothing", reset_frame, double_click(20, 20), ""},
+    // Twice the picture's width: (1024 - 512) / 16 = 32 F6.
+    {"a right click zooms out by two round the pointer", reset_frame, right_click(392, 263), "32 F6 Right Down F7"},
+    {"a right click at the picture's bottom left corner", reset_frame, right_click(128, 479),
+     "32 F6 32 Left 32 Down F7"},
+    {"a right click on the smallest frame: (1024 - 16) / 16 = 63 F6", smallest_frame, right_click(384, 256),
+     "63 F6 F7"},
+    {"a right click on a frame twice the picture's width zooms at once", explorer_frame(-128, -192, 896, 704),
+     right_click(384, 256), "F7"},
+    {"a right click on a frame 2048 wide shrinks it: (1024 - 2048) / 16", explorer_frame(-640, -640, 1408, 1152),
+     right_click(384, 256), "64 F5 F7"},
+    {"a right click outside the picture does nothing", reset_frame, right_click(100, 100), ""},
     {"the wheel away from the user shrinks, a notch a key", reset_frame, wheel(3), "3 F5"},
     {"towards the user grows, without limit", smallest_frame, wheel(-2), "F6 F6"},
     {"the smallest frame (16 wide) cannot shrink: 16 - 16 < 12", smallest_frame, wheel(1), ""},
@@ -161,7 +185,14 @@ TEST(PointerGestures, TellClicksFromBoxes) {
   g.release(5, 5, out);
   g.wheel(0, out);
   g.wheel(-1, out);
-  ASSERT_EQ(out.size(), 4u);
+  // The other button: within the drag distance a right click where it was
+  // pressed; moved further, nothing; a release alone, nothing.
+  g.press_other(200, 210);
+  g.release_other(200 + PointerGestures::drag_distance, 210, out);
+  g.press_other(10, 10);
+  g.release_other(50, 50, out);
+  g.release_other(10, 10, out);
+  ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(out[0].kind, Kind::click);
   EXPECT_EQ((std::vector{out[0].x, out[0].y}), (std::vector{100, 100}));
   EXPECT_EQ(out[1].kind, Kind::double_click);
@@ -169,6 +200,8 @@ TEST(PointerGestures, TellClicksFromBoxes) {
   EXPECT_EQ((std::vector{out[2].x, out[2].y, out[2].x2, out[2].y2}), (std::vector{10, 20, 65, 75}));
   EXPECT_EQ(out[3].kind, Kind::wheel);
   EXPECT_EQ(out[3].notches, -1);
+  EXPECT_EQ(out[4].kind, Kind::right_click);
+  EXPECT_EQ((std::vector{out[4].x, out[4].y}), (std::vector{200, 210}));
 }
 
 // A window whose pointer does one thing after another, each once the
@@ -191,6 +224,7 @@ Batch double_clicked(int x, int y) {
 Batch dragged(int x1, int y1, int x2, int y2) {
   return {{{Type::press, x1, y1, 1}, {Type::move, (x1 + x2) / 2, (y1 + y2) / 2, 0}, {Type::release, x2, y2, 0}}, {}};
 }
+Batch right_clicked(int x, int y) { return {{{Type::press, x, y, 1, true}, {Type::release, x, y, 0, true}}, {}}; }
 Batch turned(int notches) { return {{{Type::wheel, 0, 0, notches}}, {}}; }
 
 class PointerPort final : public display::Port {
@@ -256,11 +290,11 @@ TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
   const std::string recording = TEST_OUTPUT_DIR "/pointer_explorer.keys";
   Batch answers;
   answers.keys.assign(3, KeyString::ordinary(display::char_code::enter));
-  const auto window =
-      run_pointed(mandelbrot_explorer::run, "",
-                  {clicked(10, 10), answers, clicked(10, 10), clicked(450, 300), turned(6), dragged(300, 200, 420, 300),
-                   double_clicked(330, 240), turned(-2), double_clicked(500, 400)},
-                  recording);
+  const auto window = run_pointed(mandelbrot_explorer::run, "",
+                                  {clicked(10, 10), answers, clicked(10, 10), clicked(450, 300), turned(6),
+                                   dragged(300, 200, 420, 300), double_clicked(330, 240), turned(-2),
+                                   double_clicked(500, 400), double_clicked(200, 100), right_clicked(600, 450)},
+                                  recording);
   ASSERT_EQ(window.status, 0) << window.error;
   const std::string keys = read_all(recording);
   std::string tokens;

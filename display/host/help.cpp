@@ -136,7 +136,13 @@ recorded (--record-keys) as typed ones, so a replay draws the same picture:
                       arrows to the box's centre
   wheel               F5 for a notch away from you (while the frame can
                       still shrink), F6 for a notch towards you
-  double click        the arrows to the pointer, then F7 (show detail)
+  double click        on the first picture (or a frame as wide as it): F5 to
+                      half the width, the arrows to the pointer, F7: in by
+                      two at the pointer; on a smaller or larger frame: the
+                      arrows to the pointer, then F7 (show detail)
+  right click         F6 (F5 from a wider frame) to twice the picture's
+                      width, the arrows to the pointer, F7: out by two round
+                      the pointer
   Pointer keys wait for the keys before them to be taken, and act on the
   frame as the program has drawn it by then.
 

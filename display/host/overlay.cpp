@@ -125,7 +125,9 @@ std::vector<std::string> help_lines(std::string_view program_input, std::string_
            "  click            arrows: the frame's centre to the pointer",
            "  drag a box       F5/F6 to the nearest size, then arrows",
            "  wheel            F5 (away), F6 (towards you)",
-           "  double click     the frame to the pointer, then F7",
+           "  double click     in by two at the pointer (F5 to half, arrows, F7);",
+           "                   on a placed frame: the frame to the pointer, F7",
+           "  right click      out by two round the pointer (F6 to twice, arrows, F7)",
        })
     lines.emplace_back(line);
   return lines;

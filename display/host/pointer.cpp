@@ -30,6 +30,13 @@ int shrinks_left(const KeyFrame& frame) {
   return room < 0 ? 0 : static_cast<int>(std::floor(room / (2 * frame.side_x)));
 }
 
+// The shrink or grow keys that take the frame's width nearest `wanted`, no
+// narrower than the shrink key allows. Both keys keep the frame's centre.
+void resize_to(const KeyFrame& frame, double wanted, std::vector<KeyString>& keys) {
+  const int resizes = std::max(nearest((wanted - (frame.x2 - frame.x1)) / (2 * frame.side_x)), -shrinks_left(frame));
+  repeat(keys, resizes, frame.grow, frame.shrink);
+}
+
 bool inside(const KeyFrame& frame, int x, int y) {
   return x >= frame.area_x1 && x <= frame.area_x2 && y >= frame.area_y1 && y <= frame.area_y2;
 }
@@ -41,11 +48,20 @@ std::vector<KeyString> keys_for_pointer(const PointerEvent& event, const KeyFram
   const double cx = (frame.x1 + frame.x2) / 2, cy = (frame.y1 + frame.y2) / 2;
   switch (event.kind) {
     case PointerEvent::Kind::click:
-    case PointerEvent::Kind::double_click:
-      if (!inside(frame, event.x, event.y)) break;
-      centre_on(frame, cx, cy, event.x, event.y, keys);
-      if (event.kind == PointerEvent::Kind::double_click) keys.push_back(frame.zoom);
+      if (inside(frame, event.x, event.y)) centre_on(frame, cx, cy, event.x, event.y, keys);
       break;
+    case PointerEvent::Kind::double_click:
+    case PointerEvent::Kind::right_click: {
+      if (!inside(frame, event.x, event.y)) break;
+      const double picture = frame.area_x2 - frame.area_x1 + 1;
+      if (frame.side_x > 0 && event.kind == PointerEvent::Kind::right_click)
+        resize_to(frame, 2 * picture, keys);
+      else if (frame.side_x > 0 && frame.x2 - frame.x1 == picture)
+        resize_to(frame, picture / 2, keys);
+      centre_on(frame, cx, cy, event.x, event.y, keys);
+      keys.push_back(frame.zoom);
+      break;
+    }
     case PointerEvent::Kind::wheel:
       if (event.notches > 0) repeat(keys, std::min(event.notches, shrinks_left(frame)), frame.shrink, frame.shrink);
       if (event.notches < 0) repeat(keys, -event.notches, frame.grow, frame.grow);
@@ -57,10 +73,7 @@ std::vector<KeyString> keys_for_pointer(const PointerEvent& event, const KeyFram
       const double width = frame.x2 - frame.x1, height = frame.y2 - frame.y1;
       // The width whose frame, in the frame's proportion, just holds the box.
       const double proportion = height > 0 ? width / height : 1;
-      const double wanted = std::max<double>(std::abs(x2 - event.x), std::abs(y2 - event.y) * proportion);
-      const int resizes = std::max(nearest((wanted - width) / (2 * frame.side_x)), -shrinks_left(frame));
-      repeat(keys, resizes, frame.grow, frame.shrink);
-      // Both keys keep the frame's centre.
+      resize_to(frame, std::max<double>(std::abs(x2 - event.x), std::abs(y2 - event.y) * proportion), keys);
       centre_on(frame, cx, cy, (event.x + x2) / 2.0, (event.y + y2) / 2.0, keys);
       break;
     }
@@ -97,6 +110,23 @@ void PointerGestures::release(int x, int y, std::vector<PointerEvent>& out) {
   } else {
     event.kind = clicks_ >= 2 ? PointerEvent::Kind::double_click : PointerEvent::Kind::click;
   }
+  out.push_back(event);
+}
+
+void PointerGestures::press_other(int x, int y) {
+  other_pressed_ = true;
+  other_x_ = x;
+  other_y_ = y;
+}
+
+void PointerGestures::release_other(int x, int y, std::vector<PointerEvent>& out) {
+  if (!other_pressed_) return;
+  other_pressed_ = false;
+  if (std::abs(x - other_x_) > drag_distance || std::abs(y - other_y_) > drag_distance) return;
+  PointerEvent event;
+  event.kind = PointerEvent::Kind::right_click;
+  event.x = other_x_;
+  event.y = other_y_;
   out.push_back(event);
 }
 

@@ -369,9 +369,19 @@ void Window::hand_over(const std::deque<KeyString>& keys, const std::vector<Poin
   std::vector<host::PointerEvent> made;
   for (const PointerAction& action : pointer) {
     switch (action.type) {
-      case PointerAction::Type::press: gestures_.press(action.x, action.y, action.count); break;
+      case PointerAction::Type::press:
+        if (action.secondary)
+          gestures_.press_other(action.x, action.y);
+        else
+          gestures_.press(action.x, action.y, action.count);
+        break;
       case PointerAction::Type::move: gestures_.move(action.x, action.y); break;
-      case PointerAction::Type::release: gestures_.release(action.x, action.y, made); break;
+      case PointerAction::Type::release:
+        if (action.secondary)
+          gestures_.release_other(action.x, action.y, made);
+        else
+          gestures_.release(action.x, action.y, made);
+        break;
       case PointerAction::Type::wheel: gestures_.wheel(action.count, made); break;
     }
   }

@@ -334,6 +334,35 @@ if start pointer mandelbrot_explorer --scale 1 --record-keys "$out/pointer.rec" 
     fail "pointer: --screenshot differs from the headless replay (corner included)"
 fi
 
+# 6b. Zooming at the pointer: a double click on the explorer's first picture
+# (its frame as wide as the picture) is 16 F5 to half the width, the arrows
+# to the pointer and F7; a right click on the next is 32 F6 to twice the
+# width, the arrows and F7. Each time the window shows the headless replay
+# of the recording.
+if start zoom mandelbrot_explorer --scale 1 --record-keys "$out/zoom.rec"; then
+  xdotool key Return Return Return Return
+  xdotool mousemove --window "$wid" 500 150 click --repeat 2 --delay 60 1
+  for ((i = 0; i < 200; i++)); do
+    grep -q F7 "$out/zoom.rec" && break
+    sleep 0.05
+  done
+  [[ $(grep -o F5 "$out/zoom.rec" | wc -l) == 16 && $(grep -o F7 "$out/zoom.rec" | wc -l) == 1 ]] ||
+    fail "zoom: a double click on the first picture recorded $(cat "$out/zoom.rec")"
+  headless zoom-in mandelbrot_explorer "$(cat "$out/zoom.rec")"
+  shows zoom-in "$out/zoom-in.png"
+  xdotool mousemove --window "$wid" 300 400 click 3
+  for ((i = 0; i < 200; i++)); do
+    [[ $(grep -o F7 "$out/zoom.rec" | wc -l) == 2 ]] && break
+    sleep 0.05
+  done
+  [[ $(grep -o F6 "$out/zoom.rec" | wc -l) == 32 && $(grep -o F7 "$out/zoom.rec" | wc -l) == 2 ]] ||
+    fail "zoom: a right click recorded $(cat "$out/zoom.rec")"
+  headless zoom-out mandelbrot_explorer "$(cat "$out/zoom.rec")"
+  shows zoom-out "$out/zoom-out.png"
+  xdotool key F10 space
+  ended 0 3
+fi
+
 # 7. A paused program takes no keys: a key typed while mandelbrot_bands is
 # paused does not end it; the key is kept and ends it once it goes on.
 if start paused-keys mandelbrot_bands --scale 1; then

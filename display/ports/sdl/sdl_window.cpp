@@ -418,6 +418,8 @@ class SdlWindow final : public Port {
         events.clicked = true;
         if (event.button.button == SDL_BUTTON_LEFT)
           pointer(events, PointerAction::Type::press, event.button.x, event.button.y, event.button.clicks);
+        if (event.button.button == SDL_BUTTON_RIGHT)
+          pointer(events, PointerAction::Type::press, event.button.x, event.button.y, event.button.clicks, true);
         return true;
       case SDL_MOUSEMOTION:
         if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return false;
@@ -425,9 +427,10 @@ class SdlWindow final : public Port {
         pointer(events, PointerAction::Type::move, event.motion.x, event.motion.y, 0);
         return true;
       case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT) return false;
+        if (event.button.button != SDL_BUTTON_LEFT && event.button.button != SDL_BUTTON_RIGHT) return false;
         events.activity = true;
-        pointer(events, PointerAction::Type::release, event.button.x, event.button.y, 0);
+        pointer(events, PointerAction::Type::release, event.button.x, event.button.y, 0,
+                event.button.button == SDL_BUTTON_RIGHT);
         return true;
       case SDL_MOUSEWHEEL: {
         events.activity = true;
@@ -442,12 +445,12 @@ class SdlWindow final : public Port {
 
   // A pointer action at window pixel (x, y), in pixels of the frame shown
   // (which the text screen's 640 x 400 places in the middle).
-  void pointer(PortEvents& events, PointerAction::Type type, int x, int y, int count) const {
+  void pointer(PortEvents& events, PointerAction::Type type, int x, int y, int count, bool secondary = false) const {
     const auto screen = [this](int at, int offset) {
       const int from = at - offset;
       return from >= 0 ? from / scale_ : -((-from + scale_ - 1) / scale_);
     };
-    events.pointer.push_back({type, screen(x, left_), screen(y, top_), count});
+    events.pointer.push_back({type, screen(x, left_), screen(y, top_), count, secondary});
   }
 
   // Shows the whole of the last frame: at first, after an expose or a resize

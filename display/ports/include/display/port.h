@@ -34,6 +34,9 @@ struct PointerAction {
   // second of a double click); wheel: notches away from the user (> 0) or
   // towards (< 0).
   int count = 0;
+  // press, release: of the other button (a mouse's right button) instead;
+  // a port without one never sets it.
+  bool secondary = false;
 };
 
 // What happened since the port was last asked.
