@@ -52,12 +52,23 @@ done
 # scratch folder: status 0, nothing on stderr, the files it names written.
 # Those that open a window run with --headless added (without keys they end
 # at the first wait for a key).
+# A build without giflib (the aarch64 cross build) refuses --record-frames:
+# its examples that record an animation are said and left out.
 mkdir -p "$out/examples"
 built=$(cd "$build" && pwd)
+gif=true
+first_program=$(head -1 <<<"$programs")
+probe=$( (cd "$out/examples" && "${emulator[@]}" "$built/$first_program" --headless --record-frames probe.gif) 2>&1) || true
+if [[ $probe == *"no GIF support"* ]]; then
+  gif=false
+  echo "note: this build has no GIF support: the examples with --record-frames are not run"
+fi
+rm -f "$out/examples/probe.gif"
 for name in $programs; do
   while IFS= read -r command; do
     eval "words=($command)"
     [[ ${words[0]} == "$name" ]] || fail "$name --help: an example that runs ${words[0]}: $command"
+    [[ $gif == false && " ${words[*]} " == *" --record-frames "* ]] && continue
     [[ " ${words[*]} " == *" --headless "* ]] || words=("${words[0]}" --headless "${words[@]:1}")
     (cd "$out/examples" && "${emulator[@]}" "$built/$name" "${words[@]:1}") 2>"$out/examples.err"
     status=$?
