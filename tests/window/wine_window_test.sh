@@ -248,8 +248,10 @@ fi
 # 7. The pointer in the explorer, with real pointer events as in the SDL
 # window: a click moves the frame's centre to the pointer with arrows, the
 # wheel shrinks (F5, away) and grows (F6, towards) it, a drag sizes it to
-# the box, a double click zooms into it (F7); all are in the recording as
-# ordinary keys, and the window shows the headless replay of the recording.
+# the box, a double click zooms into it (F7), a right click zooms out by two
+# round the pointer (F6 to twice the picture's width, the arrows, F7); all
+# are in the recording as ordinary keys, and the window shows the headless
+# replay of the recording.
 recorded() { tr -d '\r' <"$out/pointer.rec" 2>/dev/null || true; }
 # keys_recorded KEY: how many times the recording holds KEY.
 keys_recorded() { recorded | tr ' ' '\n' | grep -c -x "$1" || true; }
@@ -266,6 +268,7 @@ moved_to_click() { (($(keys_recorded Right) == 8 && $(keys_recorded Down) == 6))
 wheeled() { (($(keys_recorded F5) == 2 && $(keys_recorded F6) == 1)); }
 longer_than() { (($(recorded | wc -w) > $1)); }
 zoomed() { (($(keys_recorded F7) == 1)); }
+zoomed_out() { (($(keys_recorded F7) == 2 && $(keys_recorded F6) > 1)); }
 if start pointer mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --record-keys "$out/pointer.rec"; then
   xdotool key Return Return Return Return
   shows pointer "$out/explorer.png"
@@ -280,6 +283,8 @@ if start pointer mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --re
   awaits "a drag gave no keys" longer_than "$words"
   xdotool mousemove --window "$wid" 300 200 click --repeat 2 --delay 60 1
   awaits "a double click gave no F7" zoomed
+  xdotool mousemove --window "$wid" 500 350 click 3
+  awaits "a right click gave no F6 and F7" zoomed_out
   "$build/mandelbrot_explorer" --headless --keys "$(recorded)" --screenshot "$out/pointer-replay.png" \
     >/dev/null 2>&1 || true
   shows pointer "$out/pointer-replay.png"

@@ -1,8 +1,9 @@
 // The Windows port: the Win32 surface (win32_surface.h) behind the port
 // interface. Key messages become the programs' keys as the SDL window makes
 // them (by the PC scan code a message carries), or the window's own keys,
-// which the host acts on; the mouse's presses, drags, releases and wheel are
-// handed over as the SDL window hands them over.
+// which the host acts on; the mouse's presses (of the left button and the
+// right), drags, releases and wheel are handed over as the SDL window hands
+// them over.
 #include <algorithm>
 #include <string>
 
@@ -82,15 +83,17 @@ class Win32Port final : public Port {
       case win32::Event::Kind::closed: closed_ = true; return true;
       case win32::Event::Kind::press:
         events.clicked = true;
-        if (message.button == win32::Event::Button::left)
-          events.pointer.push_back({PointerAction::Type::press, message.x, message.y, message.count});
+        if (message.button != win32::Event::Button::middle)
+          events.pointer.push_back({PointerAction::Type::press, message.x, message.y, message.count,
+                                    message.button == win32::Event::Button::right});
         return true;
       case win32::Event::Kind::move:
         events.pointer.push_back({PointerAction::Type::move, message.x, message.y, 0});
         return true;
       case win32::Event::Kind::release:
-        if (message.button != win32::Event::Button::left) return false;
-        events.pointer.push_back({PointerAction::Type::release, message.x, message.y, 0});
+        if (message.button == win32::Event::Button::middle) return false;
+        events.pointer.push_back(
+            {PointerAction::Type::release, message.x, message.y, 0, message.button == win32::Event::Button::right});
         return true;
       case win32::Event::Kind::wheel:
         events.pointer.push_back({PointerAction::Type::wheel, 0, 0, message.count});
