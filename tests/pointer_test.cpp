@@ -12,6 +12,7 @@
 
 #include "display/console.h"
 #include "display/core/key_script.h"
+#include "display/host/overlay.h"
 #include "display/host/page.h"
 #include "display/host/pointer.h"
 #include "display/host/session.h"
@@ -229,13 +230,16 @@ Batch turned(int notches) { return {{{Type::wheel, 0, 0, notches}}, {}}; }
 
 class PointerPort final : public display::Port {
  public:
-  explicit PointerPort(std::vector<Batch> batches, std::vector<std::string>* shown = nullptr)
-      : batches_(std::move(batches)), shown_(shown) {}
+  explicit PointerPort(std::vector<Batch> batches, std::vector<std::string>* shown = nullptr,
+                       std::vector<std::vector<std::uint8_t>>* frames = nullptr)
+      : batches_(std::move(batches)), shown_(shown), frames_(frames) {}
   // Looked at as often as the window looks, and never asleep.
   display::PortCadence cadence() const override { return {0, 0, false}; }
   // Notes, when asked, the top left text cells shown before each batch
   // (blank or not).
+  // And, when asked, the whole frame shown before each batch.
   void present(const display::Frame& frame) override {
+    last_.assign(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width) * frame.height);
     top_left_.clear();
     for (int column = 0; column < 4; ++column) {
       bool inked = false;
@@ -256,6 +260,7 @@ class PointerPort final : public display::Port {
     if (next_ == batches_.size()) return false;  // closed
     const Batch& batch = batches_[next_++];
     if (shown_) shown_->push_back(top_left_);
+    if (frames_) frames_->push_back(last_);
     events.pointer = batch.pointer;
     events.keys = batch.keys;
     events.window = batch.window;
@@ -265,7 +270,9 @@ class PointerPort final : public display::Port {
   std::vector<Batch> batches_;
   std::size_t next_ = 0;
   std::vector<std::string>* shown_;
+  std::vector<std::vector<std::uint8_t>>* frames_;
   std::string top_left_;
+  std::vector<std::uint8_t> last_;
 };
 
 std::string read_all(const std::string& path) {
@@ -318,6 +325,33 @@ TEST(PointerRun, ExplorerZoomedByThePointerReplaysHeadless) {
   // panel's D is no longer 1.6.
   EXPECT_EQ(testing_support::text_row(replay, 3).find("D =  1.600E+00"), std::string::npos)
       << testing_support::text_row(replay, 3);
+}
+
+// At the explorer's first "Press any key" (a poll loop of its own, not a
+// wait for a key) the window's marks say that a key or a click goes on, as
+// at a wait: the window shows the program's screen with that message in
+// its corner (and the first seconds' hint, if it is still there).
+TEST(PointerRun, TheExplorersFirstPressAnyKeyAsksForAKeyOrAClick) {
+  Batch answers;
+  answers.keys.assign(3, KeyString::ordinary(display::char_code::enter));
+  std::vector<std::vector<std::uint8_t>> frames;
+  display::SessionSetup setup;
+  setup.port = [&] { return std::make_unique<PointerPort>(std::vector{answers, clicked(10, 10)}, nullptr, &frames); };
+  const auto run = display::run_session({"--record-keys", TEST_OUTPUT_DIR "/first_wait.keys"}, mandelbrot_explorer::run,
+                                        "test", setup);
+  ASSERT_EQ(run.status, 0) << run.error;
+  ASSERT_EQ(frames.size(), 2u);
+  const auto prompt = testing_support::run_headless(mandelbrot_explorer::run, "Enter Enter Enter");
+  ASSERT_NE(prompt.text.find("Press any key to start"), std::string::npos) << prompt.text;
+  const auto marked = [&](std::vector<std::string> messages) {
+    std::vector<std::uint8_t> pixels(prompt.pixels.begin(), prompt.pixels.end());
+    display::host::Overlay overlay;
+    overlay.messages = std::move(messages);
+    display::host::draw_overlay(pixels.data(), display::screen_width, display::screen_height, overlay);
+    return pixels;
+  };
+  EXPECT_TRUE(frames[1] == marked({"press a key or click"}) ||
+              frames[1] == marked({"press a key or click", "Ctrl+H: keys"}));
 }
 
 // Keys typed after a click wait behind the click's keys: 200 ordinary

@@ -186,6 +186,16 @@ void Window::present_now() {
   last_present_ = Clock::now();
 }
 
+// The program waits for any key: in wait_keys, or polling in a loop of its
+// own (the explorer's "Press any key to start") with no frame for the
+// pointer. A click is that key, and the marks say so once it has drawn.
+namespace {
+bool waits_for_any_key() {
+  return core::waiting() == core::Waiting::key || (core::waiting() == core::Waiting::no && !core::key_frame() &&
+                                                   core::quiet_polls() >= quiet_polls_before_any_key);
+}
+}  // namespace
+
 // What decides the marks now, cheap to compare at every take of events.
 Window::Marks Window::marks() const {
   Marks m;
@@ -200,7 +210,7 @@ Window::Marks Window::marks() const {
   m.paused = paused_;
   m.pace = pace_;
   m.waiting = core::waiting();
-  m.waits_after_drawing = m.waiting == core::Waiting::key && core::drawn_since_key();
+  m.waits_after_drawing = waits_for_any_key() && core::drawn_since_key();
   m.first_hint = !help_ && since(opened_) < host::first_hint_ms;
   m.cursor = m.waiting == core::Waiting::number && !ended_ && since(cursor_since_) / host::cursor_blink_ms % 2 == 0;
   m.box = gestures_.dragging(m.box_x1, m.box_y1, m.box_x2, m.box_y2);
@@ -264,8 +274,7 @@ void Window::keys_wanted() {
       // A click types nothing into a number.
     } else if (const KeyFrame* frame = core::key_frame()) {
       for (const KeyString& key : host::keys_for_pointer(next.event, *frame)) keys.push_back(key);
-    } else if (next.event.kind == host::PointerEvent::Kind::click &&
-               (waiting == core::Waiting::key || core::quiet_polls() >= quiet_polls_before_any_key)) {
+    } else if (next.event.kind == host::PointerEvent::Kind::click && waits_for_any_key()) {
       // The second press of a double click adds nothing: one click, one key.
       keys.push_back(host::any_key);
     }
