@@ -98,10 +98,10 @@ function fail(what) {
 }
 // WebKitGTK's WebAssembly now and then computes wrongly in a page just
 // loaded, or traps out of bounds: a wrong picture, status or run-time
-// error, or "Out of bounds memory access", one load in a hundred or so
-// (tests/web/webkit_fault/ shows it without the page's module; with its
-// compiler on the page's thread it never did). Such a failure counts as
-// any other; it is named.
+// error, or "Out of bounds memory access", in one or two of a hundred
+// loads on a busy machine (tests/web/webkit_fault/ shows it without the
+// page's module; with its compiler on the page's thread it never did).
+// Such a failure counts as any other; it is named.
 function webkitFault(what) {
   if (!what.startsWith('webkit')) return '';
   if (!/Out of bounds memory access|: (status|error|screen|canvas|text row)\b/.test(what)) return '';

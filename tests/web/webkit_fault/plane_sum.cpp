@@ -2,8 +2,8 @@
 // the colours of rational_map_plane's quarter plane, computed with the
 // software extended type alone (no screen, no host, no threads, no time,
 // no Asyncify). Every call gives the same number in node, Chromium and
-// Firefox; in WebKitGTK one load in about a hundred gives another
-// (run.js shows it).
+// Firefox; in WebKitGTK one load in some hundreds gives another (run.js
+// shows it; docs/web.md has the numbers).
 #include <cstdint>
 
 #include <emscripten.h>

@@ -3,9 +3,9 @@
 // webkit_fault_plane_sum` in a web-single build) computes one checksum,
 // always the same; this loads its page LOADS times in an engine, six calls
 // a load, and prints every answer that is not node's. Exit status 1 when
-// one differs. On this kind of machine WebKitGTK gives a wrong sum on about
-// one load in a hundred, more often on a busy machine; Chromium, Firefox
-// and node none.
+// one differs. On a busy machine of this kind WebKitGTK gave a wrong sum on
+// one load in some hundreds (docs/web.md); Chromium, Firefox and node none.
+// Its outcome is a matter of chance: no test runs it.
 //
 //   node tests/web/webkit_fault/run.js BUILD/webkit_fault [LOADS] [ENGINE]
 'use strict';
