@@ -111,5 +111,13 @@ double read_number(std::string_view prompt) {
 // program draws or takes, and costs no display call.
 void describe_key_frame(const KeyFrame& frame) { detail::state().key_frame = frame; }
 void no_key_frame() { detail::state().key_frame.reset(); }
+void describe_plane_view(const PlaneView& view) { detail::state().plane_view = view; }
+void no_plane_view() {
+  detail::state().plane_view.reset();
+  detail::state().progress = {};
+}
+void describe_progress(int pass, int passes, long done, long steps) {
+  detail::state().progress = {pass, passes, done, steps};
+}
 
 }  // namespace display

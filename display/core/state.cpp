@@ -70,6 +70,11 @@ Waiting waiting() { return state().waiting; }
 int cursor_row() { return state().row; }
 int cursor_column() { return state().column; }
 long long quiet_polls() { return state().empty_polls; }
+const PlaneView* plane_view() {
+  const State& s = state();
+  return s.plane_view ? &*s.plane_view : nullptr;
+}
+Progress progress() { return state().progress; }
 const KeyFrame* key_frame() {
   const State& s = state();
   return s.key_frame ? &*s.key_frame : nullptr;

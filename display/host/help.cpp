@@ -116,7 +116,9 @@ Window keys (the window takes them; the program never sees them):
   Messages (paused, the pace, saved, ended, a hint that the program waits for
   a key, "Ctrl+H: keys" for the first seconds) stand in the window's bottom
   right corner, a blinking cursor at a number prompt; the title says the
-  same. They are drawn over the window only: never into the program's
+  same. In the explorer the corner also shows the point of the plane under
+  the pointer (x, y; cx, cy: the centre, the pointer elsewhere) and the
+  pass being drawn ("pass 3 of 6, 40%") or the half-width. They are drawn over the window only: never into the program's
   screen, --screenshot or a saved screen.
   A program that ends by itself after drawing (not at a wait for a key, and
   not under --keys) keeps its last screen in the window until a key, a click

@@ -1,6 +1,8 @@
 #include "display/host/overlay.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "display/core/run.h"
@@ -65,6 +67,46 @@ void draw_overlay(std::uint8_t* pixels, int width, int height, const Overlay& ov
   }
   if (!overlay.messages.empty()) message_box(pixels, width, height, overlay.messages, width - 1, height - 1);
   if (!overlay.help.empty()) core::draw_text_box(pixels, width, height, overlay.help);
+}
+
+std::string plane_coordinate(double value, double pixel) {
+  constexpr std::size_t widest = 24;
+  const bool known = pixel > 0 && std::isfinite(pixel);
+  const int decimals = known ? std::clamp(static_cast<int>(std::ceil(-std::log10(pixel))), 0, 17) : 6;
+  char text[400];
+  std::snprintf(text, sizeof text, "%+.*f", decimals, value);
+  if (std::string(text).size() <= widest) return text;
+  const double magnitude = std::max(std::abs(value), pixel);
+  const double orders = known ? std::ceil(std::log10(magnitude) - std::log10(pixel)) + 1 : 17;
+  const int digits = static_cast<int>(std::clamp(orders, 1.0, 17.0));
+  std::snprintf(text, sizeof text, "%+.*e", digits - 1, value);
+  return text;
+}
+
+std::vector<std::string> where_lines(const PlaneView& view, const Progress& progress, const int* pointer) {
+  const double column_width = view.half_columns > 0 ? view.half_width / view.half_columns : 0;
+  const double row_height = view.half_rows > 0 ? view.half_height / view.half_rows : 0;
+  const bool over = pointer && pointer[0] >= view.centre_column - view.half_columns &&
+                    pointer[0] < view.centre_column + view.half_columns &&
+                    pointer[1] >= view.centre_row - view.half_rows && pointer[1] < view.centre_row + view.half_rows;
+  std::vector<std::string> lines;
+  if (over) {
+    lines.push_back("x " +
+                    plane_coordinate(view.centre_x + (pointer[0] - view.centre_column) * column_width, column_width));
+    lines.push_back("y " + plane_coordinate(view.centre_y - (pointer[1] - view.centre_row) * row_height, row_height));
+  } else {
+    lines.push_back("cx " + plane_coordinate(view.centre_x, column_width));
+    lines.push_back("cy " + plane_coordinate(view.centre_y, row_height));
+  }
+  char text[64];
+  if (progress.pass > 0 && progress.steps > 0) {
+    std::snprintf(text, sizeof text, "pass %d of %d, %ld%%", progress.pass, progress.passes,
+                  progress.done * 100 / progress.steps);
+  } else {
+    std::snprintf(text, sizeof text, "half-width %.4g", view.half_width);
+  }
+  lines.emplace_back(text);
+  return lines;
 }
 
 std::vector<std::string> wrap_words(std::string_view text, std::size_t width) {

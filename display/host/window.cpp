@@ -214,6 +214,8 @@ Window::Marks Window::marks() const {
   m.first_hint = !help_ && since(opened_) < host::first_hint_ms;
   m.cursor = m.waiting == core::Waiting::number && !ended_ && since(cursor_since_) / host::cursor_blink_ms % 2 == 0;
   m.box = gestures_.dragging(m.box_x1, m.box_y1, m.box_x2, m.box_y2);
+  if (const PlaneView* view = core::plane_view(); view && !ended_)
+    m.where = host::where_lines(*view, core::progress(), pointer_known_ ? pointer_at_ : nullptr);
   return m;
 }
 
@@ -234,6 +236,9 @@ host::Overlay Window::overlay(const Marks& m) const {
     if (m.waits_after_drawing) o.messages.emplace_back("press a key or click");
   }
   if (m.first_hint) o.messages.emplace_back("Ctrl+H: keys");
+  // As many as the corner holds after the messages: three lines in all.
+  for (const std::string& line : m.where)
+    if (o.messages.size() < 3) o.messages.push_back(line);
   if (m.cursor) {
     o.cursor = true;
     o.cursor_row = cursor_row_;
@@ -351,6 +356,18 @@ void Window::take(PortEvents& events) {
   }
   for (const WindowKey key : events.window) act(key);
   if (events.clicked) clicked_ = true;
+  for (const PointerAction& action : events.pointer)
+    if (action.type != PointerAction::Type::wheel) {
+      pointer_known_ = true;
+      pointer_at_[0] = action.x;
+      pointer_at_[1] = action.y;
+    }
+  if (events.pointer_moved) {
+    pointer_known_ = true;
+    pointer_at_[0] = events.pointer_x;
+    pointer_at_[1] = events.pointer_y;
+  }
+  if (events.pointer_left) pointer_known_ = false;
   if (paused_) {
     if (!events.keys.empty() || !events.pointer.empty()) held_.emplace_back(events.keys, events.pointer);
   } else {

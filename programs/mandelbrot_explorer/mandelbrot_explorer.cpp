@@ -338,6 +338,7 @@ void pass(Explorer& x, PointFarm& farm, int p) {
   const std::int16_t rows = to_int16(14 * display::ldexp(ext{1}, p));
   const Grid grid{s, columns, rows};
   farm.start_pass(grid, view_of(x));
+  const long steps = long{rows} * columns;
   for (std::int16_t r = 0; r <= rows - 1; ++r) {
     const double py = grid.py(r);  // s * r + 32
     for (std::int16_t c = 0; c <= columns - 1; ++c) {
@@ -348,6 +349,7 @@ void pass(Explorer& x, PointFarm& farm, int p) {
       } else {
         display::fill_box(px, py, ext{px} + s - 1, ext{py} + s - 1, colour);
       }
+      display::describe_progress(p + 1, 6, long{r} * columns + c + 1, steps);
       poll_keyboard(x);
       if (x.stop_flag == 1) {
         farm.stop();  // the rendering is abandoned where it stands
@@ -374,18 +376,22 @@ void rendering_cycle(Explorer& x, PointFarm& farm) {
     describe_frame(x);
     x.XC = x.AC;
     x.YC = x.BC;
+    // Column 384 and row 256 are the centre; D and H reach the picture's sides.
+    display::describe_plane_view({x.XC, x.YC, x.D, x.H, 384, 256, 256, 224});
     // No fill: the previous picture stays until the passes draw over it.
     display::set_viewport(128, 32, 638, 478, 15);
     text_on_off(x);
     data_panel(x);
 
     for (int p = 0; p <= 5 && x.stop_flag == 0; ++p) pass(x, farm, p);
+    display::describe_progress(0, 0, 0, 0);
     while (x.stop_flag == 0) poll_keyboard(x);
 
     if (x.restart_flag == 1) return;
     if (x.end_flag == 1) break;
   }
   display::no_key_frame();
+  display::no_plane_view();
   display::set_text_mode();
   display::print_text("Press any key");
   display::wait_keys(1);
@@ -435,6 +441,7 @@ KeyString dialogue(Explorer& x) {
 // into run_with_workers, beside the farm, every poll and every point would.
 [[gnu::noinline]] bool program_start(Explorer& x, PointFarm& farm) {
   display::no_key_frame();
+  display::no_plane_view();
   display::set_graphics_mode();
   display::clear_screen();
   x.LF = 50;

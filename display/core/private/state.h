@@ -58,6 +58,8 @@ struct State {
   // no typed key.
   bool input_pending = false;
   std::optional<KeyFrame> key_frame;  // the frame the program describes, if any
+  std::optional<PlaneView> plane_view;
+  Progress progress;
   Waiting waiting = Waiting::no;
   long long empty_polls = 0;
   int waits = 0;

@@ -82,6 +82,7 @@ class Window {
     core::Waiting waiting = core::Waiting::no;
     bool waits_after_drawing = false, first_hint = false, cursor = false, box = false;
     int box_x1 = 0, box_y1 = 0, box_x2 = 0, box_y2 = 0;
+    std::vector<std::string> where;  // where the picture lies, if the program says
     bool operator==(const Marks&) const = default;
   };
   Marks marks() const;
@@ -110,6 +111,9 @@ class Window {
   // The pointer: gestures made of its actions, and what it did that the
   // program has not yet had as keys, with the keys typed after it.
   host::PointerGestures gestures_;
+  // Where the pointer is over the screen, as far as the port says.
+  bool pointer_known_ = false;
+  int pointer_at_[2] = {0, 0};
   struct PointerOrKey {
     std::optional<KeyString> key;  // a key typed after a pointer event, or
     host::PointerEvent event;      // the pointer event

@@ -379,6 +379,7 @@ class SdlWindow final : public Port {
       case SDL_WINDOWEVENT:
         events.activity = true;
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE) events.pointer_left = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           stale_ = true;
         return closed_;
@@ -422,7 +423,12 @@ class SdlWindow final : public Port {
           pointer(events, PointerAction::Type::press, event.button.x, event.button.y, event.button.clicks, true);
         return true;
       case SDL_MOUSEMOTION:
-        if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return false;
+        // Where it is, for the marks; a move with the main button held is a drag too.
+        events.pointer_moved = true;
+        events.pointer_left = false;
+        events.pointer_x = screen(event.motion.x, left_);
+        events.pointer_y = screen(event.motion.y, top_);
+        if ((event.motion.state & SDL_BUTTON_LMASK) == 0) return true;
         events.activity = true;
         pointer(events, PointerAction::Type::move, event.motion.x, event.motion.y, 0);
         return true;
@@ -446,11 +452,14 @@ class SdlWindow final : public Port {
   // A pointer action at window pixel (x, y), in pixels of the frame shown
   // (which the text screen's 640 x 400 places in the middle).
   void pointer(PortEvents& events, PointerAction::Type type, int x, int y, int count, bool secondary = false) const {
-    const auto screen = [this](int at, int offset) {
-      const int from = at - offset;
-      return from >= 0 ? from / scale_ : -((-from + scale_ - 1) / scale_);
-    };
     events.pointer.push_back({type, screen(x, left_), screen(y, top_), count, secondary});
+  }
+
+  // A window pixel's column or row in the frame shown, from the frame's
+  // place in the window (left_ or top_).
+  int screen(int at, int offset) const {
+    const int from = at - offset;
+    return from >= 0 ? from / scale_ : -((-from + scale_ - 1) / scale_);
   }
 
   // Shows the whole of the last frame: at first, after an expose or a resize

@@ -57,6 +57,27 @@ void describe_key_frame(const KeyFrame& frame);
 // The program has no such frame (any more).
 void no_key_frame();
 
+// Where the picture lies in the plane, and how far its drawing has come,
+// for a window's marks over the screen (the point under the pointer, the
+// centre and half-width, the pass): kept beside the screen, never drawn
+// into it, so screenshots and recordings know nothing of it. A program
+// says them again whenever they change.
+struct PlaneView {
+  double centre_x, centre_y;       // the point of the plane at the centre pixel
+  double half_width, half_height;  // from the centre to the picture's sides
+  int centre_column, centre_row;   // the centre pixel
+  int half_columns, half_rows;     // pixels from the centre to the sides; y grows upwards
+};
+void describe_plane_view(const PlaneView& view);
+void no_plane_view();
+// Pass `pass` (from 1) of `passes`, `done` of its `steps` drawn; pass 0:
+// no picture being drawn.
+void describe_progress(int pass, int passes, long done, long steps);
+struct Progress {
+  int pass = 0, passes = 0;
+  long done = 0, steps = 0;
+};
+
 // About 800 Hz for 8 clock ticks (about 0.44 s).
 void beep();
 

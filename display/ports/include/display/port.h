@@ -44,8 +44,13 @@ struct PortEvents {
   std::deque<KeyString> keys;                  // keys for the program, in order
   std::vector<key_mapping::WindowKey> window;  // the window's own keys, pressed
   std::vector<PointerAction> pointer;          // in order
-  bool clicked = false;                        // a mouse button went down
-  bool activity = false;                       // any event at all (a key, a click, the window moved)
+  // Where the pointer went over the frame shown, with or without a button
+  // (its last place), or that it left the window: for the window's marks
+  // alone, no event (a port without them never sets them).
+  bool pointer_moved = false, pointer_left = false;
+  int pointer_x = 0, pointer_y = 0;
+  bool clicked = false;   // a mouse button went down
+  bool activity = false;  // any event at all (a key, a click, the window moved)
 };
 
 // How often the host looks at a port: a browser must be given its turn

@@ -98,6 +98,9 @@ int cursor_column();
 long long quiet_polls();
 // The frame the program describes (describe_key_frame), or null.
 const KeyFrame* key_frame();
+// Where its picture lies (describe_plane_view), or null; how far it is drawn.
+const PlaneView* plane_view();
+Progress progress();
 // The glyph of a character, one byte a line from the top (bit 7 the left
 // pixel); a blank for anything but printable ASCII.
 const std::uint8_t* glyph_rows(char c);

@@ -1,6 +1,7 @@
 // What a window draws over the program's screen and never into it: the list
 // of keys, short messages (paused, the pace, saved, ended, how to find the
-// keys), the text cursor at a number prompt and the box being dragged.
+// keys), where the picture lies in the plane, the text cursor at a number
+// prompt and the box being dragged.
 // Drawn on a copy of the frame, so the program's screen, its screenshots and
 // a saved screen never show any of it.
 #pragma once
@@ -25,6 +26,18 @@ struct Overlay {
 
 // Draws the overlay on pixels (colour numbers, width x height).
 void draw_overlay(std::uint8_t* pixels, int width, int height, const Overlay& overlay);
+
+// A coordinate of the plane, signed, with the decimals that tell points a
+// pixel (`pixel` apart) from each other; where that takes more than 24
+// characters, in exponent form with as many significant digits (at most 17).
+std::string plane_coordinate(double value, double pixel);
+
+// Where the picture lies, in lines for the marks' corner (at most 3, none
+// over 27 characters): the point under the pointer ("x", "y") when it is
+// over the picture, else the centre ("cx", "cy"); while the picture is
+// drawn, its pass and how far it is, else the half-width. `pointer`: the
+// pointer's column and row over the screen, or null.
+std::vector<std::string> where_lines(const PlaneView& view, const Progress& progress, const int* pointer);
 
 // The words of text in lines of at most width characters; a longer word
 // (a path) is cut.
