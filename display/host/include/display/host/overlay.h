@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/console.h"
+
 namespace display::host {
 
 struct Overlay {
