@@ -246,9 +246,11 @@ std::string combination_hint(std::string_view token) {
     return "; Ctrl, Alt and Shift are no keys of their own in a key script (a capital is typed text, as \"A\")";
   const auto first = static_cast<unsigned char>(c->key[0]);
   const std::string key = c->key.size() == 1 ? std::string(1, static_cast<char>(std::tolower(first))) : folded(c->key);
-  // The window's own: Ctrl with P, -, =, +, 0, S or H (Shift or not), Alt+Enter.
+  // The window's own: Ctrl with P, -, =, +, 0, S, H, Z, Y or L (Shift or
+  // not), Alt+Enter.
   const bool window_ctrl = key == "p" || key == "-" || key == "=" || key == "+" || key == "0" || key == "s" ||
-                           key == "h" || key == "minus" || key == "equals" || key == "plus";
+                           key == "h" || key == "z" || key == "y" || key == "l" || key == "minus" || key == "equals" ||
+                           key == "plus";
   if (!c->other && ((c->ctrl && !c->alt && window_ctrl) || (c->alt && !c->ctrl && key_name_for(c->key) == "Enter")))
     return window_keys;
   const bool letter = c->key.size() == 1 && std::isalpha(first);

@@ -113,6 +113,12 @@ Window keys (the window takes them; the program never sees them):
                       or the system's reason in the message)
   Ctrl+H              show or hide a list of the program's keys, these keys
                       and the pointer's
+  Ctrl+Z              back: the picture before this one, drawn again from
+                      the session's keys (the keys after it are kept)
+  Ctrl+Y, Ctrl+Shift+Z
+                      forward: the next picture again, after a back
+  Ctrl+L              copy the session's keys as a key script and as the
+                      web page's link (#NAME/SCRIPT), printed on stderr too
   Messages (paused, the pace, saved, ended, a hint that the program waits for
   a key, "Ctrl+H: keys" for the first seconds) stand in the window's bottom
   right corner, a blinking cursor at a number prompt; the title says the

@@ -2,6 +2,7 @@
 
 #if defined(_WIN32)
 #include <io.h>
+#include <sys/stat.h>
 
 #include "private/files_win32.h"
 #else
@@ -577,6 +578,25 @@ void record_key(KeyString key, long long gate) {
   // After a failed write the rest is left out: a cut token could change
   // what the keys before it mean.
   if (!write_all(s.record_file, text)) s.record_error = errno;
+}
+
+bool recording_rewindable() {
+  const Outputs& s = outputs();
+  if (s.record_file < 0) return true;
+  struct stat info{};
+  return fstat(s.record_file, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void rewind_recording() {
+  Outputs& s = outputs();
+  s.recorded_gate = 1;
+  s.recorded_any = false;
+  if (s.record_file < 0 || s.record_error != 0) return;
+#if defined(_WIN32)
+  if (_chsize(s.record_file, 0) != 0 || _lseek(s.record_file, 0, SEEK_SET) != 0) s.record_error = errno;
+#else
+  if (ftruncate(s.record_file, 0) != 0 || lseek(s.record_file, 0, SEEK_SET) != 0) s.record_error = errno;
+#endif
 }
 
 void close_recording() {

@@ -160,6 +160,8 @@ std::vector<std::string> help_lines(std::string_view program_input, std::string_
            "  Ctrl+-, Ctrl+=   slower, faster        Ctrl+0     full speed",
            "  Alt+Enter        fullscreen on, off    Ctrl+S     save the screen",
            "  Ctrl+H           show, hide this list",
+           "  Ctrl+Z           back a picture        Ctrl+Y     forward again",
+           "  Ctrl+L           copy the keys and the web link",
            "",
            "The pointer",
            "  click            any key, where the program waits for one",

@@ -21,6 +21,7 @@
 #include "display/host/page.h"
 #include "display/port.h"
 #include "private/frames.h"
+#include "private/history.h"
 #include "private/outputs.h"
 #if defined(_WIN32)
 #include "private/files_win32.h"
@@ -42,12 +43,20 @@ long long last_change_of_ended_run = 0;
 
 class Session final : public core::Host {
  public:
-  explicit Session(Window* window) : window_(window) {}
+  Session(Window* window, History& history) : window_(window), history_(history) {}
 
   int frame_due(bool screen_changed) override { return window_->frame_due(screen_changed); }
-  void polled(long long poll) override { poll_frame(poll); }
-  void wait_begins() override { numbered_screenshot(); }
-  void key_taken(KeyString key, long long gate) override { record_key(key, gate); }
+  // A run again to an earlier picture shows nothing: no frame, no screenshot.
+  void polled(long long poll) override {
+    if (!running_again()) poll_frame(poll);
+  }
+  void wait_begins() override {
+    if (!running_again()) numbered_screenshot();
+  }
+  void key_taken(KeyString key, long long gate) override {
+    record_key(key, gate);
+    history_.taken(key, gate, core::waiting() == core::Waiting::number);
+  }
   void wait_for_typed() override {
     // Headless every run is scripted: the core ends it when the script runs out.
     if (!window_) throw core::ProgramEnd{};
@@ -61,7 +70,10 @@ class Session final : public core::Host {
   }
 
  private:
+  bool running_again() const { return window_ && window_->running_again(); }
+
   Window* window_;
+  History& history_;
 };
 
 // The text on standard output, all of it, or false with the system's
@@ -196,7 +208,9 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   s.screenshot = options->screenshot;
   s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
 
-  Session session(window.get());
+  History history(setup.picture_keys);
+  if (window) window->set_history(&history, recording_rewindable());
+  Session session(window.get(), history);
   core::RunSettings settings;
   settings.scripted = options->headless || options->keys.has_value();
   if (script) settings.script = std::move(*script);
@@ -209,28 +223,52 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 
   faults::clear();
   bool error_shown = false;
-  try {
-    program();
-    check_faults();
-    // Ended by itself in a window, with a screen the user has not had the
-    // chance to look at (a key script's run ends as headless).
-    if (window && !scripted && core::drawn_since_key()) {
-      window->present_now();
-      window->hold_final_screen([] { return signal_received != 0; });
+  for (bool again = true; again;) {
+    again = false;
+    try {
+      program();
+      check_faults();
+      // Ended by itself in a window, with a screen the user has not had the
+      // chance to look at (a key script's run ends as headless).
+      if (window && !scripted && core::drawn_since_key()) {
+        window->present_now();
+        window->hold_final_screen([] { return signal_received != 0; });
+      }
+    } catch (const core::ProgramEnd&) {
+    } catch (const core::RunTimeError& e) {
+      outcome.status = 1;
+      outcome.error = "run-time error: " + e.message;
+      if (window) {
+        // A user at the window sees it there too, on the last text row, until
+        // a key or the window's close; the screen is then put back as the
+        // program left it, for the screenshot and the text dump. A page's
+        // scripted run (the keyboard does not take over there) shows it
+        // without waiting for a key.
+        const bool wait = !scripted || keyboard_after_script;
+        core::with_last_row(outcome.error, [&] { window->show_until_key(wait); });
+        error_shown = true;
+      }
     }
-  } catch (const core::ProgramEnd&) {
-  } catch (const core::RunTimeError& e) {
-    outcome.status = 1;
-    outcome.error = "run-time error: " + e.message;
-    if (window) {
-      // A user at the window sees it there too, on the last text row, until
-      // a key or the window's close; the screen is then put back as the
-      // program left it, for the screenshot and the text dump. A page's
-      // scripted run (the keyboard does not take over there) shows it
-      // without waiting for a key.
-      const bool wait = !scripted || keyboard_after_script;
-      core::with_last_row(outcome.error, [&] { window->show_until_key(wait); });
-      error_shown = true;
+    // Back or Forward: the program from its start again, with the keys of
+    // the picture asked for as its script, the keyboard taking over after
+    // them, the recording written again from its start.
+    if (const auto keys = window ? window->take_again() : std::nullopt) {
+      history.restart(*keys);
+      rewind_recording();
+      core::end_run();
+      core::RunSettings again_settings;
+      std::string script_error;
+      again_settings.script = parse_key_script(history.script(*keys), script_error).value_or(std::vector<ScriptKey>{});
+      again_settings.keyboard_after_script = true;
+      again_settings.frames_due = true;
+      again_settings.polls_heard = frames != nullptr;
+      core::begin_run(session, std::move(again_settings));
+      window->begin_again();
+      faults::clear();
+      outcome.status = 0;
+      outcome.error.clear();
+      error_shown = false;
+      again = true;
     }
   }
   faults::clear();
@@ -301,7 +339,7 @@ int run_program(int argc, char** argv, const About& about, const Program& progra
   SessionSetup setup;
   if (about.input) setup.input = about.input;
   if (about.glosses) setup.glosses = about.glosses;
-  if (about.glosses) setup.glosses = about.glosses;
+  if (about.picture_keys) setup.picture_keys = about.picture_keys;
   return run_program(argc, argv, about.name, program, setup);
 }
 

@@ -146,7 +146,21 @@ int Window::quiet_wait_ms() const {
   return timed_mark ? cadence_.present_every_ms : std::max(quiet_wait_ms, cadence_.present_every_ms);
 }
 
+// A run again is done once its keys have run out and the program waits for
+// a key in a loop of its own (a blocking wait ends it in wait_for_typed).
+bool Window::again_done() {
+  if (!core::keyboard_counts() || core::quiet_polls() < quiet_polls_before_any_key) return false;
+  again_ = false;
+  pace_restart_ = true;
+  return true;
+}
+
 int Window::frame_due(bool screen_changed) {
+  if (again_) {
+    check_signal();
+    if (!again_done()) return 64;
+    present_now();
+  }
   Due due = look(screen_changed);
   // A slowed or paused window holds the program here, showing what it has
   // drawn and taking keys meanwhile: pacing changes when it draws, never what.
@@ -156,6 +170,7 @@ int Window::frame_due(bool screen_changed) {
     if (!wait(events, due.hold_ms)) throw core::ProgramEnd{};
     check_signal();
     take(events);
+    end_for_again();
     due = look(core::screen_changed());
   }
   if (due.idle_wait_ms > 0) {
@@ -167,6 +182,7 @@ int Window::frame_due(bool screen_changed) {
     take(events);
   }
   if (due.events) take_events();
+  end_for_again();
   if (due.present && core::screen_changed()) present_now();
   return due.ask_again_after;
 }
@@ -289,18 +305,25 @@ void Window::keys_wanted() {
 }
 
 void Window::wait_for_typed() {
+  if (again_) {
+    again_ = false;
+    pace_restart_ = true;
+  }
   present_now();
   while (!core::key_typed()) {
     PortEvents events;
     if (!wait(events, cadence_.idle_waits ? 16 : quiet_wait_ms())) throw core::ProgramEnd{};
     check_signal();
     take(events);
+    end_for_again();
     keys_wanted();
     if (core::screen_changed()) present_now();
   }
 }
 
 void Window::tone(int hz, int duration_ms) {
+  // A run again is silent, and takes no time.
+  if (again_) return;
   present_now();
   const auto start = Clock::now();
   port_->tone(hz, duration_ms);
@@ -314,6 +337,7 @@ void Window::tone(int hz, int duration_ms) {
     last_events_ = Clock::now();
     take(events);
     if (!open) throw core::ProgramEnd{};
+    end_for_again();
   }
 }
 
@@ -324,7 +348,7 @@ void Window::hold_final_screen(bool (*stop)()) {
   show_composed();
   clicked_ = false;
   bool key = false;
-  while (!key && !clicked_ && !stop()) {
+  while (!key && !clicked_ && !stop() && !again_keys_) {
     PortEvents events;
     if (!wait(events, 16)) break;
     key = !events.keys.empty();
@@ -335,7 +359,7 @@ void Window::hold_final_screen(bool (*stop)()) {
 void Window::show_until_key(bool wait_for_key) {
   present_now();
   bool key = false;
-  while (wait_for_key && !key) {
+  while (wait_for_key && !key && !again_keys_) {
     PortEvents events;
     if (!wait(events, 16)) break;
     key = !events.keys.empty();
@@ -489,9 +513,45 @@ void Window::act(WindowKey key) {
       help_ = !help_;
       show_composed();
       break;
+    case WindowKey::back:
+      go_to(history_ ? history_->back() : std::nullopt, "back", "back: nothing to go back to");
+      break;
+    case WindowKey::forward:
+      go_to(history_ ? history_->forward() : std::nullopt, "forward", "forward: nothing ahead");
+      break;
+    case WindowKey::share: share(); break;
     case WindowKey::none: break;
   }
   show_title();
+}
+
+// Back and Forward run the program again from its start with the keys of
+// the picture asked for: the program is ended at its next display call
+// (end_for_again), and the session starts it again.
+void Window::go_to(std::optional<std::size_t> keys, const char* where, const char* none) {
+  if (!keys) {
+    flash(none);
+  } else if (!rewindable_) {
+    flash(std::string(where) + ": not while the key recording goes to a pipe, which cannot be written again");
+  } else {
+    again_keys_ = keys;
+    paused_ = false;
+    held_.clear();
+    pending_.clear();
+    flash(where);
+  }
+  show_composed();
+}
+
+// The session's keys as a key script and as the page's link, to the
+// clipboard and standard error.
+void Window::share() {
+  const std::string script = history_ ? history_->script() : std::string();
+  const std::string link = link_fragment(name_, script);
+  std::cerr << name_ << ": keys: " << script << '\n' << name_ << ": link: " << link << '\n';
+  flash(port_->set_clipboard(script + "\n" + link) ? "copied the keys and the link"
+                                                   : "not copied: no clipboard (the keys are on standard error)");
+  show_composed();
 }
 
 void Window::release_held() {

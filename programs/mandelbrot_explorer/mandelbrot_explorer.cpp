@@ -517,6 +517,9 @@ const display::About about = {
         "down, F5 and F6 zoom frame smaller and larger, the arrow keys move the frame, F7 draws the part inside the "
         "frame, F9 starts again from the questions, F10 ends (then any key); other keys are ignored.",
     .language = "English",
+    // A zoom, a restart (whose picture begins with the key after its three
+    // numbers, as the first start's does).
+    .picture_keys = "F7 F9",
     .summary = "The Mandelbrot set by progressive refinement, with a zoom frame.",
     .keys =
         "Type the centre X, Y and half-width D (three Enters: the default view), then any key. F2 panel, F3/F4 "

@@ -211,6 +211,37 @@ if start explorer-paced mandelbrot_explorer --scale 1 --pace 10000 --record-keys
   same "$out/explorer-paced.xwd" "$out/explorer-paced.png" "explorer-paced: the window against the headless replay"
 fi
 
+# Back and forward: after two zooms Ctrl+Z runs the explorer again to the
+# first zoom's picture, which the window then shows as the headless run of
+# the keys up to it draws it; Ctrl+Shift+Z brings the second back; the
+# recording follows what the window shows.
+explorer_keys='Enter Enter Enter Space'
+for zooms in 0 1 2; do
+  headless "explorer-zoom-$zooms" mandelbrot_explorer "$explorer_keys"
+  explorer_keys+=' F5 F7'
+done
+if start explorer-back mandelbrot_explorer --scale 1 --record-keys "$out/explorer-back.rec"; then
+  xdotool key Return Return Return space
+  shows explorer-back-0 "$out/explorer-zoom-0.png"
+  xdotool key F5 F7
+  shows explorer-back-1 "$out/explorer-zoom-1.png"
+  xdotool key F5 F7
+  shows explorer-back-2 "$out/explorer-zoom-2.png"
+  xdotool key ctrl+z
+  shows explorer-back "$out/explorer-zoom-1.png"
+  xdotool key ctrl+shift+z
+  shows explorer-forward "$out/explorer-zoom-2.png"
+  xdotool key ctrl+z
+  shows explorer-back-again "$out/explorer-zoom-1.png"
+  "$close_window" "$wid"
+  ended 0 3
+  [[ $(grep -o F7 "$out/explorer-back.rec" | wc -l) == 1 ]] ||
+    fail "explorer-back: the recording holds other keys than the first zoom's: $(cat "$out/explorer-back.rec")"
+  "$build/mandelbrot_explorer" --headless --keys "$(cat "$out/explorer-back.rec")" \
+    --screenshot "$out/explorer-back-replay.png" >/dev/null 2>&1 || true
+  same "$out/explorer-back-replay.png" "$out/explorer-zoom-1.png" "explorer-back: the recording's replay"
+fi
+
 # 3. Alt+Enter toggles fullscreen (a window manager makes it so) and the
 # "any key" program goes on; again, and the window is as it was.
 if command -v openbox >/dev/null; then

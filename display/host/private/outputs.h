@@ -77,6 +77,11 @@ void write_text_dump(const std::string& path, const std::string& dump);
 bool open_recording(const std::string& path, std::string& error);
 void record_key(KeyString key, long long gate);
 void close_recording();
+// Whether the recording can be written again from its start (none, or a
+// regular file: a pipe cannot), and that done: emptied, to hold the keys
+// taken from here on.
+bool recording_rewindable();
+void rewind_recording();
 
 // Writes the bytes as the file `path`, whole or not at all: under a
 // temporary name in the same folder, renamed into place when complete (a

@@ -20,6 +20,7 @@
 #include "display/host/overlay.h"
 #include "display/host/pointer.h"
 #include "display/port.h"
+#include "private/history.h"
 
 namespace display::detail {
 
@@ -59,6 +60,24 @@ class Window {
   bool settled(long long polls, long long idle_polls) const;
   long long polls_at_last_change() const { return polls_at_last_change_; }
 
+  // Back, Forward and Ctrl+L work on the session's keys; `rewindable`:
+  // the key recording can be written again from its start (a pipe cannot).
+  void set_history(const History* history, bool rewindable) {
+    history_ = history;
+    rewindable_ = rewindable;
+  }
+  // Back or Forward asked to run the program again with this many keys of
+  // the line: the program was ended for it (ProgramEnd). Taken once.
+  std::optional<std::size_t> take_again() {
+    auto keys = again_keys_;
+    again_keys_.reset();
+    return keys;
+  }
+  // The program runs again to the picture asked for: at full speed and
+  // showing nothing, until its keys have run out and it waits for a key.
+  void begin_again() { again_ = true; }
+  bool running_again() const { return again_; }
+
  private:
   using Clock = std::chrono::steady_clock;
   struct Due {
@@ -94,6 +113,13 @@ class Window {
   void act(key_mapping::WindowKey key);
   void release_held();
   void save_screen();
+  void go_to(std::optional<std::size_t> keys, const char* where, const char* none);
+  void share();
+  // Ends the program where Back or Forward asked for a run again.
+  void end_for_again() const {
+    if (again_keys_) throw core::ProgramEnd{};
+  }
+  bool again_done();
   void flash(const std::string& message);
   void show_title();
 
@@ -138,6 +164,9 @@ class Window {
   bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false;
   std::string flash_;
   Clock::time_point flash_until_{};
+  const History* history_ = nullptr;
+  bool rewindable_ = true, again_ = false;
+  std::optional<std::size_t> again_keys_;
 
   // How often the idle polls woke, and how long they were idle, for a test
   // that an idle wait really waits: with FRACTAL_SCREENS_IDLE_REPORT=FILE

@@ -267,6 +267,7 @@ class SdlWindow final : public Port {
     queue_tone(hz, duration_ms);
   }
 
+  bool set_clipboard(const std::string& text) override { return SDL_SetClipboardText(text.c_str()) == 0; }
   void set_title(const std::string& title) override {
     faults::KeepState keep;
     if (title == title_ || closed_) return;
@@ -386,8 +387,8 @@ class SdlWindow final : public Port {
       case SDL_KEYDOWN: {
         events.activity = true;
         const auto& pressed = event.key.keysym;
-        const WindowKey own =
-            key_mapping::window_key(pressed.scancode, (pressed.mod & KMOD_CTRL) != 0, (pressed.mod & KMOD_ALT) != 0);
+        const WindowKey own = key_mapping::window_key(pressed.scancode, (pressed.mod & KMOD_CTRL) != 0,
+                                                      (pressed.mod & KMOD_ALT) != 0, (pressed.mod & KMOD_SHIFT) != 0);
         // A key of the window's own may type a character too (Ctrl+- types
         // "-"): its text, which follows the press, is dropped with it.
         swallow_text_ = own != WindowKey::none;

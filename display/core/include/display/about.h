@@ -17,6 +17,12 @@ struct About {
   // no " = "). The window's Ctrl+H list, --help and the web page's text of
   // the screen show them.
   const char* glosses = "";
+  // The keys that begin a picture, as key scripts name them, separated by
+  // blanks ("F7 F9"): a window's Back (Ctrl+Z) runs the program again from
+  // its start with the keys up to the one that began the picture before the
+  // one shown. The start begins one too. Where the program then reads
+  // numbers (a dialogue), the picture begins with the first key after them.
+  const char* picture_keys = "";
   // One line each for a list of programs: what it draws, what it takes.
   const char* summary = "";
   const char* keys = "";

@@ -77,6 +77,9 @@ class Port {
   virtual void tone(int hz, int duration_ms) = 0;
   virtual void set_title(const std::string& title) = 0;
   virtual void set_fullscreen(bool) {}
+  // Puts the text (UTF-8) on the system's clipboard; false where there is
+  // none, or it refused.
+  virtual bool set_clipboard(const std::string&) { return false; }
   // Whether the host draws its marks over the frames it presents (messages,
   // the text cursor, the box being dragged, the list of keys); a page that
   // says what goes on beside its canvas, and has no window keys, does not

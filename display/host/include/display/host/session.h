@@ -32,8 +32,9 @@ struct Outcome {
 // What a run knows of its program besides its name, and (for tests) the
 // port to open in place of the real one where the options ask for a window.
 struct SessionSetup {
-  std::string input;    // what it asks for and which keys it takes (About::input)
-  std::string glosses;  // the meaning of its texts on the screen (About::glosses)
+  std::string input;         // what it asks for and which keys it takes (About::input)
+  std::string glosses;       // the meaning of its texts on the screen (About::glosses)
+  std::string picture_keys;  // the keys that begin a picture (About::picture_keys)
   std::function<std::unique_ptr<Port>()> port;
 };
 

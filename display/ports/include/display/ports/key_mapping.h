@@ -20,16 +20,19 @@ inline constexpr int insert = 73, home = 74, page_up = 75, del = 76, end = 77, p
 inline constexpr int right = 79, left = 80, down = 81, up = 82;
 inline constexpr int keypad_enter = 88;
 inline constexpr int keypad_1 = 89, keypad_9 = 97, keypad_0 = 98, keypad_period = 99;
-inline constexpr int letter_h = 11, letter_p = 19, letter_s = 22, digit_0 = 39, minus = 45, equals = 46;
+inline constexpr int letter_h = 11, letter_l = 15, letter_p = 19, letter_s = 22, letter_y = 28, letter_z = 29;
+inline constexpr int digit_0 = 39, minus = 45, equals = 46;
 inline constexpr int pause = 72, keypad_minus = 86, keypad_plus = 87;
 }  // namespace sdl_scancode
 
 // The keys the window keeps for itself; no program receives them. Ctrl
 // combinations give a program nothing and Pause is no key of theirs, so
 // these take nothing from it; Enter with Alt held is no longer an Enter.
-enum class WindowKey { none, pause, slower, faster, full_speed, fullscreen, save_screen, help };
+// Back and forward run the program again to the picture before or after
+// the one shown; share copies the session's keys.
+enum class WindowKey { none, pause, slower, faster, full_speed, fullscreen, save_screen, help, back, forward, share };
 
-inline WindowKey window_key(int code, bool ctrl, bool alt) {
+inline WindowKey window_key(int code, bool ctrl, bool alt, bool shift = false) {
   namespace sdl = sdl_scancode;
   if (code == sdl::pause) return WindowKey::pause;
   if (alt && !ctrl && (code == sdl::enter || code == sdl::keypad_enter)) return WindowKey::fullscreen;
@@ -45,6 +48,9 @@ inline WindowKey window_key(int code, bool ctrl, bool alt) {
     case sdl::keypad_0: return WindowKey::full_speed;
     case sdl::letter_s: return WindowKey::save_screen;
     case sdl::letter_h: return WindowKey::help;
+    case sdl::letter_z: return shift ? WindowKey::forward : WindowKey::back;
+    case sdl::letter_y: return WindowKey::forward;
+    case sdl::letter_l: return WindowKey::share;
     default: return WindowKey::none;
   }
 }
