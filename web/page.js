@@ -73,7 +73,6 @@ function loadModule() {
     screen.onNoSound = () => note('no sound until the first key or tap');
     screen.onKeysSeen = () => recording && showRecording();
     screen.onTurn = textSoon;
-    screen.onTurn = textSoon;
   });
 }
 function replaceModule() {
