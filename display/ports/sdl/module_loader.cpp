@@ -20,6 +20,7 @@
 
 #include "display/faults.h"
 #include "display/port.h"
+#include "display/shown_text.h"
 #include "window_module.h"
 
 namespace display {
@@ -52,12 +53,12 @@ std::string executable_directory(std::string& why) {
   }
   char* resolved = realpath(start_name, nullptr);
   if (!resolved) {
-    why += "; the start name " + std::string(start_name) + " cannot be followed: " + std::strerror(errno);
+    why += "; the start name " + shown_value(start_name) + " cannot be followed: " + std::strerror(errno);
     return "";
   }
   const std::string real = resolved;
   std::free(resolved);
-  why += "; the folder is taken from the start name " + std::string(start_name);
+  why += "; the folder is taken from the start name " + shown_value(start_name);
   return folder_of(real);
 }
 
@@ -89,7 +90,7 @@ OpenWindow open_window_entry(std::string& error) {
     if (access(path.c_str(), F_OK) != 0) {
       // A folder that is missing says nothing more than that it was looked in.
       const std::string reason = errno == ENOENT ? "" : std::string(": ") + std::strerror(errno);
-      looked_in += (looked_in.empty() ? "" : ", ") + directory + reason;
+      looked_in += (looked_in.empty() ? "" : ", ") + shown_value(directory) + reason;
       continue;
     }
     // The libraries' start-up code must leave the program's rounding,
@@ -107,7 +108,8 @@ OpenWindow open_window_entry(std::string& error) {
     }
     entry = reinterpret_cast<OpenWindow>(dlsym(module, WINDOW_MODULE_ENTRY_NAME));
     if (!entry) {
-      error = "the window back end " + path + " is from another build; use --headless to run without a window";
+      error =
+          "the window back end " + shown_value(path) + " is from another build; use --headless to run without a window";
       return nullptr;
     }
     return entry;

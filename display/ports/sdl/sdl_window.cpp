@@ -29,6 +29,7 @@
 #include "display/ports/key_mapping.h"
 #include "display/ports/shown_frame.h"
 #include "display/screen.h"
+#include "display/shown_text.h"
 
 namespace display {
 
@@ -162,7 +163,7 @@ class SdlWindow final : public Port {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       const char* display = std::getenv("DISPLAY");
-      error = std::string("cannot open a window on the display") + (display ? std::string(" ") + display : "") + " (" +
+      error = std::string("cannot open a window on the display") + (display ? " " + shown_value(display) : "") + " (" +
               SDL_GetError() + "); use --headless to run without one";
       return false;
     }
@@ -318,7 +319,7 @@ class SdlWindow final : public Port {
       lost_display_return = outer;
       closed_ = true;
       const char* display = std::getenv("DISPLAY");
-      lost_ = std::string("lost the connection to the display") + (display ? std::string(" ") + display : "") +
+      lost_ = std::string("lost the connection to the display") + (display ? " " + shown_value(display) : "") +
               "; the window is gone";
       return;
     }
