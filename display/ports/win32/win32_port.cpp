@@ -67,6 +67,8 @@ class Win32Port final : public Port {
 
   void set_fullscreen(bool on) override { win32::set_fullscreen(*surface_, on); }
 
+  bool set_clipboard(const std::string& text) override { return win32::set_clipboard(*surface_, text); }
+
  private:
   // Whether there was an event for the host (a key, the pointer, the close).
   bool take(PortEvents& events) {
@@ -102,7 +104,7 @@ class Win32Port final : public Port {
         const int scancode = win32_keys::scancode_of(win32_keys::pc_key_of(message.l_param));
         const WindowKey own = message.virtual_key == virtual_key_pause
                                   ? WindowKey::pause
-                                  : key_mapping::window_key(scancode, message.ctrl, message.alt);
+                                  : key_mapping::window_key(scancode, message.ctrl, message.alt, message.shift);
         // A key of the window's own may type a character too: dropped with it.
         swallow_text_ = own != WindowKey::none;
         if (own != WindowKey::none) {

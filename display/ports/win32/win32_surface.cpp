@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -156,6 +157,7 @@ Event key_event(WPARAM w_param, LPARAM l_param) {
   e.l_param = static_cast<long long>(l_param);
   e.virtual_key = static_cast<unsigned>(w_param);
   e.ctrl = held(VK_CONTROL);
+  e.shift = held(VK_SHIFT);
   e.alt = ((l_param >> 29) & 1) != 0;  // the context code: Alt held
   e.num_lock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
   e.repeat = ((l_param >> 30) & 1) != 0;
@@ -430,6 +432,30 @@ void stop_tone(Surface& s) {
 }
 
 void set_title(Surface& s, const std::string& title) { SetWindowTextW(s.window, wide(title).c_str()); }
+
+bool set_clipboard(Surface& s, const std::string& text) {
+  const std::wstring characters = wide(text);
+  const std::size_t bytes = (characters.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (!memory) return false;
+  void* place = GlobalLock(memory);
+  if (!place) {
+    GlobalFree(memory);
+    return false;
+  }
+  std::memcpy(place, characters.c_str(), bytes);
+  GlobalUnlock(memory);
+  if (!OpenClipboard(s.window)) {
+    GlobalFree(memory);
+    return false;
+  }
+  EmptyClipboard();
+  // Once the clipboard has taken the memory it is the clipboard's.
+  const bool taken = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+  CloseClipboard();
+  if (!taken) GlobalFree(memory);
+  return taken;
+}
 
 void set_fullscreen(Surface& s, bool on) {
   faults::KeepState keep;

@@ -28,7 +28,7 @@ struct Event {
   enum class Button { left, right, middle };
   long long l_param = 0;  // key: the message's lParam (scan code, extended bit)
   unsigned virtual_key = 0;
-  bool ctrl = false, alt = false, num_lock = false, repeat = false;
+  bool ctrl = false, alt = false, shift = false, num_lock = false, repeat = false;
   char32_t character = 0;  // text: the character typed
   // press, move, release: where, in pixels of the frame shown (which the
   // text screen's 640 x 400 places in the middle of the 640 x 480 one's
@@ -60,6 +60,8 @@ void sound_tone(Surface& surface, int hz, int duration_ms);
 void stop_tone(Surface& surface);
 
 void set_title(Surface& surface, const std::string& title);
+// Puts the text (UTF-8) on the clipboard; false when the clipboard refuses.
+bool set_clipboard(Surface& surface, const std::string& text);
 void set_fullscreen(Surface& surface, bool on);
 
 // Milliseconds since some fixed point (the window's clock).
