@@ -2,6 +2,7 @@
 // and whole runs of the explorer in a window that go back and forward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <share.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
