@@ -210,13 +210,34 @@ async function launchWebKit() {
     if (line.trim() && !/D-Bus|dbus-launch/.test(line)) console.error('webkit: ' + line);
   });
   const base = `http://127.0.0.1:${port}`;
-  async function call(method, where, body) {
+  // Every request has an end: a script may run for up to five minutes (the
+  // session's script timeout), and a request not answered a little after
+  // that is taken as a driver that no longer answers (its page's process
+  // gone, say): from then on every call fails at once, so that the pass
+  // ends with a failure instead of waiting for ever.
+  const unansweredAfterMs = 310000;
+  let broken = null;
+  async function call(method, where, body, {patient = false} = {}) {
+    if (broken) throw new Error(`WebDriver no longer answers (${broken})`);
     trace(`${method} ${where} ${body === undefined ? '' : JSON.stringify(body).replace(/\s+/g, ' ')}`);
-    const response = await fetch(base + where, {
-      method,
-      headers: {'content-type': 'application/json'},
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
+    let response;
+    try {
+      response = await fetch(base + where, {
+        method,
+        headers: {'content-type': 'application/json'},
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(unansweredAfterMs),
+      });
+    } catch (error) {
+      // node's own limit on waiting for an answer is five minutes.
+      if (error.name === 'TimeoutError' || error.cause?.code === 'UND_ERR_HEADERS_TIMEOUT') {
+        const unanswered = new Error(`WebDriver ${method} ${where}: not answered in five minutes`);
+        unanswered.unanswered = true;
+        if (!patient) broken = unanswered.message;
+        throw unanswered;
+      }
+      throw error;
+    }
     const answer = await response.json();
     if (!response.ok) throw new Error(`WebDriver ${where}: ${answer.value.error}: ${answer.value.message}`);
     return answer.value;
@@ -242,10 +263,10 @@ async function launchWebKit() {
   }
   const at = '/session/' + session.sessionId;
   await call('POST', at + '/timeouts', {script: 300000});
-  const execute = (fn, arg) => call('POST', at + '/execute/sync', {
+  const execute = (fn, arg, options) => call('POST', at + '/execute/sync', {
     script: `return (${fn}).call(null, arguments[0]);`,
     args: [arg === undefined ? null : arg],
-  });
+  }, options);
   const keys = (values) => call('POST', at + '/actions', {
     actions: [{type: 'key', id: 'keyboard', actions: values.flatMap((value) => [{type: 'keyDown', value},
       {type: 'keyUp', value}])}],
@@ -257,18 +278,24 @@ async function launchWebKit() {
     // request gives up (five minutes); the next look is answered. The
     // limit (some five minutes of looks) only ends a test that would
     // otherwise hang; what the window last said is told.
+    // A second unanswered look is no longer that quirk: the driver is taken
+    // as gone.
     let last = '';
+    let unanswered = 0;
     for (let looks = 0; looks < 30000; ++looks, await sleep(10)) {
       try {
-        const state = await execute(() => ({href: location.href, readyState: document.readyState}));
+        const state = await execute(() => ({href: location.href, readyState: document.readyState}), null,
+            {patient: true});
         if (state.href === url && state.readyState !== 'loading') return;
         last = `the window is at ${state.href}, ${state.readyState}`;
       } catch (error) {
         // the old document went away under the script, or the script was
         // not answered
         last = String(error.message || error);
+        if (error.unanswered && ++unanswered >= 2) break;
       }
     }
+    broken = `the page did not load: ${url}`;
     throw new Error(`WebKit: the page did not load: ${url} (${last})`);
   }
   return {
