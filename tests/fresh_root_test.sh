@@ -32,7 +32,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 # frame it draws: the default view, three Enters for X, Y and D, then a key
 # to start, the screen at the end when the script has run out.
 first_command='./run.sh mandelbrot_explorer --headless --keys "Enter Enter Enter Space" --screenshot m.png'
-golden=$repo/tests/golden/mandelbrot_explorer/default_view-04.png
+golden=$repo/programs/mandelbrot_explorer/golden/default_view-04.png
 
 skip() {  # skip STATUS REASON
   echo "SKIP: $2"

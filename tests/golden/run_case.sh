@@ -4,7 +4,7 @@
 #
 #   run_case.sh SCRIPT PROGRAM COMPARE OUTPUT_DIR [EMULATOR...]
 #
-# SCRIPT is tests/golden/<program>/NAME.keys (the screen at the end: NAME.png)
+# SCRIPT is programs/<program>/golden/NAME.keys (the screen at the end: NAME.png)
 # or NAME.shots.keys (a screenshot at every wait too: NAME-01.png, NAME-02.png,
 # ..., the last one the end); NAME.txt is the text dump at the end. PROGRAM and
 # COMPARE (golden_compare) run through EMULATOR when it is given.
