@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The runs of bench/runs/*.txt with the hardware extended type and with the
+# The runs of programs/*/bench.txt with the hardware extended type and with the
 # software type: screenshots and text dumps compared byte for byte (every
 # picture must be the same), and the time of each (best of REPEATS).
 # Usage: bench/soft_runs.sh [hardware-build] [software-build] [repeats]
@@ -23,8 +23,8 @@ best_run() {  # build program keys tag -> prints seconds
   echo "$best / 1000000000" | bc -l
 }
 printf '%-24s %-28s %9s %9s %7s  %s\n' program run "x87 s" "soft s" ratio pictures
-for list in "$here"/runs/*.txt; do
-  program=$(basename "$list" .txt)
+for list in "$here"/../programs/*/bench.txt; do
+  program=$(basename "$(dirname "$list")")
   n=0
   while IFS=$'\t' read -r label keys; do
     [[ -z "$label" || "$label" == \#* ]] && continue

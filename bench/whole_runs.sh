@@ -2,8 +2,8 @@
 # Times whole headless runs of the programs, start to end, and gives each as
 # a ratio to the simplest picture, mandelbrot_bands' (timed first), which
 # carries over to another machine better than the seconds do.
-# Each file bench/runs/<program>.txt lists runs, one a line: a label, a tab,
-# and the key script. Usage: bench/whole_runs.sh [build-dir] [repeats]
+# Each program's programs/<program>/bench.txt lists its runs, one a line: a
+# label, a tab, and the key script. Usage: bench/whole_runs.sh [build-dir] [repeats]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build/release}
@@ -11,9 +11,10 @@ repeats=${2:-3}
 failed=0
 reference=
 printf '%-24s %-28s %10s %8s\n' program run "best s" "x bands"
-for list in "$here"/runs/mandelbrot_bands.txt "$here"/runs/*.txt; do
-  [[ -n $reference && $list == */mandelbrot_bands.txt ]] && continue
-  program=$(basename "$list" .txt)
+programs=$here/../programs
+for list in "$programs"/mandelbrot_bands/bench.txt "$programs"/*/bench.txt; do
+  [[ -n $reference && $list == */mandelbrot_bands/bench.txt ]] && continue
+  program=$(basename "$(dirname "$list")")
   while IFS=$'\t' read -r label keys; do
     [[ -z "$label" || "$label" == \#* ]] && continue
     best=
