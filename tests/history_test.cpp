@@ -44,6 +44,8 @@ struct Line {
   const char* why;
   std::vector<Typed> keys;
   std::optional<std::size_t> back, forward;
+  // The picture the keys are in, counted from 0, and the keys before it.
+  std::size_t picture = 0, start = 0;
 };
 
 std::vector<Typed> operator+(std::vector<Typed> a, const std::vector<Typed>& b) {
@@ -58,25 +60,34 @@ TEST_P(HistoryLine, BackAndForwardFindThePictures) {
   for (const Typed& typed : GetParam().keys) history.taken(typed.key, 1, typed.in_number);
   EXPECT_EQ(history.back(), GetParam().back) << GetParam().why;
   EXPECT_EQ(history.forward(), GetParam().forward) << GetParam().why;
+  EXPECT_EQ(history.picture(), GetParam().picture) << GetParam().why;
+  EXPECT_EQ(history.picture_start(history.picture()), GetParam().start) << GetParam().why;
+  EXPECT_EQ(history.picture_start(history.picture() + 1), std::nullopt) << GetParam().why;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, HistoryLine,
-    testing::Values(
-        Line{"FirstPicture", "the first picture begins with the key after the dialogue", dialogue, std::nullopt,
-             std::nullopt},
-        Line{"InTheFirstDialogue", "in the first dialogue", {{digit, true}, {enter, true}}, std::nullopt, std::nullopt},
-        Line{"OneZoom", "a zoom goes back to the first picture", dialogue + std::vector<Typed>{{f7}}, 5, std::nullopt},
-        Line{"KeysAfterAZoom", "keys after a zoom belong to its picture",
-             dialogue + std::vector<Typed>{{f7}, {up}, {up}}, 5, std::nullopt},
-        Line{"TwoZooms", "two zooms go back to the first", dialogue + std::vector<Typed>{{f7}, {up}, {f7}}, 6,
-             std::nullopt},
-        Line{"Restart", "a restart's picture begins after its dialogue",
-             dialogue + std::vector<Typed>{{f7}, {f9}} + dialogue, 6, std::nullopt},
-        Line{"InARestartsDialogue", "in a restart's dialogue, back goes to the picture before it",
-             dialogue + std::vector<Typed>{{f7}, {f9}, {digit, true}}, 6, std::nullopt},
-        Line{"F7IntoANumber", "F7 typed into a number begins nothing", std::vector<Typed>{{f7, true}} + dialogue,
-             std::nullopt, std::nullopt}),
+    testing::Values(Line{"FirstPicture", "the first picture begins with the key after the dialogue", dialogue,
+                         std::nullopt, std::nullopt, 0, 5},
+                    Line{"InTheFirstDialogue",
+                         "in the first dialogue",
+                         {{digit, true}, {enter, true}},
+                         std::nullopt,
+                         std::nullopt,
+                         0,
+                         2},
+                    Line{"OneZoom", "a zoom goes back to the first picture", dialogue + std::vector<Typed>{{f7}}, 5,
+                         std::nullopt, 1, 6},
+                    Line{"KeysAfterAZoom", "keys after a zoom belong to its picture",
+                         dialogue + std::vector<Typed>{{f7}, {up}, {up}}, 5, std::nullopt, 1, 6},
+                    Line{"TwoZooms", "two zooms go back to the first", dialogue + std::vector<Typed>{{f7}, {up}, {f7}},
+                         6, std::nullopt, 2, 8},
+                    Line{"Restart", "a restart's picture begins after its dialogue",
+                         dialogue + std::vector<Typed>{{f7}, {f9}} + dialogue, 6, std::nullopt, 2, 12},
+                    Line{"InARestartsDialogue", "in a restart's dialogue, back goes to the picture before it",
+                         dialogue + std::vector<Typed>{{f7}, {f9}, {digit, true}}, 6, std::nullopt, 2, 8},
+                    Line{"F7IntoANumber", "F7 typed into a number begins nothing",
+                         std::vector<Typed>{{f7, true}} + dialogue, std::nullopt, std::nullopt, 0, 6}),
     [](const testing::TestParamInfo<Line>& info) { return std::string(info.param.name); });
 
 TEST(History, BackRunsAgainAndForwardReturnsUntilANewKey) {
@@ -92,10 +103,16 @@ TEST(History, BackRunsAgainAndForwardReturnsUntilANewKey) {
   EXPECT_EQ(history.back(), 5u);
   EXPECT_EQ(history.forward(), 8u);
   EXPECT_EQ(history.script(), "1 Enter Enter Enter Space F7");
+  // The pictures as the page's own history names them: the one shown, the
+  // one kept ahead of it.
+  EXPECT_EQ(history.picture(), 1u);
+  EXPECT_EQ(history.picture_start(0), 5u);
+  EXPECT_EQ(history.picture_start(2), 8u);
   // A key of the user's own ends the line there.
   take({{up}});
   EXPECT_EQ(history.line(), 7u);
   EXPECT_EQ(history.forward(), std::nullopt);
+  EXPECT_EQ(history.picture_start(2), std::nullopt);
 }
 
 TEST(History, LinkFragmentAsThePageEncodesIt) {

@@ -79,6 +79,20 @@ std::optional<std::size_t> History::forward() const {
   return std::nullopt;
 }
 
+std::size_t History::picture() const {
+  std::size_t begun = 0;
+  for (std::size_t keys = 0; keys <= at_; ++keys)
+    if (begins_[keys]) ++begun;
+  return begun > 0 ? begun - 1 : 0;
+}
+
+std::optional<std::size_t> History::picture_start(std::size_t picture) const {
+  std::size_t begun = 0;
+  for (std::size_t keys = 0; keys <= line_.size(); ++keys)
+    if (begins_[keys] && begun++ == picture) return keys;
+  return std::nullopt;
+}
+
 std::string History::script(std::size_t keys) const {
   std::string text;
   long long written_gate = 1;

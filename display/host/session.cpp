@@ -18,6 +18,7 @@
 #include "display/core/run.h"
 #include "display/faults.h"
 #include "display/host/options.h"
+#include "display/host/overlay.h"
 #include "display/host/page.h"
 #include "display/port.h"
 #include "private/frames.h"
@@ -34,8 +35,9 @@ namespace detail {
 
 namespace {
 
-// The window of the run under way, if it has one.
+// The window of the run under way, if it has one, and its session's keys.
 Window* the_window = nullptr;
+History* the_history = nullptr;
 // Whether the keyboard takes over in a window once a key script has run out.
 bool keyboard_after_script = true;
 // The poll of the last drawing or event in the window of the run that ended.
@@ -220,6 +222,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   const bool scripted = settings.scripted;
   core::begin_run(session, std::move(settings));
   the_window = window.get();
+  the_history = &history;
 
   faults::clear();
   bool error_shown = false;
@@ -304,6 +307,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   core::end_run();
   if (window) last_change_of_ended_run = window->polls_at_last_change();
   the_window = nullptr;
+  the_history = nullptr;
   return outcome;
 }
 
@@ -373,6 +377,30 @@ bool settled() {
 long long polls() { return core::polls(); }
 
 std::string screen_text() { return core::text_dump(); }
+
+long long keys_taken() { return the_history ? static_cast<long long>(the_history->at()) : 0; }
+
+long long picture() { return the_history ? static_cast<long long>(the_history->picture()) : 0; }
+
+bool running_again() { return the_window && the_window->running_again(); }
+
+bool go_to_picture(long long picture) {
+  if (!the_window || !the_history || picture < 0) return false;
+  const auto keys = the_history->picture_start(static_cast<std::size_t>(picture));
+  if (!keys) return false;
+  the_window->go_to(*keys, picture < static_cast<long long>(the_history->picture()) ? "back" : "forward");
+  return true;
+}
+
+std::string where(int x, int y, bool pointer) {
+  const PlaneView* view = core::plane_view();
+  if (!view) return {};
+  const int at[2] = {x, y};
+  std::string text;
+  for (const std::string& line : host::where_lines(*view, core::progress(), pointer ? at : nullptr))
+    text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
 
 std::string recorded() {
   // The recording is written as the keys come: its file holds them all.

@@ -34,6 +34,12 @@ class History {
   // or the next one (Forward): nullopt when there is none.
   std::optional<std::size_t> back() const;
   std::optional<std::size_t> forward() const;
+  // Which picture of the line the keys taken are in (0: the first; the
+  // pictures begun so far, less one), and where the picture numbered so
+  // begins (the keys before it), if the line holds it: the page's entries
+  // of its own history name pictures so.
+  std::size_t picture() const;
+  std::optional<std::size_t> picture_start(std::size_t picture) const;
   // The first `keys` of the line, as a key recording writes them.
   std::string script(std::size_t keys) const;
   std::string script() const { return script(at_); }

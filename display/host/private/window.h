@@ -73,6 +73,9 @@ class Window {
     again_keys_.reset();
     return keys;
   }
+  // Back or Forward asked for by the page (its buttons, the browser's own
+  // history): the program runs again with the first `keys` of the line.
+  void go_to(std::size_t keys, const char* where) { go_to(std::optional<std::size_t>(keys), where, where); }
   // The program runs again to the picture asked for: at full speed and
   // showing nothing, until its keys have run out and it waits for a key.
   void begin_again() { again_ = true; }
