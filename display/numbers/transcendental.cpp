@@ -3,8 +3,11 @@
 // 64 N - 3 bits after the point) and rounds once. The first try uses N = 2;
 // the result carries an error bound of `error_ulps` units in its last place,
 // and when the rounding of the value minus the bound and plus the bound
-// differ, the argument is done again with N = 4.
+// differ, the argument is done again with N = 4. ln and exp try a shorter
+// evaluation first (the fast path, below the tries), with its own bound.
 #include "display/numbers/transcendental.h"
+
+#include "private/transcendental_fast.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,7 +19,11 @@ namespace display::numbers {
 namespace {
 
 using u64 = std::uint64_t;
+using i64 = std::int64_t;
 using Words = u64[4];
+// Sums, differences and shifts of two words (every compiler of the project has
+// them inline); products go through wide_product.
+__extension__ using u128 = unsigned __int128;
 
 #include "transcendental_tables.inc"
 
@@ -297,7 +304,6 @@ Fx<N> operator*(const Fx<N>& a, const Fx<N>& b) {
 
 #if defined(__SIZEOF_INT128__) && !defined(__EMSCRIPTEN__)
 // The first try's product, on 128-bit integers: the same bits as the general one.
-__extension__ using u128 = unsigned __int128;
 
 inline u128 to_u128(const Fx<2>& a) { return a.w[0] | static_cast<u128>(a.w[1]) << 64; }
 inline Fx<2> from_u128(u128 v) { return {{{static_cast<u64>(v), static_cast<u64>(v >> 64)}}}; }
@@ -705,6 +711,194 @@ std::optional<Rounded> atan_try(bool sign, u64 m, int e, u64 error) {
   return round_fx(sign ? -result : result, shift, error);
 }
 
+// ---- The fast path: ln and exp in about 90 bits.
+//
+// A 64-bit result needs far fewer than the first try's 125 bits: the value
+// is worked out in two-word fixed point, the series' small terms in one
+// word, with an error bound proved beside each function, and rounded when
+// the interval the bound gives holds no midpoint between two neighbours of
+// the result. Where it holds one (about one call in 10^5), where the result
+// is not a normal number, and near ln's zero, the tries above take over.
+//
+// Every step truncates (toward minus infinity); each bound below adds up
+// the truncations it takes, in units of 2^-k, written "u_k".
+
+inline u128 product(u64 a, u64 b) {
+  const U128 p = wide_product(a, b);
+  return u128{p.hi} << 64 | p.lo;
+}
+inline u64 high(u64 a, u64 b) { return wide_product(a, b).hi; }
+inline u64 high_word(u128 v) { return static_cast<u64>(v >> 64); }
+inline u64 low_word(u128 v) { return static_cast<u64>(v); }
+inline bool negative(u128 v) { return v >> 127; }
+// A signed value of two words shifted down, filling with its sign.
+inline u128 shift_down_signed(u128 v, int s) { return negative(v) ? ~(~v >> s) : v >> s; }
+inline i64 signed_word(u128 v, int s) { return static_cast<i64>(low_word(shift_down_signed(v, s))); }
+
+// a b / 2^64, rounded toward minus infinity, for signed a and b: one
+// instruction where the machine has it, else from the unsigned product.
+inline i64 high_signed(i64 a, i64 b) {
+#if defined(__SIZEOF_INT128__) && (defined(__x86_64__) || defined(__aarch64__)) && !defined(DISPLAY_SOFT_LIMBS)
+  __extension__ using i128 = __int128;
+  return static_cast<i64>(static_cast<i128>(a) * b >> 64);
+#else
+  u64 h = high(static_cast<u64>(a), static_cast<u64>(b));
+  h -= (a < 0 ? static_cast<u64>(b) : 0) + (b < 0 ? static_cast<u64>(a) : 0);
+  return static_cast<i64>(h);
+#endif
+}
+
+// The top two words of the product of two two-word values, short of the
+// true a b / 2^128 by less than 3 units: the low words' product is left
+// out and the two cross products are truncated.
+inline u128 product_high(u128 a, u128 b) {
+  const u64 a1 = high_word(a), a0 = low_word(a), b1 = high_word(b), b0 = low_word(b);
+  return product(a1, b1) + high_word(product(a1, b0)) + high_word(product(a0, b1));
+}
+
+// round(2^scale / k), a series' coefficient.
+constexpr i64 reciprocal_at(u64 k, int scale) { return static_cast<i64>(((u128{1} << scale) + k / 2) / k); }
+
+// ln 2 2^128, truncated (short by less than a unit).
+constexpr u64 ln2_high = ln2_320[4], ln2_low = ln2_320[3];
+
+// n ln 2 2^(128 - shift) for |n| < 2^22, short by less than 1 + |n| 2^-shift
+// units, at most 2^126 for the shifts the functions use.
+inline u128 multiple_of_ln2(i64 n, int shift) {
+  const u64 n_abs = n < 0 ? 0 - static_cast<u64>(n) : static_cast<u64>(n);
+  const u128 v = (product(n_abs, ln2_high) << (64 - shift)) + (product(n_abs, ln2_low) >> shift);
+  return n < 0 ? -v : v;
+}
+
+struct Fast {
+  bool applies = false;  // a normal result, which the fast path computes
+  // The approximation rounded to nearest, as words: a Rounded built in
+  // memory here and copied whole into the caller's would be read back
+  // before its stores had landed, which costs more than the rounding.
+  u64 significand = 0;
+  std::uint16_t sign_exponent = 0;
+  u64 distance = 0;  // from the nearest midpoint, in units of its last bit
+  u64 bound = 0;     // the error bound, in the same units
+  bool decided() const { return applies && distance > bound; }
+  Rounded value() const { return {{significand, sign_exponent}, flag_inexact}; }
+};
+
+// R 2^scale, R > 0 known to within `bound` units: rounded to 64 bits. The
+// value is decided when R lies more than the bound from a midpoint. R must
+// have between 65 and 127 bits, and the bound must stay below a quarter of
+// the result's last place, so that near a power of two (where the places
+// halve below it) the interval still holds no midpoint of the binade below.
+inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
+  const int top = 127 - (high_word(R) ? std::countl_zero(high_word(R)) : 64 + std::countl_zero(low_word(R)));
+  const int q = top - 63;  // the bits below the last place kept
+  const u64 below = q == 64 ? low_word(R) : low_word(R) & ((u64{1} << q) - 1);
+  const u64 half = u64{1} << (q - 1);
+  Fast f;
+  f.bound = bound;
+  f.distance = below > half ? below - half : half - below;
+  u64 significand = low_word(R >> q);
+  int field = top + scale + exponent_bias;
+  if (below > half && ++significand == 0) {
+    significand = top_bit;
+    ++field;
+  }
+  f.applies = field >= 1 && field < static_cast<int>(ext_special_exponent);
+  f.significand = significand;
+  f.sign_exponent = static_cast<std::uint16_t>((sign ? 0x8000 : 0) | field);
+  return f;
+}
+
+// exp x = 2^(n / 256) exp t with t = x - n ln2 / 256, |t| < 2^-9.5 (n as
+// exp has it, |n| < 2^22), and exp t = 1 + t + t^2 / 2 + t^3 P(t) with
+// P(t) = 1/6 + t/24 + t^2/120 + t^3/720 + t^4/5040.
+//
+// The bound, for x = m 2^(e - 63) with -70 <= e <= 13:
+//   t at u_112: x truncated (< 1), n ln2 / 256 (< 1 + 2^22 2^-24): |dt| < 2^-110.8.
+//   t^2 at u_128 from |t| at u_128: two products (< 2) and 2 |t| |dt|: < 2^-119;
+//     t^2 / 2 at u_127 from it: < 2^-120.
+//   P at u_65 from t and t^2 at u_64: p0's rounding (1/2), the truncations
+//     of p1 t and of t^2 (...) (1 each), p1 |dt| (< 1/8), the inner part's
+//     (< 3) damped by t^2: < 3 u_65; with the terms left out, |t|^5 / 8!
+//     (1 + |t|) < 2^-62.9: < 2^-62.1.
+//   t^2 P at u_83 from t^2 at u_82 and P: < 2^-83 + 2^-82 / 6 + 2^-19 2^-62.1
+//     < 2^-80.7; t^3 P at u_91 with t at u_72: < 2^-91 + 2^-80.7 |t| + 2^-21.5
+//     2^-72 < 2^-89.4.
+//   So E = exp t to within 2^-89.4 + 2^-120 + 2^-110.8 < 2^-89.3 (E < 1.0014).
+//   2^(j / 256) rounded at 2^-253 and truncated to u_125 (< 2^-125), the
+//     product's truncation (< 3 u_124) and 2 2^-89.3: 2^-88.3 < 2^35.7 u_124.
+// The bound taken, 2^37 u_124, is over twice that; the result's last place is
+// 2^60 u_124 or more, so a value comes out undecided about once in 2^22.
+constexpr u64 exp_bound = u64{1} << 37;
+
+inline Fast exp_fast(bool sign, u64 m, int e, long n) {
+  const int x_shift = e + 49;  // m 2^(e - 63) at 2^-112
+  u128 X = x_shift >= 0 ? u128{m} << x_shift : u128{m >> -x_shift};
+  if (sign) X = -X;
+  const u128 t = X - multiple_of_ln2(n, 24);  // at 2^-112, signed
+  const u128 t_abs = (negative(t) ? -t : t) << 16;
+  const u64 a1 = high_word(t_abs), a0 = low_word(t_abs);
+  const u128 t2 = product(a1, a1) + (product(a1, a0) >> 63);  // t^2 at 2^-128
+  static constexpr i64 p[] = {reciprocal_at(6, 65), reciprocal_at(24, 65), reciprocal_at(120, 65),
+                              reciprocal_at(720, 65), reciprocal_at(5040, 65)};
+  const i64 t64 = signed_word(t, 48);             // t at 2^-64
+  const i64 s = static_cast<i64>(high_word(t2));  // t^2 at 2^-64
+  // In two halves, p0 + p1 t and t^2 (...), that do not wait for each other.
+  const i64 P =
+      p[0] + high_signed(p[1], t64) + high_signed(s, p[2] + high_signed(p[3], t64) + high_signed(p[4], s));  // at 2^-65
+  const u64 t2P = high(low_word(t2 >> 46), static_cast<u64>(P));                                             // at 2^-83
+  const i64 t3P = high_signed(static_cast<i64>(t2P), signed_word(t, 40));                                    // at 2^-91
+  // E = exp t at 2^-127, below 2^128.
+  const u128 E = (u128{1} << 127) + (t << 15) + (t2 >> 2) + (static_cast<u128>(static_cast<__int128>(t3P)) << 36);
+  const Words& T = exp2_table[n & 0xFF];
+  const u128 R = product_high(u128{T[3]} << 64 | T[2], E);  // at 2^-124
+  return round_fast(R, -124 + static_cast<int>(n >> 8), false, exp_bound);
+}
+
+// ln x = e ln2 - ln r_j + ln(1 + z) for x = m' 2^e, m' in [1, 2), and
+// 1 + z = m' r_j with r_j the short reciprocal of m''s leading bits (|z| <=
+// 2^-9, exactly: z at 2^-79 in two words); ln(1 + z) = z - z^2 / 2 + z^3 Q(z)
+// with Q(z) = 1/3 - z/4 + z^2/5 - ... + z^6/9. Away from x = 1 (the careful
+// path's) |ln x| > 2^-9, whose last place is 2^-72 or more.
+//
+// The bound, at u_113:
+//   e ln2 (|e| < 2^15): < 1 + |e| 2^-15 < 2; -ln r_j rounded at 2^-253 and
+//     truncated: < 1; z exact; z^2 / 2 from z's words: < 1.
+//   Q at u_64 from z and z^2 at u_64, as P for exp (q1 |dz| < 1/4): < 3 u_64;
+//     with the terms left out, |z|^7 / 10 (1 + |z|) < 2^-66: < 2^-62.3.
+//   z^2 Q at u_81 from z^2 at u_81: < 2^-81 + 2^-81 / 3 + 2^-18 2^-62.3 < 2^-79.5;
+//     z^3 Q at u_89 with |z| at u_72: < 2^-89 + 2^-79.5 2^-9 + 2^-19.6 2^-72 < 2^-87.6.
+//   So ln x to within 2^-87.6 + 4 u_113 < 2^25.5 u_113.
+// The bound taken, 2^27 u_113, is nearly three times that; the result's last
+// place is 2^41 u_113 or more, so a value comes out undecided about once in
+// 2^13 near the careful path, far less often away from 1.
+constexpr u64 ln_bound = u64{1} << 27;
+
+inline Fast ln_fast(u64 m, int e) {
+  const int j = (m >> 55) & 0xFF;
+  if ((e == 0 && j == 0) || (e == -1 && j >= 254)) return {};       // within 2^-8 of 1
+  const u128 Z = product(m, log_reciprocals[j]) - (u128{1} << 79);  // z at 2^-79, signed
+  const bool z_negative = negative(Z);
+  const u128 z_abs = z_negative ? -Z : Z;
+  const u64 a1 = high_word(z_abs), a0 = low_word(z_abs);  // a1 < 2^7
+  // z^2 at 2^-112 (z^2 / 2 at 2^-113): Z^2 / 2^46.
+  const u128 z2 = (product(a1, a1) << 82) + (product(a1, a0) << 19) + (product(a0, a0) >> 46);
+  static constexpr i64 q[] = {reciprocal_at(3, 64), -reciprocal_at(4, 64), reciprocal_at(5, 64), -reciprocal_at(6, 64),
+                              reciprocal_at(7, 64), -reciprocal_at(8, 64), reciprocal_at(9, 64)};
+  const i64 z64 = signed_word(Z, 15);        // z at 2^-64
+  const i64 s = static_cast<i64>(z2 >> 48);  // z^2 at 2^-64
+  // In pairs, q_k + q_(k+1) z, that do not wait for each other.
+  const i64 Q = q[0] + high_signed(q[1], z64) +
+                high_signed(s, q[2] + high_signed(q[3], z64) +
+                                   high_signed(s, q[4] + high_signed(q[5], z64) + high_signed(s, q[6])));
+  const u64 z2Q = high(low_word(z2 >> 31), static_cast<u64>(Q));  // at 2^-81
+  const u128 z3Q = u128{high(z2Q, low_word(z_abs >> 7))} << 24;   // |z|^3 Q at 2^-113
+  const Words& L = log_table[j];
+  const u128 sum = multiple_of_ln2(e, 15) + ((u128{L[3]} << 64 | L[2]) >> 12) + (Z << 34) - z2 +
+                   (z_negative ? -z3Q : z3Q);  // ln x at 2^-113, signed
+  const bool sign = negative(sum);
+  return round_fast(sign ? -sum : sum, -113, sign, ln_bound);
+}
+
 // The first try, the second, and if both are too close to call (never seen),
 // the second's value rounded as it stands.
 // A test build checks the second try on its own.
@@ -722,6 +916,40 @@ Rounded first_second_last(Try attempt) {
   return *attempt.template operator()<4>(0);
 }
 
+// The tries, apart from the fast path, so that its registers are its own.
+[[gnu::noinline]] Rounded ln_tries(u64 m, int e) {
+  return first_second_last([&]<int N>(u64 error) { return ln_try<N>(m, e, error); });
+}
+
+[[gnu::noinline]] Rounded exp_tries(bool sign, u64 m, int e, long n) {
+  return first_second_last([&]<int N>(u64 error) { return exp_try<N>(sign, m, e, n, error); });
+}
+
+// exp's finite arguments: those whose result rounds to 1, overflows or
+// underflows to 0, and the rest with n, the nearest multiple of ln2 / 256
+// near enough: |x - n ln2 / 256| < 2^-9.5.
+struct ExpArgument {
+  enum Kind { one, overflow, underflow, reduced } kind;
+  long n = 0;
+};
+
+ExpArgument exp_argument(const Decoded& d) {
+  // |x| < 2^-70: exp x = 1 + x rounds to 1.
+  if (d.e < -70) return {ExpArgument::one};
+  // Beyond 11357 exp overflows; below -11400 it rounds to 0. (Beyond 2^14
+  // these are decided on the exponent, so that the double below raises no
+  // flag of its own.)
+  if (d.e >= 14) return {d.sign ? ExpArgument::underflow : ExpArgument::overflow};
+  // m 2^(e - 63) as a double: m rounded, the power of two exact (2^-133 to 2^-50).
+  const double power = std::bit_cast<double>(static_cast<u64>(d.e - 63 + 1023) << 52);
+  const double value = static_cast<double>(d.m) * power * (d.sign ? -1 : 1);
+  if (value > 11357) return {ExpArgument::overflow};
+  if (value < -11400) return {ExpArgument::underflow};
+  // Half away from zero (a conversion truncates): any nearest integer will do.
+  const double multiple = value * 369.32993328164019;  // 256 / ln 2
+  return {ExpArgument::reduced, static_cast<long>(multiple + (multiple < 0 ? -0.5 : 0.5))};
+}
+
 }  // namespace
 
 Rounded ln(Bits80 x) {
@@ -735,7 +963,9 @@ Rounded ln(Bits80 x) {
   }
   if (d.sign) return invalid_result;
   if (d.e == 0 && d.m == top_bit) return exact(false, 0, 0);
-  return first_second_last([&]<int N>(u64 error) { return ln_try<N>(d.m, d.e, error); });
+  if (first_try)
+    if (const Fast f = ln_fast(d.m, d.e); f.decided()) return f.value();
+  return ln_tries(d.m, d.e);
 }
 
 Rounded exp(Bits80 x) {
@@ -747,20 +977,13 @@ Rounded exp(Bits80 x) {
     case Decoded::infinite: return d.sign ? exact(false, 0, 0) : exact(false, 0x7FFF, top_bit);
     case Decoded::finite: break;
   }
-  // |x| < 2^-70: exp x = 1 + x rounds to 1.
-  if (d.e < -70) return {make_bits(false, exponent_bias, top_bit), flag_inexact};
-  // Beyond 11357 exp overflows; below -11400 it rounds to 0. (Beyond 2^14
-  // these are decided on the exponent, so that the double below raises no
-  // flag of its own.)
-  const Rounded overflow = {make_bits(false, 0x7FFF, top_bit), flag_overflow | flag_inexact};
-  const Rounded underflow = {make_bits(false, 0, 0), flag_underflow | flag_inexact};
-  if (d.e >= 14) return d.sign ? underflow : overflow;
-  const double value = std::ldexp(static_cast<double>(d.m), d.e - 63) * (d.sign ? -1 : 1);
-  if (value > 11357) return overflow;
-  if (value < -11400) return underflow;
-  // The nearest multiple of ln2 / 256, near enough: |x - n ln2/256| <= 2^-9.5.
-  const long n = std::lround(value * 369.32993328164019);  // 256 / ln 2
-  return first_second_last([&]<int N>(u64 error) { return exp_try<N>(d.sign, d.m, d.e, n, error); });
+  const ExpArgument a = exp_argument(d);
+  if (a.kind == ExpArgument::one) return {make_bits(false, exponent_bias, top_bit), flag_inexact};
+  if (a.kind == ExpArgument::overflow) return {make_bits(false, 0x7FFF, top_bit), flag_overflow | flag_inexact};
+  if (a.kind == ExpArgument::underflow) return {make_bits(false, 0, 0), flag_underflow | flag_inexact};
+  if (first_try)
+    if (const Fast f = exp_fast(d.sign, d.m, d.e, a.n); f.decided()) return f.value();
+  return exp_tries(d.sign, d.m, d.e, a.n);
 }
 
 RoundedPair sincos(Bits80 x) {
@@ -827,3 +1050,34 @@ Rounded atan(Bits80 x) {
 }
 
 }  // namespace display::numbers
+
+namespace display::numbers::fast_path {
+
+namespace {
+
+Probe probe(const Fast& f) {
+  Probe p;
+  p.applies = f.applies;
+  p.decided = f.decided();
+  p.value = f.value();
+  p.distance_over_bound = static_cast<double>(f.distance) / static_cast<double>(f.bound);
+  return p;
+}
+
+}  // namespace
+
+Probe ln(Bits80 x) {
+  const Decoded d = decode(x);
+  if (d.kind != Decoded::finite || d.sign || (d.e == 0 && d.m == top_bit)) return {};
+  return probe(ln_fast(d.m, d.e));
+}
+
+Probe exp(Bits80 x) {
+  const Decoded d = decode(x);
+  if (d.kind != Decoded::finite) return {};
+  const ExpArgument a = exp_argument(d);
+  if (a.kind != ExpArgument::reduced) return {};
+  return probe(exp_fast(d.sign, d.m, d.e, a.n));
+}
+
+}  // namespace display::numbers::fast_path

@@ -1,0 +1,23 @@
+// The fast path of ln and exp on its own, for the tests: whether it takes
+// an argument, whether its rounding test decides it, and how near the
+// decision was. The functions themselves return its value when it decides
+// and compute the argument again more precisely when it does not.
+#pragma once
+
+#include "display/numbers/transcendental.h"
+
+namespace display::numbers::fast_path {
+
+struct Probe {
+  bool applies = false;  // a finite argument with a normal result (for ln, not within 2^-8 of 1)
+  bool decided = false;  // the rounding test passed: the function returns `value`
+  Rounded value;         // the fast approximation, rounded to nearest
+  // The approximation's distance from the nearest midpoint between two
+  // extended numbers, over the error bound: decided when above 1.
+  double distance_over_bound = 0;
+};
+
+Probe ln(Bits80 x);
+Probe exp(Bits80 x);
+
+}  // namespace display::numbers::fast_path
