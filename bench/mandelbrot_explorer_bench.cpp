@@ -11,6 +11,7 @@
 #include <string>
 
 #include "display/host/session.h"
+#include "display/workers.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 
@@ -37,7 +38,7 @@ const std::string default_keys = "Enter Enter Enter Enter @305762 F10";
 const std::string deep_keys =
     "\"-0.743643887037151\" Enter \"0.13182590420533\" Enter \"1e-10\" Enter Enter @305762 F10";
 
-int all_cores() { return mandelbrot_explorer::default_workers(mandelbrot_explorer::usable_cores()); }
+int all_cores() { return mandelbrot_explorer::default_workers(display::usable_cores()); }
 
 display::Program on_one_core(Kernel kernel) {
   return [kernel] { mandelbrot_explorer::run_with_workers(0, kernel); };

@@ -1,11 +1,7 @@
 #include "display/host/options.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(_WIN32)
-#include <io.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -16,9 +12,7 @@
 
 #include "display/core/nearest.h"
 #include "private/outputs.h"
-#if defined(_WIN32)
-#include "private/files_win32.h"
-#endif
+#include "private/platform.h"
 
 namespace display {
 
@@ -200,13 +194,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
 
 bool read_key_file(const std::string& path, std::string& script, std::string& error) {
   const bool standard_input = path == "-";
-#if defined(_WIN32)
-  // The bytes as they are (no CR LF made LF), the name in UTF-8.
-  if (standard_input) _setmode(0, _O_BINARY);
-  const int file = standard_input ? 0 : detail::open_for_reading(path);
-#else
-  const int file = standard_input ? 0 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-#endif
+  // The bytes as they are (no CR LF made LF).
+  const int file = standard_input ? detail::standard_input_as_bytes() : detail::open_for_reading(path);
   if (file < 0) {
     error = std::strerror(errno);
     return false;

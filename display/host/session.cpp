@@ -3,12 +3,10 @@
 // session is the host the core tells what happens.
 #include "display/host/session.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cfenv>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -24,9 +22,7 @@
 #include "private/frames.h"
 #include "private/history.h"
 #include "private/outputs.h"
-#if defined(_WIN32)
-#include "private/files_win32.h"
-#endif
+#include "private/platform.h"
 #include "private/signals.h"
 #include "private/window.h"
 
@@ -92,36 +88,6 @@ bool print_to_standard_output(std::string_view text, std::string& reason) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-// Descriptors 0, 1 and 2 that the process was started without are opened
-// on /dev/null, so that no file or socket opened later (the display's
-// connection) takes one of them and receives what is meant for stderr.
-void open_missing_standard_streams() {
-#if defined(_WIN32)
-  // Windows gives a console program its three standard handles, open or not,
-  // and a file opened later never takes their place.
-#else
-  for (;;) {
-    const int file = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (file < 0) return;
-    if (file > 2) {
-      close(file);
-      return;
-    }
-    // Kept open, and not closed in a program the process runs.
-    fcntl(file, F_SETFD, 0);
-  }
-#endif
-}
-
-// A reader of standard output or error that has gone makes a write fail
-// (EPIPE, reported as any other write that fails) instead of ending the
-// process by SIGPIPE before its files are written.
-void ignore_broken_pipes() {
-#if !defined(_WIN32)  // Windows has no such signal: the write fails
-  std::signal(SIGPIPE, SIG_IGN);
-#endif
 }
 
 }  // namespace
@@ -312,16 +278,8 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
 }
 
 int run_program(int argc, char** argv, const About& about, const Program& program) {
-#if defined(_WIN32)
   // File names and typed text in UTF-8, whatever the system's code page.
-  static std::vector<std::string> arguments = utf8_arguments();
-  static std::vector<char*> pointers;
-  if (static_cast<int>(arguments.size()) == argc) {
-    for (std::string& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    argv = pointers.data();
-  }
-#endif
+  argv = arguments_in_utf8(argc, argv);
   open_missing_standard_streams();
   ignore_broken_pipes();
   std::string error;

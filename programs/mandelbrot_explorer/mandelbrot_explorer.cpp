@@ -7,24 +7,17 @@
 // and across the top row shows the data and the keys.
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 
-#include <sched.h>
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 #include <algorithm>
-#include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "display/console.h"
 #include "display/screen.h"
 #include "display/shown_text.h"
+#include "display/workers.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 #include "programs/mandelbrot_explorer/point_farm.h"
 
@@ -460,34 +453,11 @@ void run_with_workers(int workers, Kernel kernel) {
   while (program_start(x, farm)) forget_all_but_saved_colours(x);
 }
 
-// The affinity mask, which taskset, containers and CI quotas narrow, unlike
-// the machine's processor count.
-int usable_cores() {
-#ifdef __linux__
-  for (int size = CPU_SETSIZE; size <= 1 << 16; size *= 2) {
-    cpu_set_t* set = CPU_ALLOC(size);
-    if (!set) break;
-    const std::size_t bytes = CPU_ALLOC_SIZE(size);
-    CPU_ZERO_S(bytes, set);
-    const bool known = sched_getaffinity(0, bytes, set) == 0;
-    const int count = known ? CPU_COUNT_S(bytes, set) : 0;
-    CPU_FREE(set);
-    if (known) return std::max(count, 1);
-    if (errno != EINVAL) break;  // EINVAL: the mask is wider than this set
-  }
-#elif defined(_WIN32)
-  DWORD_PTR process = 0, system = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
-    return std::max(std::popcount(static_cast<std::uint64_t>(process)), 1);
-#endif
-  return static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
-}
-
 int default_workers(int cores) { return cores > 1 ? cores : 0; }
 
 std::optional<int> workers_from_environment(std::string& error) {
   const char* value = std::getenv(workers_variable);
-  if (!value) return default_workers(usable_cores());
+  if (!value) return default_workers(display::usable_cores());
   int workers = 0;
   const char* end = value + std::strlen(value);
   const auto [stop, failure] = std::from_chars(value, end, workers);
@@ -501,7 +471,7 @@ std::optional<int> workers_from_environment(std::string& error) {
 
 void run() {
   std::string error;
-  run_with_workers(workers_from_environment(error).value_or(default_workers(usable_cores())));
+  run_with_workers(workers_from_environment(error).value_or(default_workers(display::usable_cores())));
 }
 
 // What the program says of itself: --help, its manual page and the web

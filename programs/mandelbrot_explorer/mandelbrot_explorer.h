@@ -23,8 +23,6 @@ void run_with_workers(int workers, Kernel kernel = Kernel::lanes);
 // The environment variable that sets the number of workers, 0 to max_workers.
 inline constexpr const char* workers_variable = "MANDELBROT_EXPLORER_WORKERS";
 inline constexpr int max_workers = 256;
-// The processors this process may run on (its CPU affinity mask), at least 1.
-int usable_cores();
 // One worker for each core, and none on a single core, where the program's
 // own thread colours the points.
 int default_workers(int cores);

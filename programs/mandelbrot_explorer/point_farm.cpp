@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "display/faults.h"
+#include "display/workers.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 
 namespace mandelbrot_explorer {
 
 namespace {
 
-namespace faults = display::faults;
+namespace faults = display::worker_faults;
 static_assert(faults::all < (1 << 16));
 
 // How many points the drawing waits for when it has caught up with a worker.

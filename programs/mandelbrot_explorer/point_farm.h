@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "display/faults.h"
 #include "display/screen.h"
+#include "display/workers.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 
 namespace mandelbrot_explorer {
@@ -61,7 +61,7 @@ class PointFarm {
     View view;
     Grid grid;
     std::uint32_t generation = 0;
-    display::faults::Modes modes;  // the asking thread's rounding and precision
+    display::worker_faults::Modes modes;  // the asking thread's rounding and precision
   };
   void begin(const View& view, int from);
   std::uint64_t wait_for(int index);

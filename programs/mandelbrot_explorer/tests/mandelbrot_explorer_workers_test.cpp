@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "display/workers.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 
 namespace {
@@ -26,15 +27,15 @@ TEST(WorkerCount, FollowsTheAffinityMask) {
   cpu_set_t saved;
   ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
   const int cpus = CPU_COUNT(&saved);
-  EXPECT_EQ(mandelbrot_explorer::usable_cores(), cpus);
+  EXPECT_EQ(display::usable_cores(), cpus);
   int first = 0;
   while (!CPU_ISSET(first, &saved)) ++first;
   cpu_set_t one;
   CPU_ZERO(&one);
   CPU_SET(first, &one);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  EXPECT_EQ(mandelbrot_explorer::usable_cores(), 1);
-  EXPECT_EQ(mandelbrot_explorer::default_workers(mandelbrot_explorer::usable_cores()), 0);
+  EXPECT_EQ(display::usable_cores(), 1);
+  EXPECT_EQ(mandelbrot_explorer::default_workers(display::usable_cores()), 0);
   ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 #endif
@@ -99,7 +100,7 @@ TEST(WorkersVariable, UnsetMeansOnePerUsableCore) {
   unsetenv(workers_variable);
   std::string error;
   EXPECT_EQ(mandelbrot_explorer::workers_from_environment(error),
-            mandelbrot_explorer::default_workers(mandelbrot_explorer::usable_cores()));
+            mandelbrot_explorer::default_workers(display::usable_cores()));
 }
 
 }  // namespace

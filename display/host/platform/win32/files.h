@@ -1,12 +1,12 @@
 // The output files on Windows: names in UTF-8 (through the wide API, so
 // that any name works whatever the code page), a whole file written under a
 // temporary name and moved over the old one, the key recording written as
-// it goes. Errors are errno values, as the C library reports them.
-// Internal to the display library.
+// it goes. Errors are errno values, as the C library reports them. Here
+// the pieces Windows alone has, beside what private/platform.h declares.
+// Internal to the host.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace display::detail {
@@ -15,10 +15,6 @@ namespace display::detail {
 std::wstring wide_path(const std::string& path);
 std::string utf8_path(const std::wstring& path);
 
-// 0 if a file can be created (or replaced) at path, else an errno value
-// that says why not. Nothing is left behind.
-int creatable(const std::string& path);
-
 // The name as the file system tells names apart: the full path, the
 // trailing dots and spaces of its steps dropped, short 8.3 steps of what
 // exists written out long, in upper case, with / between the steps. Two
@@ -26,9 +22,6 @@ int creatable(const std::string& path);
 std::string file_name_form(const std::string& path);
 // The text in upper case as the file system compares names.
 std::string upper_case(const std::string& text);
-// Whether both names lead to one file that exists (by the volume and the
-// file's index: a hard link, a short name, another spelling).
-bool same_existing_file(const std::string& a, const std::string& b);
 // Whether anything stands at the name.
 bool file_exists(const std::string& path);
 // Whether the name is a device (NUL, CON) or a pipe: something there that
@@ -39,15 +32,5 @@ bool is_device_or_pipe(const std::string& path);
 // argv holds them in the system's code page, which may lose characters);
 // the program's own name first.
 std::vector<std::string> utf8_arguments();
-
-// See outputs.h.
-bool write_whole_file(const std::string& path, std::string_view bytes, std::string& reason);
-
-// The key recording: a file created or emptied (-1 with errno set), then
-// written as the keys come, every write reaching the system at once.
-int open_for_recording(const std::string& path);
-// A key script file opened to read its bytes (-1 with errno set).
-int open_for_reading(const std::string& path);
-bool write_all(int file, std::string_view bytes);
 
 }  // namespace display::detail

@@ -1,4 +1,4 @@
-#include "private/files_win32.h"
+#include "platform/win32/files.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "private/platform.h"
 #include "private/signals.h"
 
 namespace display::detail {
@@ -393,6 +394,51 @@ bool write_all(int file, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+bool is_regular_file(int file) {
+  struct stat info{};
+  return fstat(file, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool empty_file(int file) { return _chsize(file, 0) == 0 && _lseek(file, 0, SEEK_SET) == 0; }
+
+int standard_input_as_bytes() {
+  _setmode(0, _O_BINARY);
+  return 0;
+}
+
+// Names are UTF-8 whatever the code page; either slash separates folders.
+std::filesystem::path path_of(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+std::string text_of(const std::filesystem::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+const char* folder_separators() { return "/\\"; }
+
+// No links to follow. Names are compared as the file system compares them
+// (file_name_form: in any case, trailing dots and spaces dropped, short
+// names written out), and names of files that exist by the files' identity.
+std::string target_of(const std::string& path) { return path; }
+bool names_device_or_pipe(const std::string& path) { return is_device_or_pipe(path); }
+std::string canonical_path(const std::string& path) { return file_name_form(path); }
+std::string pattern_name_form(const std::string& pattern) {
+  std::string form;
+  for (std::size_t i = 0; i < pattern.size();) {
+    std::size_t end = pattern.find('%', i);
+    if (end == std::string::npos) end = pattern.size();
+    form += upper_case(pattern.substr(i, end - i));
+    if (end == pattern.size()) break;
+    // %%, or %d with its width and padding.
+    std::size_t place_end = end + 1;
+    while (place_end < pattern.size() && pattern[place_end] != '%' && pattern[place_end] != 'd') ++place_end;
+    place_end = std::min(place_end + 1, pattern.size());
+    form += pattern.substr(end, place_end - end);
+    i = place_end;
+  }
+  return form;
 }
 
 }  // namespace display::detail
