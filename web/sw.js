@@ -28,6 +28,17 @@ async function keep_response(cache, url, response) {
   if (response.ok) await cache.put(kept_as(url), response);
 }
 
+// A copy kept beside the answer, not before it: the page gets the file as
+// it comes (the module compiles while it streams), and a copy that cannot
+// be kept (no room) costs nothing but a fetch next time.
+async function keep_copy(url, response) {
+  try {
+    await keep_response(await caches.open(keep), url, response);
+  } catch (error) {
+    // not kept
+  }
+}
+
 self.addEventListener('install', (event) => {
   self.skipWaiting();
   // What cannot be fetched now is kept when the page first asks for it.
@@ -55,23 +66,29 @@ function isolated(response) {
   return new Response(response.body, {status: response.status, statusText: response.statusText, headers});
 }
 
-async function served(request) {
-  const cache = await caches.open(keep);
+async function served(event) {
+  const request = event.request;
+  let response;
   try {
-    const response = await fetch(request);
-    await keep_response(cache, request.url, response.clone());
-    return isolated(response);
+    response = await fetch(request);
   } catch (error) {
     // Offline: what was kept; a link (its own address) opens the page.
-    const kept = await cache.match(kept_as(request.url)) ||
-        (request.mode === 'navigate' ? await cache.match(page) : undefined);
-    if (kept) return isolated(kept);
+    try {
+      const cache = await caches.open(keep);
+      const kept = await cache.match(kept_as(request.url)) ||
+          (request.mode === 'navigate' ? await cache.match(page) : undefined);
+      if (kept) return isolated(kept);
+    } catch (error) {
+      // nothing kept can be read
+    }
     return new Response('offline, and not kept: ' + new URL(request.url).pathname, {status: 503});
   }
+  if (response.ok) event.waitUntil(keep_copy(request.url, response.clone()));
+  return isolated(response);
 }
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(served(request));
+  event.respondWith(served(event));
 });
