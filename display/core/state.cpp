@@ -1,5 +1,7 @@
 #include "private/state.h"
 
+#include <memory>
+
 #include "private/text.h"
 
 namespace display::detail {
@@ -20,8 +22,11 @@ Host* quiet_host() {
 State the_state;
 
 void reset_state() {
+  // Made again in place: an assigned State{} would first be built on the
+  // stack, a screen's worth of fresh pages touched at every start.
   State& s = the_state;
-  s = State{};
+  std::destroy_at(&s);
+  std::construct_at(&s);
   s.cells.fill(' ');
   s.text_cells.fill(' ');
 }

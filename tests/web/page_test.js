@@ -505,6 +505,164 @@ async function windowKeyChecks(page, label) {
   if (canvasDiff) fail(`${label}: julia_filled after the window's keys: ${canvasDiff}`);
 }
 
+// Real mouse events on the canvas, at a pixel of the screen, through each
+// engine's driver: playwright's mouse (Chromium), puppeteer's (Firefox),
+// WebDriver's pointer actions (WebKitGTK).
+function mouseOf(page) {
+  const at = (x, y) => page.evaluate(([x, y]) => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return [r.left + (x + 0.5) * r.width / 640, r.top + (y + 0.5) * r.height / 480];
+  }, [x, y]);
+  const raw = page.raw;
+  if (raw && raw.mouse && typeof raw.mouse.dblclick === 'function') {
+    return {
+      click: async (x, y, button = 'left') => raw.mouse.click(...await at(x, y), {button}),
+      double: async (x, y) => raw.mouse.dblclick(...await at(x, y)),
+      move: async (x, y) => raw.mouse.move(...await at(x, y)),
+      button: (selector) => raw.click(selector),
+    };
+  }
+  if (raw && raw.mouse) {
+    return {
+      click: async (x, y, button = 'left') => raw.mouse.click(...await at(x, y), {button}),
+      double: async (x, y) => raw.mouse.click(...await at(x, y), {count: 2}),
+      move: async (x, y) => raw.mouse.move(...await at(x, y)),
+      button: (selector) => raw.click(selector),
+    };
+  }
+  const pointer = (actions) => page.actions([{type: 'pointer', id: 'mouse', parameters: {pointerType: 'mouse'},
+    actions}]);
+  const moveTo = async (x, y) => {
+    const [left, top] = await at(x, y);
+    return {type: 'pointerMove', x: Math.round(left), y: Math.round(top), origin: 'viewport'};
+  };
+  const press = (button) => [{type: 'pointerDown', button}, {type: 'pointerUp', button}];
+  return {
+    click: async (x, y, button = 'left') => pointer([await moveTo(x, y), ...press(button === 'right' ? 2 : 0)]),
+    double: async (x, y) => pointer([await moveTo(x, y), ...press(0), ...press(0)]),
+    move: async (x, y) => pointer([await moveTo(x, y)]),
+    button: async (selector) => {
+      const [x, y] = await page.evaluate((s) => {
+        const r = document.querySelector(s).getBoundingClientRect();
+        return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
+      }, selector);
+      await pointer([{type: 'pointerMove', x, y, origin: 'viewport'}, ...press(0)]);
+    },
+  };
+}
+
+// The explorer zoomed in and out by the pointer, then back and forward
+// through the pictures: after each step the canvas equals the native run
+// of the recording, and after Back or Forward the recording and the link
+// are those of the picture gone to. The page's Back runs the program again
+// from its start to that picture, so the canvas comes out exactly as the
+// recording of the first visit said.
+async function historyChecks(page, label) {
+  const mouse = mouseOf(page);
+  const state = () => page.evaluate(() => ({recorded: screens.recorded(), link: screens.link(), canvas: screens.canvas(),
+    title: document.getElementById('title').textContent, status: document.getElementById('status').textContent,
+    address: location.href}));
+  const shown = async (what) => {
+    await settled(page);
+    const now = await state();
+    ++checks;
+    const diff = differing(native('mandelbrot_explorer', now.recorded).screen, now.canvas);
+    if (diff) fail(`${label}: ${what} (recorded "${now.recorded}"): canvas: ${diff}`);
+    return now;
+  };
+  // Until the program has been run again to the recording of a picture.
+  const goneTo = async (want, what) => {
+    await until(page, (w) => screens.recorded() === w && screens.settled() && location.href === screens.link(), want,
+        what);
+    const now = await shown(what);
+    ++checks;
+    if (now.link !== now.address) fail(`${label}: ${what}: the address is ${now.address}, the link ${now.link}`);
+    return now;
+  };
+  await page.evaluate(() => screens.start('mandelbrot_explorer'));
+  for (let i = 0; i < 4; ++i) {
+    await settled(page);
+    await press(page, 'Enter');
+  }
+  const first = await shown('the first picture');
+  // The page's own history begins with the session's first picture.
+  const depth0 = await page.evaluate(() => history.length);
+  await mouse.double(300, 200);
+  await until(page, (r) => screens.recorded() !== r, first.recorded, 'the double click\'s keys');
+  // The link taken at once: the keys are in it before the picture is drawn.
+  const linkAtOnce = await page.evaluate(() => screens.link());
+  const zoomed = await shown('a double click on the first picture (in by two)');
+  ++checks;
+  if (!/ F5 .*F7$/.test(zoomed.recorded)) fail(`${label}: a double click recorded "${zoomed.recorded}"`);
+  if (linkAtOnce !== zoomed.link) fail(`${label}: the link after the double click was ${linkAtOnce}, then ${zoomed.link}`);
+  if ((await page.evaluate(() => history.length)) !== depth0 + 1)
+    fail(`${label}: the zoom made no entry of the page's history`);
+  await mouse.click(200, 300, 'right');
+  await until(page, (r) => screens.recorded() !== r, zoomed.recorded, 'the right click\'s keys');
+  const out = await shown('a right click (out by two)');
+  ++checks;
+  if (!out.recorded.startsWith(zoomed.recorded + ' ') || !/ F6 .*F7$/.test(out.recorded))
+    fail(`${label}: a right click after "${zoomed.recorded}" recorded "${out.recorded}"`);
+  // Where am I: the point under the pointer, then the half-width.
+  await mouse.move(320, 240);
+  await until(page, () => / \| x -?[0-9.]+, y -?[0-9.]+, half-width /.test(document.getElementById('status').textContent),
+      null, 'the point under the pointer in the status line');
+
+  await page.chord('Control', 'z');
+  await goneTo(zoomed.recorded, 'Ctrl+Z after the right click');
+  await mouse.button('#back');
+  await goneTo(first.recorded, 'the Back button to the first picture');
+  await page.chord('Control', 'z');
+  await until(page, () => /nothing to go back to/.test(document.getElementById('title').textContent), null,
+      'Back at the first picture to say so');
+  const still = await shown('Back at the first picture');
+  ++checks;
+  if (still.recorded !== first.recorded) fail(`${label}: Back at the first picture went to "${still.recorded}"`);
+  await page.evaluate(() => history.forward());
+  await goneTo(zoomed.recorded, 'the browser\'s Forward');
+  await page.chord('Control', 'Shift', 'z');
+  const again = await goneTo(out.recorded, 'Ctrl+Shift+Z');
+  ++checks;
+  if (again.canvas !== out.canvas) fail(`${label}: Forward to the right click's picture: another canvas`);
+
+  // Ctrl+H: the list of keys in the page's dialog, nothing typed.
+  await page.chord('Control', 'h');
+  const help = await page.evaluate(() => ({open: document.getElementById('help').open,
+    text: document.getElementById('help-keys').textContent}));
+  await press(page, 'Escape');
+  await settled(page);
+  const afterHelp = await state();
+  ++checks;
+  if (!help.open || !/Ctrl\+Z +back a picture/.test(help.text) || !/right click/.test(help.text))
+    fail(`${label}: Ctrl+H: open ${help.open}, "${help.text.slice(0, 80)}"`);
+  if (afterHelp.recorded !== out.recorded) fail(`${label}: Ctrl+H reached the program: "${afterHelp.recorded}"`);
+
+  // The link taken after the double click opens the zoomed picture; there
+  // the host's own Back (one entry of the page) goes to the first.
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+  await page.goto(zoomed.link);
+  await until(page, () => typeof screens === 'object', null, 'the page script');
+  await until(page, () => screens.running() && screens.settled(), null, 'the link to open');
+  const opened = await shown('the link of the double click');
+  ++checks;
+  if (opened.canvas !== zoomed.canvas) fail(`${label}: the link of the double click opened another picture`);
+  await page.chord('Control', 'z');
+  await goneTo(first.recorded, 'Ctrl+Z in an opened link');
+  // A fragment pasted opens as a link.
+  await page.evaluate((link) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'Enter\n' + link.slice(link.indexOf('#')));
+    document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+  }, out.link);
+  await until(page, (r) => screens.recorded() === r && screens.settled(), out.recorded, 'the pasted fragment to open');
+  const pasted = await shown('a pasted fragment');
+  ++checks;
+  if (pasted.canvas !== out.canvas) fail(`${label}: the pasted fragment opened another picture`);
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+}
+
 // A plain host, loaded again: the service worker makes the page isolated,
 // with threads where the engine has shared memory.
 async function secondLoadChecks(engine, page, url, label) {
@@ -851,6 +1009,7 @@ async function engineChecks(engine, urls) {
     await typedChecks(page, label, {full: !plain});
     await linkChecks(page, label);
     await windowKeyChecks(page, label);
+    if (!plain) await historyChecks(page, label);
     await scriptChecks(page, url, label);
     await pageErrors(page);
     if (plain) await secondLoadChecks(engine, page, url, label);
