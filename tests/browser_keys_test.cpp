@@ -54,10 +54,12 @@ const DomPress dom_presses[] = {
     {"Numpad8", true, KeyString{}},
     {"Numpad5", false, KeyString{}},
     // Keys that type characters, and the modifiers, give no key here (the
-    // window's keys among them: P, S, H, -, =, 0 are text without Control).
+    // window's keys among them: P, S, H, Z, Y, L, -, =, 0 are text without Control).
     {"KeyA", false, KeyString{}},
     {"Digit1", false, KeyString{}},
     {"KeyS", false, KeyString{}},
+    {"KeyZ", false, KeyString{}},
+    {"KeyL", false, KeyString{}},
     {"Minus", false, KeyString{}},
     {"Digit0", false, KeyString{}},
     {"Pause", false, KeyString{}},
@@ -87,28 +89,46 @@ struct DomWindowPress {
   const char* code;
   bool ctrl, alt;
   WindowKey meaning;
+  bool shift = false;
   friend void PrintTo(const DomWindowPress& press, std::ostream* os) {
-    *os << (press.ctrl ? "Ctrl+" : "") << (press.alt ? "Alt+" : "") << press.code;
+    *os << (press.ctrl ? "Ctrl+" : "") << (press.alt ? "Alt+" : "") << (press.shift ? "Shift+" : "") << press.code;
   }
 };
 
 const DomWindowPress dom_window_presses[] = {
-    {"Pause", false, false, WindowKey::pause},      {"KeyP", true, false, WindowKey::pause},
-    {"Minus", true, false, WindowKey::slower},      {"NumpadSubtract", true, false, WindowKey::slower},
-    {"Equal", true, false, WindowKey::faster},      {"NumpadAdd", true, false, WindowKey::faster},
-    {"Digit0", true, false, WindowKey::full_speed}, {"Numpad0", true, false, WindowKey::full_speed},
-    {"KeyS", true, false, WindowKey::save_screen},  {"KeyH", true, false, WindowKey::help},
-    {"Enter", false, true, WindowKey::fullscreen},  {"NumpadEnter", false, true, WindowKey::fullscreen},
-    {"KeyS", false, false, WindowKey::none},        {"KeyP", false, false, WindowKey::none},
-    {"Digit0", false, false, WindowKey::none},      {"KeyS", true, true, WindowKey::none},
-    {"Enter", false, false, WindowKey::none},       {"KeyA", true, false, WindowKey::none},
+    {"Pause", false, false, WindowKey::pause},
+    {"KeyP", true, false, WindowKey::pause},
+    {"Minus", true, false, WindowKey::slower},
+    {"NumpadSubtract", true, false, WindowKey::slower},
+    {"Equal", true, false, WindowKey::faster},
+    {"NumpadAdd", true, false, WindowKey::faster},
+    {"Digit0", true, false, WindowKey::full_speed},
+    {"Numpad0", true, false, WindowKey::full_speed},
+    {"KeyS", true, false, WindowKey::save_screen},
+    {"KeyH", true, false, WindowKey::help},
+    {"Enter", false, true, WindowKey::fullscreen},
+    {"NumpadEnter", false, true, WindowKey::fullscreen},
+    {"KeyS", false, false, WindowKey::none},
+    {"KeyP", false, false, WindowKey::none},
+    {"Digit0", false, false, WindowKey::none},
+    {"KeyS", true, true, WindowKey::none},
+    {"Enter", false, false, WindowKey::none},
+    {"KeyA", true, false, WindowKey::none},
+    // Back, forward (Shift with Z too) and the session copied; without
+    // Control, typed letters.
+    {"KeyZ", true, false, WindowKey::back},
+    {"KeyZ", true, false, WindowKey::forward, true},
+    {"KeyY", true, false, WindowKey::forward},
+    {"KeyL", true, false, WindowKey::share},
+    {"KeyZ", false, false, WindowKey::none},
+    {"KeyL", false, false, WindowKey::none, true},
 };
 
 class BrowserWindowKey : public testing::TestWithParam<DomWindowPress> {};
 
 TEST_P(BrowserWindowKey, MeansWhatItMeansInTheWindow) {
   const DomWindowPress& press = GetParam();
-  EXPECT_EQ(window_key(scancode_for_dom_code(press.code), press.ctrl, press.alt), press.meaning);
+  EXPECT_EQ(window_key(scancode_for_dom_code(press.code), press.ctrl, press.alt, press.shift), press.meaning);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, BrowserWindowKey, testing::ValuesIn(dom_window_presses));
