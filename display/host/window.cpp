@@ -24,12 +24,6 @@ namespace {
 
 using key_mapping::WindowKey;
 
-// The paces that the slower and faster keys step through, in display calls
-// a second; beyond the last comes full speed. Life makes some 1,500 calls a
-// generation and the slide shows two a step, so the middle of the range is
-// where they can be watched.
-constexpr long paces[] = {1000, 3000, 10000, 30000, 100000, 300000, 1000000};
-
 // A program that polls this many times in a row without drawing waits for
 // a key in a loop of its own: a click is then "any key".
 constexpr long long quiet_polls_before_any_key = 1000;
@@ -51,99 +45,19 @@ std::string current_folder() {
 Window::Window(std::unique_ptr<Port> port, std::string name, long pace, bool fullscreen, std::string_view program_input,
                std::string_view glosses)
     : port_(std::move(port)),
-      cadence_(port_->cadence()),
+      pacer_(port_->cadence(), pace),
       name_(std::move(name)),
       help_lines_(host::help_lines(program_input, glosses)),
       opened_(Clock::now()),
-      pace_(pace),
       fullscreen_(fullscreen) {
   show_title();
 }
 
-Window::~Window() { idle_.write(); }
+Window::~Window() = default;
 
-void Window::IdleCount::note_start(Clock::time_point now) {
-  if (idle_) return;
-  idle_ = true;
-  since_ = now;
-  write();
-}
-
-void Window::IdleCount::note_wake(Clock::time_point now) {
-  ++wakes_;
-  idle_us_ += std::chrono::duration_cast<std::chrono::microseconds>(now - since_).count();
-  since_ = now;
-}
-
-// Only to the name the run's output checks accepted, written whole as the
-// other outputs are; a report that cannot be written is left out (it is a
-// test's aid, no file the user asked for).
-void Window::IdleCount::write() const {
-  const std::optional<std::string>& path = outputs().idle_report;
-  if (!path) return;
-  std::string reason;
-  write_whole_file(*path, "wakes " + std::to_string(wakes_) + " idle_ms " + std::to_string(idle_us_ / 1000) + "\n",
-                   reason);
-}
-
-// The port is looked at about as often as its cadence says (the clock is
-// read at every 64th call only), so that polling and drawing stay cheap.
-//
-// A program that only polls (waiting for a key in a loop of its own)
-// would keep a core busy: once a few thousand calls over a second (a
-// browser: a tenth of one) have drawn nothing and met no key or window
-// event, each poll waits for the port's next event, a frame's time at most
-// (a port that must have its turn, a browser, a moment), and takes it, until
-// the screen changes or an event comes. Only the time between polls changes: every pixel, every poll
-// and every key stays as it is.
-//
-// Only a program that waits for the keyboard idles: a replay runs its polls
-// at full speed until the script's last key is taken, so that a key held
-// back to a late poll (a recording made while the user looked at the
-// picture) comes as fast as the polls can reach it.
-Window::Due Window::look(bool screen_changed) {
-  constexpr int calls_between_looks = 64;
-  constexpr long quiet_calls_before_idle = 4096;
-  const auto quiet_time_before_idle = std::chrono::milliseconds(cadence_.quiet_ms_before_idle);
-  calls_ += calls_asked_after_;
-  const auto now = Clock::now();
-  if (screen_changed) polls_at_last_change_ = core::polls();
-  if (screen_changed || events_met_) {
-    events_met_ = false;
-    quiet_calls_ = 0;
-    quiet_since_ = now;
-  } else {
-    quiet_calls_ += calls_asked_after_;
-  }
-  calls_asked_after_ = calls_between_looks;
-  if (const int hold_ms = pace_hold_ms(now); hold_ms > 0) {
-    calls_asked_after_ = 0;  // asked again after the hold, with no call between
-    return {false, false, calls_between_looks, hold_ms};
-  }
-  if (cadence_.idle_sleep && quiet_calls_ >= quiet_calls_before_idle && now - quiet_since_ >= quiet_time_before_idle &&
-      core::keyboard_counts()) {
-    idle_.note_start(now);
-    calls_asked_after_ = 1;
-    // A port that must have its turn waits a moment; a window up to a frame.
-    return {false, false, 1, 0, cadence_.idle_waits ? 1 : quiet_wait_ms()};
-  }
-  idle_.note_end();
-  if (now - last_events_ < std::chrono::milliseconds(cadence_.events_every_ms))
-    return {false, false, calls_between_looks};
-  last_events_ = now;
-  return {true, screen_changed && now - last_present_ >= std::chrono::milliseconds(cadence_.present_every_ms),
-          calls_between_looks};
-}
-
-// How long an idle window waits for its next event: a frame while a mark
-// changes with time (the first hint, a message, the blinking cursor), else
-// longer, so that an idle program wakes some ten times a second instead of
-// once a frame. Events end the wait at once, whatever its length.
-int Window::quiet_wait_ms() const {
-  constexpr int quiet_wait_ms = 100;
-  const bool timed_mark = !flash_.empty() || Clock::now() - opened_ < std::chrono::milliseconds(host::first_hint_ms) ||
-                          core::waiting() == core::Waiting::number;
-  return timed_mark ? cadence_.present_every_ms : std::max(quiet_wait_ms, cadence_.present_every_ms);
+bool Window::timed_mark() const {
+  return !flash_.empty() || Clock::now() - opened_ < std::chrono::milliseconds(host::first_hint_ms) ||
+         core::waiting() == core::Waiting::number;
 }
 
 // A run again is done once its keys have run out and the program waits for
@@ -151,7 +65,7 @@ int Window::quiet_wait_ms() const {
 bool Window::again_done() {
   if (!core::keyboard_counts() || core::quiet_polls() < quiet_polls_before_any_key) return false;
   again_ = false;
-  pace_restart_ = true;
+  pacer_.restart();
   return true;
 }
 
@@ -161,7 +75,7 @@ int Window::frame_due(bool screen_changed) {
     if (!again_done()) return 64;
     present_now();
   }
-  Due due = look(screen_changed);
+  Pacer::Due due = pacer_.look(screen_changed);
   // A slowed or paused window holds the program here, showing what it has
   // drawn and taking keys meanwhile: pacing changes when it draws, never what.
   while (due.hold_ms > 0) {
@@ -171,12 +85,12 @@ int Window::frame_due(bool screen_changed) {
     check_signal();
     take(events);
     end_for_again();
-    due = look(core::screen_changed());
+    due = pacer_.look(core::screen_changed());
   }
-  if (due.idle_wait_ms > 0) {
+  if (due.idle) {
     PortEvents events;
-    const bool open = wait(events, due.idle_wait_ms);
-    idle_.note_wake(last_events_);
+    const bool open = wait(events, pacer_.idle_wait_ms(timed_mark()));
+    pacer_.woke(pacer_.last_events());
     if (!open) throw core::ProgramEnd{};
     check_signal();
     take(events);
@@ -199,7 +113,7 @@ void Window::present_now() {
     cursor_since_ = Clock::now();
   }
   show_composed();
-  last_present_ = Clock::now();
+  pacer_.presented();
 }
 
 // The program waits for any key: in wait_keys, or polling in a loop of its
@@ -223,8 +137,8 @@ Window::Marks Window::marks() const {
   m.help = help_;
   m.flash = !flash_.empty();
   m.ended = ended_;
-  m.paused = paused_;
-  m.pace = pace_;
+  m.paused = pacer_.paused();
+  m.pace = pacer_.pace();
   m.waiting = core::waiting();
   m.waits_after_drawing = waits_for_any_key() && core::drawn_since_key();
   m.first_hint = !help_ && since(opened_) < host::first_hint_ms;
@@ -307,12 +221,12 @@ void Window::keys_wanted() {
 void Window::wait_for_typed() {
   if (again_) {
     again_ = false;
-    pace_restart_ = true;
+    pacer_.restart();
   }
   present_now();
   while (!core::key_typed()) {
     PortEvents events;
-    if (!wait(events, cadence_.idle_waits ? 16 : quiet_wait_ms())) throw core::ProgramEnd{};
+    if (!wait(events, pacer_.cadence().idle_waits ? 16 : pacer_.quiet_wait_ms(timed_mark()))) throw core::ProgramEnd{};
     check_signal();
     take(events);
     end_for_again();
@@ -334,7 +248,7 @@ void Window::tone(int hz, int duration_ms) {
     if (elapsed >= duration_ms) return;
     PortEvents events;
     const bool open = port_->wait(events, static_cast<int>(std::min<long long>(16, duration_ms - elapsed)));
-    last_events_ = Clock::now();
+    pacer_.events_taken();
     take(events);
     if (!open) throw core::ProgramEnd{};
     end_for_again();
@@ -343,7 +257,7 @@ void Window::tone(int hz, int duration_ms) {
 
 void Window::hold_final_screen(bool (*stop)()) {
   ended_ = true;
-  paused_ = false;
+  pacer_.unpause();
   show_title();
   show_composed();
   clicked_ = false;
@@ -368,15 +282,9 @@ void Window::show_until_key(bool wait_for_key) {
   }
 }
 
-bool Window::settled(long long polls, long long idle_polls) const {
-  return waiting_ || polls - polls_at_last_change_ >= idle_polls;
-}
-
 void Window::take(PortEvents& events) {
   if (events.activity || !events.keys.empty() || events.clicked || !events.window.empty()) {
-    events_met_ = true;
-    // A key typed: the program is not settled until it has had its turn.
-    polls_at_last_change_ = core::polls();
+    pacer_.user_acted();
   }
   for (const WindowKey key : events.window) act(key);
   if (events.clicked) clicked_ = true;
@@ -392,7 +300,7 @@ void Window::take(PortEvents& events) {
     pointer_at_[1] = events.pointer_y;
   }
   if (events.pointer_left) pointer_known_ = false;
-  if (paused_) {
+  if (pacer_.paused()) {
     if (!events.keys.empty() || !events.pointer.empty()) held_.emplace_back(events.keys, events.pointer);
   } else {
     hand_over(events.keys, events.pointer);
@@ -442,66 +350,29 @@ void Window::hand_over(const std::deque<KeyString>& keys, const std::vector<Poin
 void Window::take_events() {
   PortEvents events;
   const bool open = port_->events(events);
-  last_events_ = Clock::now();
+  pacer_.events_taken();
   take(events);
   if (!open) throw core::ProgramEnd{};
 }
 
 bool Window::wait(PortEvents& events, int timeout_ms) {
-  waiting_ = true;
+  pacer_.set_waiting(true);
   const bool open = port_->wait(events, timeout_ms);
-  waiting_ = false;
-  last_events_ = Clock::now();
+  pacer_.set_waiting(false);
+  pacer_.events_taken();
   return open;
-}
-
-// How long the program must wait to keep the pace: the calls are due at
-// the pace from where it was set, or from where the program last fell
-// behind it (after a wait for a key, say), so that a slow stretch is not
-// made up for by running at full speed. While paused, a short while.
-int Window::pace_hold_ms(Clock::time_point now) {
-  if (paused_) return 16;
-  if (pace_ == 0) return 0;
-  const auto due = pace_since_ + std::chrono::microseconds((calls_ - pace_since_calls_) * 1000000 / pace_);
-  if (pace_restart_ || now > due + std::chrono::milliseconds(100)) {
-    pace_restart_ = false;
-    pace_since_calls_ = calls_;
-    pace_since_ = now;
-    return 0;
-  }
-  if (now >= due) return 0;
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1;
-  return static_cast<int>(std::min<long long>(wait, 16));
 }
 
 void Window::act(WindowKey key) {
   switch (key) {
     case WindowKey::pause:
-      paused_ = !paused_;
-      pace_restart_ = true;
-      if (!paused_) release_held();
+      pacer_.toggle_pause();
+      if (!pacer_.paused()) release_held();
       break;
-    case WindowKey::slower: {
-      // The next pace below (from full speed, the fastest), or the slowest.
-      long slower = pace_ == 0 ? std::end(paces)[-1] : paces[0];
-      for (const long pace : paces)
-        if (pace_ != 0 && pace < pace_) slower = pace;
-      pace_ = slower;
-      pace_restart_ = true;
-      break;
-    }
-    case WindowKey::faster: {
-      // The next pace above; beyond the fastest, full speed.
-      long faster = 0;
-      for (const long pace : paces)
-        if (pace_ != 0 && pace > pace_ && faster == 0) faster = pace;
-      pace_ = faster;
-      pace_restart_ = true;
-      break;
-    }
+    case WindowKey::slower: pacer_.slower(); break;
+    case WindowKey::faster: pacer_.faster(); break;
     case WindowKey::full_speed:
-      pace_ = 0;
-      paused_ = false;
+      pacer_.full_speed();
       release_held();
       break;
     case WindowKey::fullscreen:
@@ -535,7 +406,7 @@ void Window::go_to(std::optional<std::size_t> keys, const char* where, const cha
     flash(std::string(where) + ": not while the key recording goes to a pipe, which cannot be written again");
   } else {
     again_keys_ = keys;
-    paused_ = false;
+    pacer_.unpause();
     held_.clear();
     pending_.clear();
     flash(where);
@@ -615,10 +486,10 @@ void Window::show_title() {
     title += " - " + flash_;
   } else if (ended_) {
     title += " - ended: press a key or click, or close the window";
-  } else if (paused_) {
+  } else if (pacer_.paused()) {
     title += " - paused (Pause or Ctrl+P goes on)";
-  } else if (pace_ != 0) {
-    title += " - " + std::to_string(pace_) + " calls/s";
+  } else if (pacer_.pace() != 0) {
+    title += " - " + std::to_string(pacer_.pace()) + " calls/s";
   }
   if (title != title_) {
     title_ = title;

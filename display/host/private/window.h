@@ -21,6 +21,7 @@
 #include "display/host/pointer.h"
 #include "display/port.h"
 #include "private/history.h"
+#include "private/pacer.h"
 
 namespace display::detail {
 
@@ -57,8 +58,8 @@ class Window {
   std::string lost() const { return port_->lost(); }
   // Waiting for an event (a key, the close), or polling as long as the
   // script end rule asks without drawing and without an event.
-  bool settled(long long polls, long long idle_polls) const;
-  long long polls_at_last_change() const { return polls_at_last_change_; }
+  bool settled(long long polls, long long idle_polls) const { return pacer_.settled(polls, idle_polls); }
+  long long polls_at_last_change() const { return pacer_.polls_at_last_change(); }
 
   // Back, Forward and Ctrl+L work on the session's keys; `rewindable`:
   // the key recording can be written again from its start (a pipe cannot).
@@ -82,17 +83,10 @@ class Window {
   bool running_again() const { return again_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
-  struct Due {
-    bool events = false;
-    bool present = false;
-    int ask_again_after = 1;
-    int hold_ms = 0;
-    int idle_wait_ms = 0;  // an idle poll's wait for the port's events
-  };
-  Due look(bool screen_changed);
-  int quiet_wait_ms() const;
-  int pace_hold_ms(Clock::time_point now);
+  using Clock = Pacer::Clock;
+  // Whether a mark over the screen changes with time (the first hint, a
+  // message, the blinking cursor), so that an idle window wakes for it.
+  bool timed_mark() const;
   // Takes what the port handed over: the window's own keys acted on, the
   // program's keys handed to the core.
   void take(PortEvents& events);
@@ -127,7 +121,7 @@ class Window {
   void show_title();
 
   std::unique_ptr<Port> port_;
-  PortCadence cadence_;
+  Pacer pacer_;
   std::string name_, title_;
   std::vector<std::uint8_t> text_buffer_;
   std::vector<std::uint8_t> shown_;     // the program's frame last shown, without the marks
@@ -151,44 +145,12 @@ class Window {
   // Typed and pointed while paused, batch by batch as the port gave them:
   // given when the program goes on.
   std::vector<std::pair<std::deque<KeyString>, std::vector<PointerAction>>> held_;
-  Clock::time_point last_events_{}, last_present_{};
-  // The run of calls with no change of the screen and no event, since when.
-  long quiet_calls_ = 0;
-  Clock::time_point quiet_since_ = Clock::now();
-  bool events_met_ = false;
-  long long polls_at_last_change_ = 0;
-  bool waiting_ = false;
-  long pace_ = 0;  // display calls a second; 0: full speed
-  bool paused_ = false, pace_restart_ = true;
-  std::uint64_t calls_ = 0;  // display calls so far, as far as the window was asked
-  int calls_asked_after_ = 0;
-  std::uint64_t pace_since_calls_ = 0;
-  Clock::time_point pace_since_{};
   bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false;
   std::string flash_;
   Clock::time_point flash_until_{};
   const History* history_ = nullptr;
   bool rewindable_ = true, again_ = false;
   std::optional<std::size_t> again_keys_;
-
-  // How often the idle polls woke, and how long they were idle, for a test
-  // that an idle wait really waits: with FRACTAL_SCREENS_IDLE_REPORT=FILE
-  // the two numbers are written there when an idle stretch begins and when
-  // the window closes.
-  class IdleCount {
-   public:
-    void note_start(Clock::time_point now);
-    void note_wake(Clock::time_point now);
-    void note_end() { idle_ = false; }
-    void write() const;
-
-   private:
-    bool idle_ = false;
-    Clock::time_point since_{};
-    long wakes_ = 0;
-    long long idle_us_ = 0;
-  };
-  IdleCount idle_;
 };
 
 }  // namespace display::detail
