@@ -899,6 +899,99 @@ inline Fast ln_fast(u64 m, int e) {
   return round_fast(sign ? -sum : sum, -113, sign, ln_bound);
 }
 
+// atan of a small value v = sqrt(w), w <= 2^-14 at 2^-128: atan v = v F(w),
+// F(w) = 1 - w/3 + w^2 B(w), B(w) = 1/5 - w/7 + w^2/9 - w^3/11 + w^4/13.
+// F comes back at 2^-127, at most 2^127.
+//
+// The bound: w/3 from w and 1/3 at u_128 (< 4 u_128), halved: < 3 u_127.
+//   B at u_64 from w and w^2 at u_64, as P for exp: < 3 u_64; with the terms
+//   left out, w^5 / 15 (1 + w) < 2^-73.9: < 2^-62.4. w^2 at u_92 from w at
+//   u_78: < 2^-92 + 2 w 2^-78 < 2^-90.4; w^2 B at u_92: < 2^-92 + 2^-90.4 / 5
+//   + 2^-28 2^-62.4 < 2^-89.8. So F to within 2^-89.7, and a caller's error
+//   in w a third of it again.
+inline u128 atan_factor(u128 w) {
+  static constexpr i64 b[] = {reciprocal_at(5, 64), -reciprocal_at(7, 64), reciprocal_at(9, 64), -reciprocal_at(11, 64),
+                              reciprocal_at(13, 64)};
+  constexpr u128 one_third = ~u128{0} / 3;  // 2^128 / 3, truncated
+  const i64 w64 = static_cast<i64>(high_word(w));
+  const i64 s = static_cast<i64>(high(high_word(w), high_word(w)));  // w^2 at 2^-64
+  const i64 B = b[0] + high_signed(b[1], w64) + high_signed(s, b[2] + high_signed(b[3], w64) + high_signed(s, b[4]));
+  const u64 w78 = low_word(w >> 50);
+  const u128 w2B = u128{high(high(w78, w78), static_cast<u64>(B))} << 35;  // at 2^-127
+  return (u128{1} << 127) - (product_high(w, one_third) >> 1) + w2B;
+}
+
+// |u|^2 at 2^-128 from |u| at 2^-128 (below 2^121), short by less than 2 units.
+inline u128 square_high(u128 a) {
+  const u64 a1 = high_word(a), a0 = low_word(a);
+  return product(a1, a1) + (product(a1, a0) >> 63);
+}
+
+// A table entry (at 2^-253) at 2^-127, truncated.
+inline u128 entry_127(const Words& t) { return (u128{t[3]} << 64 | t[2]) << 2 | t[1] >> 62; }
+
+// atan x for x = m 2^(e - 63), in three ranges.
+//
+// |x| < 2^-7: atan x = x F(x^2). F to within 2^-89.7 (x^2 truncated: a
+//   third of a unit more), the product truncated (< 2 units): R to within
+//   2^37.6 units, taken as 2^39.
+// 2^-7 <= |x| < 2^8: with c = k/64 near |x| or 1/|x| (k from 0 to 64),
+//   atan |x| = atan c + atan u, u = (|x| - c) / (1 + |x| c), or
+//   atan |x| = pi/2 - atan c - atan u, u = (1 - c |x|) / (|x| + c), each
+//   |u| < 2^-7 and the quotient's parts exact. u from a double quotient
+//   corrected once by its remainder, at u_116: the double's quotient within
+//   2^-51 |u| + 2^-68 < 2^-58, so the remainder within 2^-57, its product by
+//   the reciprocal's double within 2^-116 + 2^-118 + 2^-57 2^-51 < 2^-106.9.
+//   atan u = u F(u^2): F to within 2^-89.7, |u| F within 2^-7 2^-89.7 +
+//   2^-106.9 + 3 u_127; atan c and pi/2 rounded and truncated at u_127 (< 1
+//   each): < 2^-96.6 in all, 2^30.4 u_127, taken as 2^32.
+// |x| >= 2^8: atan |x| = pi/2 - atan u, u = 1/|x| < 2^-8 from a reciprocal
+//   within 2^-120 of its value: 2^-8 2^-89.7 + 4 u_127 < 2^29.4 u_127, taken
+//   as 2^32.
+// Every result's last place is 2^56 units or more.
+constexpr u64 atan_small_bound = u64{1} << 39;
+constexpr u64 atan_bound = u64{1} << 32;
+
+inline Fast atan_fast(bool sign, u64 m, int e) {
+  if (e < -7) {
+    const int w_shift = -2 * (e + 1);  // x^2 = (m 2^-64)^2 2^(2e + 2)
+    const u128 w = w_shift >= 128 ? 0 : product(m, m) >> w_shift;
+    const u128 F = atan_factor(w);
+    const u128 R = product(m, high_word(F)) + high(m, low_word(F));
+    return round_fast(R, e - 126, sign, atan_small_bound);
+  }
+  const u128 half_pi = entry_127(pi_over_2);
+  if (e >= 8) {
+    Fx<2> y = reciprocal(from_u64<2>(m, -63));  // 1 / m' at 2^-125
+    const u128 Y = (u128{y.w[1]} << 64 | y.w[0]) << 2;
+    const int w_shift = 2 * e - 2;
+    const u128 w = w_shift >= 128 ? 0 : product_high(Y, Y) >> w_shift;
+    const u128 uF = e - 1 >= 128 ? 0 : product_high(Y, atan_factor(w)) >> (e - 1);
+    return round_fast(half_pi - uF, -127, sign, atan_bound);
+  }
+  const bool above_one = e > 0 || (e == 0 && m != top_bit);
+  const double x_abs = static_cast<double>(m) * std::bit_cast<double>(static_cast<u64>(e - 63 + 1023) << 52);
+  const int k = static_cast<int>((above_one ? 64 / x_abs : 64 * x_abs) + 0.5);
+  // The quotient's parts at 2^-126; above one both divided by 2^(e + 1),
+  // so that the divisor lies between 1/2 and 2.
+  const u128 mk = product(m, static_cast<u64>(k));
+  const u128 numerator = above_one ? (u128{1} << (125 - e)) - (mk << 56) : (u128{m} << (e + 63)) - (u128(k) << 120);
+  const u128 divisor = above_one ? (u128{m} << 62) + (u128(k) << (119 - e)) : (u128{1} << 126) + (mk << (e + 57));
+  const double reciprocal_d = 1 / (static_cast<double>(high_word(divisor)) * 0x1p-62);
+  const i64 u0 = static_cast<i64>(static_cast<double>(signed_word(numerator, 58)) * reciprocal_d);  // at 2^-68
+  const u64 u0_abs = u0 < 0 ? 0 - static_cast<u64>(u0) : static_cast<u64>(u0);
+  const u128 divisor_u0 = (product(high_word(divisor), u0_abs) >> 4) + (product(low_word(divisor), u0_abs) >> 68);
+  const u128 remainder = numerator - (u0 < 0 ? -divisor_u0 : divisor_u0);  // at 2^-126
+  const i64 correction = high_signed(signed_word(remainder, 7), static_cast<i64>(reciprocal_d * 0x1p61));
+  const u128 u =
+      (static_cast<u128>(static_cast<__int128>(u0)) << 48) + static_cast<u128>(static_cast<__int128>(correction));
+  const bool u_negative = negative(u);
+  const u128 u_abs = (u_negative ? -u : u) << 12;  // at 2^-128
+  const u128 uF = product_high(u_abs, atan_factor(square_high(u_abs)));
+  const u128 a = entry_127(atan_table[k]) + (u_negative ? -uF : uF);
+  return round_fast(above_one ? half_pi - a : a, -127, sign, atan_bound);
+}
+
 // The first try, the second, and if both are too close to call (never seen),
 // the second's value rounded as it stands.
 // A test build checks the second try on its own.
@@ -919,6 +1012,10 @@ Rounded first_second_last(Try attempt) {
 // The tries, apart from the fast path, so that its registers are its own.
 [[gnu::noinline]] Rounded ln_tries(u64 m, int e) {
   return first_second_last([&]<int N>(u64 error) { return ln_try<N>(m, e, error); });
+}
+
+[[gnu::noinline]] Rounded atan_tries(bool sign, u64 m, int e) {
+  return first_second_last([&]<int N>(u64 error) { return atan_try<N>(sign, m, e, error); });
 }
 
 [[gnu::noinline]] Rounded exp_tries(bool sign, u64 m, int e, long n) {
@@ -1046,7 +1143,9 @@ Rounded atan(Bits80 x) {
     }
     case Decoded::finite: break;
   }
-  return first_second_last([&]<int N>(u64 error) { return atan_try<N>(d.sign, d.m, d.e, error); });
+  if (first_try)
+    if (const Fast f = atan_fast(d.sign, d.m, d.e); f.decided()) return f.value();
+  return atan_tries(d.sign, d.m, d.e);
 }
 
 }  // namespace display::numbers
@@ -1070,6 +1169,12 @@ Probe ln(Bits80 x) {
   const Decoded d = decode(x);
   if (d.kind != Decoded::finite || d.sign || (d.e == 0 && d.m == top_bit)) return {};
   return probe(ln_fast(d.m, d.e));
+}
+
+Probe atan(Bits80 x) {
+  const Decoded d = decode(x);
+  if (d.kind != Decoded::finite) return {};
+  return probe(atan_fast(d.sign, d.m, d.e));
 }
 
 Probe exp(Bits80 x) {

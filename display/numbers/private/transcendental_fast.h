@@ -1,4 +1,4 @@
-// The fast path of ln and exp on its own, for the tests: whether it takes
+// The fast path of ln, exp and atan on its own, for the tests: whether it takes
 // an argument, whether its rounding test decides it, and how near the
 // decision was. The functions themselves return its value when it decides
 // and compute the argument again more precisely when it does not.
@@ -19,5 +19,6 @@ struct Probe {
 
 Probe ln(Bits80 x);
 Probe exp(Bits80 x);
+Probe atan(Bits80 x);
 
 }  // namespace display::numbers::fast_path
