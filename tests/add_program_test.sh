@@ -25,15 +25,8 @@ from_suite=$(camel "$from")
 new_suite=$(camel "$new")
 jobs=$(nproc)
 ((jobs > 8)) && jobs=8
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-finish() {
-  ((failures == 0)) && echo "add a program: all checks passed"
-  exit $((failures > 0))
-}
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"  # fail, finish, require
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -126,4 +119,4 @@ else
   [[ -n $new_run && ${new_run#*\"screen\"} == "${from_run#*\"screen\"}" ]] ||
     fail "the page's module: $new does not draw what $from draws"
 fi
-finish
+finish "add a program: all checks passed"

@@ -8,11 +8,8 @@ out=$2
 shift 2
 emulator=("$@")
 mkdir -p "$out"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"  # fail, finish, require
 
 # expect STATUS PROGRAM ARGS...: runs the program with standard input closed.
 expect() {
@@ -359,5 +356,4 @@ printf '"1" F13' >"$out/bad.keys"
 expect 2 julia_bands --headless --keys-file "$out/bad.keys"
 grep -q 'unknown key "F13"' "$out/stderr" || fail "--keys-file with a bad key: $(head -1 "$out/stderr")"
 
-((failures == 0)) && echo "command line: all checks passed"
-exit $((failures > 0))
+finish "command line: all checks passed"

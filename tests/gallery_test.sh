@@ -13,16 +13,13 @@ compare=$1
 build=$2
 out=$3
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"  # fail, finish, require
 rm -rf "$out"
 mkdir -p "$out/gallery" "$out/programs"
 "$source_dir/tools/make_gallery.sh" "$build" "$out/gallery" "$out/programs" || {
-  echo "FAIL: make_gallery.sh failed" >&2
-  exit 1
-}
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
+  fail "make_gallery.sh failed"
+  finish
 }
 
 # compare_folder COMMITTED MADE: the same pictures in both, pixel for pixel.
@@ -107,5 +104,4 @@ for folder in "$source_dir"/programs/*/; do
   grep -qF "(programs/$program/README.md)" <<<"$read_more" ||
     fail "the README's \"Read more\" does not link programs/$program/README.md"
 done
-((failures == 0)) && echo "gallery: $pictures pictures as committed"
-exit $((failures > 0))
+finish "gallery: $pictures pictures as committed"

@@ -17,11 +17,8 @@ shift 2
 emulator=("$@")
 rm -rf "$out"
 mkdir -p "$out"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"  # fail, finish, require
 
 # The build's list of programs (made from the program folders), and a
 # manual page for each of them.
@@ -188,5 +185,4 @@ else
   echo "install test: dpkg-deb or cpack missing, package not checked"
 fi
 
-((failures == 0)) && echo "install: all checks passed"
-exit $((failures > 0))
+finish "install: all checks passed"

@@ -9,11 +9,8 @@ build=$(cd "$1" && pwd)
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=lib.sh
+. "$(dirname "$0")/lib.sh"  # fail, finish, require
 wine_run=$(dirname "$0")/../tools/wine_run.sh
 
 (cd "$build" && cpack -G ZIP -B "$out/package" >"$out/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$out/cpack.log")"
@@ -65,5 +62,4 @@ fi
 "$build/julia_filled" --headless --keys '"5" Enter' --screenshot "$out/built.png" </dev/null >/dev/null 2>&1
 cmp -s "$out/from-zip.png" "$out/built.png" || fail "julia_filled from the zip: another picture"
 
-((failures == 0)) && echo "windows zip: all checks passed"
-exit $((failures > 0))
+finish "windows zip: all checks passed"

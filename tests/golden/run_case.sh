@@ -35,11 +35,8 @@ rm -rf "$run" "$out/$name"-ACTUAL.* "$out/$name"-DIFF.png "$out/$name"-[0-9][0-9
   "$out/$name"-[0-9][0-9]-DIFF.png
 mkdir -p "$run"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
 status=0
 "${emulator[@]}" "$program" --headless --keys "$(<"$script")" --screenshot "$run/$screenshot" \
@@ -89,5 +86,5 @@ for reference in "$golden/$name".png "$golden/$name"-[0-9][0-9].png "$golden/$na
   [[ -e $reference && ! -e $run/$(basename "$reference") ]] && fail "$(basename "$reference"): the run wrote no such file"
 done
 
-((failures == 0)) && rm -rf "$run"
-exit $((failures > 0))
+passed && rm -rf "$run"
+finish "$name: every file as its reference"

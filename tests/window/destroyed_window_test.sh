@@ -9,18 +9,10 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 out=$2
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed" >&2
-    exit 77
-  fi
-done
+require Xvfb xdotool
 
 mkdir -p "$out"
 rm -rf "${out:?}"/*
@@ -77,8 +69,4 @@ destroyed drawing life_grid 'calls/s' --pace 10000 --keys 'Enter'
 # Waiting: the picture drawn, the window waits for a key.
 destroyed waiting mandelbrot_bands 'ended'
 
-if ((failures > 0)); then
-  echo "$failures failure(s)" >&2
-  exit 1
-fi
-echo "destroyed window: all passed"
+finish "destroyed window: all passed"

@@ -11,18 +11,10 @@ build=$(cd "$1" && pwd)
 close_window=$2
 out=$3
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
-for tool in Xvfb xdotool xwd compare; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed" >&2
-    exit 77
-  fi
-done
+require Xvfb xdotool xwd compare
 
 mkdir -p "$out"
 rm -rf "${out:?}"/*
@@ -41,56 +33,8 @@ cleanup() {
 trap cleanup EXIT
 
 # shellcheck source=common.sh
-. "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
+. "$(dirname "$0")/common.sh"  # start_display, start, reached, titled, shows, same
 start_display
-
-# start NAME PROGRAM OPTION...: runs the program in a window, in the folder
-# $out/NAME (where its saved screens go).
-start() {
-  name=$1
-  program=$2
-  mkdir -p "$out/$name"
-  (cd "$out/$name" && exec "$build/$program" "${@:3}") >"$out/$name.out" 2>"$out/$name.err" </dev/null &
-  pid=$!
-  wid=
-  for ((i = 0; i < 200; i++)); do
-    wid=$(xdotool search --all --pid "$pid" --name "^$program" 2>/dev/null | head -1) || true
-    [[ -n "$wid" ]] && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "$name: no window (stderr: $(cat "$out/$name.err"))"
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-  return 1
-}
-
-title() { xdotool getwindowname "$wid" 2>/dev/null || true; }
-
-# titled TEXT: waits until the window's title is TEXT.
-titled() {
-  for ((i = 0; i < 200; i++)); do
-    [[ $(title) == "$1" ]] && return 0
-    sleep 0.05
-  done
-  fail "$name: title \"$(title)\", expected \"$1\""
-  return 1
-}
-
-
-# shows SHOT PICTURE [CROP]: waits until the window (or its part CROP,
-# WxH+X+Y) shows PICTURE.
-shows() {
-  local part=${3:+[$3]}
-  for ((i = 0; i < 200; i++)); do
-    shot "$1"
-    [[ $(differing "$out/$1.xwd$part" "$2") == 0 ]] && return 0
-    sleep 0.05
-  done
-  same "$out/$1.xwd$part" "$2" "$name: the window"
-  return 1
-}
 
 headless() { # NAME PROGRAM KEYS: the headless screenshot of the same keys
   "$build/$2" --headless --keys "$3" --screenshot "$out/$1.png" >/dev/null 2>&1 || true
@@ -104,7 +48,7 @@ ended_title="- ended: press a key or click, or close the window"
 # through its seven pictures); one that ends at a wait for a key ends at that
 # one key (mandelbrot_bands).
 headless julia julia_bands '"1" Enter'
-if start julia julia_bands --scale 1; then
+if start julia julia_bands "$build/julia_bands" --scale 1; then
   xdotool type 1 && xdotool key Return
   titled "julia_bands $ended_title" && shows julia "$out/julia.png"
   sleep 0.3
@@ -113,13 +57,13 @@ if start julia julia_bands --scale 1; then
   ended 0 3
 fi
 headless orbits recurrence_orbits 'Space Space'
-if start orbits recurrence_orbits --scale 1; then
+if start orbits recurrence_orbits "$build/recurrence_orbits" --scale 1; then
   xdotool key space && sleep 0.2 && xdotool key space
   titled "recurrence_orbits $ended_title" && shows orbits "$out/orbits.png"
   xdotool mousemove --window "$wid" 100 100 click 1
   ended 0 3
 fi
-if start slides attractor_slides --scale 1; then
+if start slides attractor_slides "$build/attractor_slides" --scale 1; then
   for ((k = 1; k < 7; k++)); do
     sleep 0.6
     xdotool key space
@@ -135,9 +79,9 @@ pid=$!
 ended 0 10
 headless bands mandelbrot_bands ''
 convert "$out/bands.png" -sample 200% "$out/bands-doubled.png"
-if start bands mandelbrot_bands --scale 1; then
+if start bands mandelbrot_bands "$build/mandelbrot_bands" --scale 1; then
   shows bands "$out/bands.png"
-  [[ $(title) == mandelbrot_bands ]] || fail "bands: title \"$(title)\" at the final wait"
+  [[ $(title_now) == mandelbrot_bands ]] || fail "bands: title \"$(title_now)\" at the final wait"
   # It waits for a key after drawing: the window's corner says so.
   shot bands-hint
   [[ $(compare -metric AE "$out/bands-hint.xwd[232x64+408+416]" "$out/bands.png[232x64+408+416]" null: 2>&1) != 0 ]] ||
@@ -150,7 +94,7 @@ fi
 # next character goes (the explorer's "X=" ends in column 53, row 3: the
 # cell at pixels 424..431 x 32..47, the cursor its last two lines); the
 # screenshot at that wait is the program's screen, without it.
-if start cursor mandelbrot_explorer --scale 1 --screenshot "$out/cursor/shot-%d.png"; then
+if start cursor mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --screenshot "$out/cursor/shot-%d.png"; then
   seen=
   for ((i = 0; i < 100; i++)); do
     shot cursor
@@ -168,7 +112,7 @@ fi
 # paused (the window stands still), full speed again: its final screen is
 # the headless one of the same keys.
 headless life life_grid 'Enter'
-if start life life_grid --scale 1 --pace 3000 --screenshot "$out/life-paced.png"; then
+if start life life_grid "$build/life_grid" --scale 1 --pace 3000 --screenshot "$out/life-paced.png"; then
   titled "life_grid - 3000 calls/s"
   xdotool key Return
   sleep 0.5
@@ -193,7 +137,7 @@ fi
 # The explorer stays usable when slowed: a key pressed while it draws at
 # 10000 calls a second acts at the poll that takes it, and the keys recorded
 # replay headless to the picture the window shows.
-if start explorer-paced mandelbrot_explorer --scale 1 --pace 10000 --record-keys "$out/explorer-paced.rec"; then
+if start explorer-paced mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --pace 10000 --record-keys "$out/explorer-paced.rec"; then
   xdotool key Return Return Return Return
   titled "mandelbrot_explorer - 10000 calls/s"
   sleep 0.5
@@ -220,7 +164,7 @@ for zooms in 0 1 2; do
   headless "explorer-zoom-$zooms" mandelbrot_explorer "$explorer_keys"
   explorer_keys+=' F5 F7'
 done
-if start explorer-back mandelbrot_explorer --scale 1 --record-keys "$out/explorer-back.rec"; then
+if start explorer-back mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --record-keys "$out/explorer-back.rec"; then
   xdotool key Return Return Return space
   shows explorer-back-0 "$out/explorer-zoom-0.png"
   xdotool key F5 F7
@@ -248,7 +192,7 @@ if command -v openbox >/dev/null; then
   openbox --sm-disable >"$out/openbox.log" 2>&1 &
   wm_pid=$!
   sleep 0.5
-  if start fullscreen mandelbrot_bands --scale 1; then
+  if start fullscreen mandelbrot_bands "$build/mandelbrot_bands" --scale 1; then
     shows fullscreen "$out/bands.png"
     xdotool key alt+Return
     for ((i = 0; i < 100; i++)); do
@@ -288,7 +232,7 @@ fi
 # F10 the 80 x 25 text screen. The help list shows over the screen and goes
 # again, and is in no saved picture.
 headless explorer mandelbrot_explorer 'Enter Enter Enter Enter'
-if start save mandelbrot_explorer --scale 1; then
+if start save mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1; then
   xdotool key Return Return Return Return
   shows save "$out/explorer.png"
   xdotool key ctrl+h
@@ -334,7 +278,7 @@ fi
 # the window's picture is the headless replay of the recording. In the
 # first seconds the window shows "Ctrl+H: keys" in its corner, which
 # --screenshot never shows.
-if start pointer mandelbrot_explorer --scale 1 --record-keys "$out/pointer.rec" --screenshot "$out/pointer-end.png"; then
+if start pointer mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --record-keys "$out/pointer.rec" --screenshot "$out/pointer-end.png"; then
   shot pointer-marks
   xdotool key Return Return Return Return
   # A click at (450, 300): 8 steps right ((450 - 384) / 8), 6 down ((300 - 256) / 7).
@@ -370,7 +314,7 @@ fi
 # to the pointer and F7; a right click on the next is 32 F6 to twice the
 # width, the arrows and F7. Each time the window shows the headless replay
 # of the recording.
-if start zoom mandelbrot_explorer --scale 1 --record-keys "$out/zoom.rec"; then
+if start zoom mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --record-keys "$out/zoom.rec"; then
   xdotool key Return Return Return Return
   xdotool mousemove --window "$wid" 500 150 click --repeat 2 --delay 60 1
   for ((i = 0; i < 200; i++)); do
@@ -396,7 +340,7 @@ fi
 
 # 7. A paused program takes no keys: a key typed while mandelbrot_bands is
 # paused does not end it; the key is kept and ends it once it goes on.
-if start paused-keys mandelbrot_bands --scale 1; then
+if start paused-keys mandelbrot_bands "$build/mandelbrot_bands" --scale 1; then
   xdotool key Pause && titled "mandelbrot_bands - paused (Pause or Ctrl+P goes on)"
   xdotool key space
   xdotool mousemove --window "$wid" 100 100 click 1
@@ -407,7 +351,7 @@ if start paused-keys mandelbrot_bands --scale 1; then
 fi
 
 # The save key in a folder that is gone says so, with the system's reason.
-if start gone mandelbrot_bands --scale 1; then
+if start gone mandelbrot_bands "$build/mandelbrot_bands" --scale 1; then
   rmdir "$out/gone"
   xdotool key ctrl+s
   titled "mandelbrot_bands - not saved: the current folder is gone (No such file or directory)"
@@ -419,7 +363,7 @@ fi
 
 # 5. A scale too large for the 1600 x 1200 desktop is cut to what fits, with
 # a note on stderr.
-if start scale mandelbrot_bands --scale 3; then
+if start scale mandelbrot_bands "$build/mandelbrot_bands" --scale 3; then
   [[ $(xdotool getwindowgeometry "$wid") == *"Geometry: 1280x960"* ]] ||
     fail "scale: --scale 3 is not cut to 2: $(xdotool getwindowgeometry "$wid")"
   "$close_window" "$wid"
@@ -458,5 +402,4 @@ else
   fail "the second Xvfb did not start: $(cat "$out/xvfb-stopped.log")"
 fi
 
-((failures == 0)) || exit 1
-echo "window program tests passed"
+finish "window program tests passed"

@@ -14,14 +14,11 @@ bands=$4
 # first poll after the drawing is number P * 432 * 640 + 1.
 polls_per_pass=$((432 * 640))
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
 mkdir -p "$out"
-rm -f "$out"/*
+rm -rf "${out:?}"/*
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_AUDIODRIVER
 
 # Without a display: one line that names --headless, status 2.
@@ -31,13 +28,7 @@ env -u DISPLAY "$probe" >/dev/null 2>"$out/no_display.err" </dev/null || status=
 { [[ $(wc -l <"$out/no_display.err") == 1 ]] && grep -q -- --headless "$out/no_display.err"; } ||
   fail "no display: expected one line naming --headless, got: $(cat "$out/no_display.err")"
 
-for tool in Xvfb xdotool xwd compare mogrify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed" >&2
-    ((failures == 0)) || exit 1
-    exit 77
-  fi
-done
+require Xvfb xdotool xwd compare mogrify
 
 xvfb_pid=
 pid=
@@ -49,49 +40,18 @@ cleanup() {
 trap cleanup EXIT
 
 # shellcheck source=common.sh
-. "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
+. "$(dirname "$0")/common.sh"  # start_display, start, reached, titled, shows, same
 start_display
 
-# start NAME OPTION...: runs the probe (or $program, whose window is titled
-# $title) in a window; the probe's stdout says where it is.
-start() {
-  name=$1
-  "${program:-$probe}" "${@:2}" >"$out/$name.out" 2>"$out/$name.err" </dev/null &
-  pid=$!
-  wid=
-  for ((i = 0; i < 200; i++)); do
-    wid=$(xdotool search --all --pid "$pid" --name "^${title:-window_probe}\$" 2>/dev/null | head -1) || true
-    [[ -n "$wid" ]] && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "$name: no window (stderr: $(cat "$out/$name.err"); stdout: $(tr '\n' ' ' <"$out/$name.out"))"
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-  return 1
-}
-
-# reached MARKER [COUNT]: waits until the probe has said MARKER COUNT times.
-reached() {
-  local count=${2:-1}
-  for ((i = 0; i < 300; i++)); do
-    (($(grep -c -x "$1" "$out/$name.out") >= count)) && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "$name: never reached \"$1\" (output: $(tr '\n' ' ' <"$out/$name.out"))"
-  return 1
-}
-
+# start_probe NAME OPTION...: the probe in a window (start); its stdout
+# says where it is.
+start_probe() { start "$1" window_probe "$probe" "${@:2}"; }
 
 # The probe's last frame is on the screen once its first final wait has
 # taken a key: that wait shows the screen before it waits.
 shown() {
   reached final && xdotool key z && reached shown
 }
-
-
 
 headless() {  # NAME KEYS: the headless screenshot of the same keys
   "$probe" --headless --keys "$2" --screenshot "$out/$1.png" >/dev/null 2>&1 || true
@@ -107,7 +67,7 @@ headless keys "\"2\" Backspace \"3\" Enter @$((3 * polls_per_pass + 1)) F1 F5 F1
 Home End PgUp PgDn Ins Del Tab Enter Backspace \"xX!@ \\\"\\\\~\" Esc z"
 cp "$out/keys.png" "$out/keys-doubled.png"
 mogrify -sample 200% "$out/keys-doubled.png"
-if start keys --record-keys "$out/keys.rec"; then
+if start_probe keys --record-keys "$out/keys.rec"; then
   reached number && xdotool type 2 && xdotool key BackSpace && xdotool type 3 && xdotool key Return
   reached keys && xdotool key F1 F5 F10 F11 F12 Up Down Left Right Home End Prior Next Insert Delete \
     Tab Return BackSpace && xdotool type 'xX!@ "\~' && xdotool key Escape
@@ -132,7 +92,7 @@ fi
 # 2. Keys pressed while the picture is drawn shift its colours from the
 # point where the program polled them: the recording gates each key at its
 # poll, and the headless replay draws the same picture. Esc ends the drawing.
-if start drawing --scale 1 --record-keys "$out/drawing.rec"; then
+if start_probe drawing --scale 1 --record-keys "$out/drawing.rec"; then
   reached number && xdotool type 500 && xdotool key Return
   reached drawing && sleep 0.2 && xdotool key Up && sleep 0.1 && xdotool key Right && sleep 0.1 &&
     xdotool type x && sleep 0.1 && xdotool key Escape
@@ -149,18 +109,18 @@ fi
 
 # 3. Closing the window ends the program at once with status 0: while it
 # draws, while a number is typed, while a tone sounds.
-if start close-drawing --scale 1; then
+if start_probe close-drawing --scale 1; then
   reached number && xdotool type 30000 && xdotool key Return
   reached drawing && sleep 0.3 && "$close_window" "$wid"
   ended 0 3
 fi
-if start close-number --scale 1; then
+if start_probe close-number --scale 1; then
   reached number && xdotool type 12 && "$close_window" "$wid"
   ended 0 3
 fi
 # Twenty tones would take 8.8 s. The sound device is whatever the machine
 # has (often none): its libraries' complaints must not reach stderr.
-if start close-tone --scale 1; then
+if start_probe close-tone --scale 1; then
   reached number && xdotool type -- -20 && xdotool key Return
   reached beep 2 && "$close_window" "$wid"
   ended 0 2
@@ -169,7 +129,7 @@ fi
 
 # 4. Two tones into SDL's disk audio driver: a square wave of about 800 Hz,
 # 0.44 s each.
-if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/tone.raw" start tone --scale 1; then
+if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/tone.raw" start_probe tone --scale 1; then
   reached number && xdotool type -- -2 && xdotool key Return
   shown
   "$close_window" "$wid"
@@ -189,7 +149,7 @@ fi
 # 5. Text mode: the 640 x 400 text screen in the middle of the window, on
 # black. The probe prints the same two lines on the graphics screen first, so
 # the headless picture shows them at the same places.
-if start text --scale 1; then
+if start_probe text --scale 1; then
   reached number && xdotool type 0 && xdotool key Return
   shown && shot text
   "$close_window" "$wid"
@@ -202,7 +162,7 @@ fi
 
 # 6. A run-time error (99999 overflows a 16-bit integer) shows on the last
 # text row and waits for a key; then status 1 and the same line on stderr.
-if start error --scale 1; then
+if start_probe error --scale 1; then
   reached number && xdotool type 99999 && xdotool key Return
   headless error '"99999" Enter'
   for ((i = 0; i < 100; i++)); do
@@ -224,7 +184,7 @@ fi
 # has run out: at the polls as at the waits. The recording holds the whole
 # session, the script's keys and the typed ones, and replays to it.
 headless script "\"1\" Enter @$((polls_per_pass + 1)) F5 Esc z"
-if start script --scale 1 --keys '"1" Enter' --record-keys "$out/script.rec"; then
+if start_probe script --scale 1 --keys '"1" Enter' --record-keys "$out/script.rec"; then
   reached keys && xdotool key F5 Escape
   shown && shot script
   "$close_window" "$wid"
@@ -238,7 +198,7 @@ fi
 # 8. A key taken by the wait after a picture drawn with polls is recorded
 # behind the gate of the next poll, so that no poll of the replay takes it:
 # the replay draws the whole picture too.
-if program=$bands title=mandelbrot_bands start bands --scale 1 --record-keys "$out/bands.rec" \
+if start bands mandelbrot_bands "$bands" --scale 1 --record-keys "$out/bands.rec" \
   --screenshot "$out/bands-window.png"; then
   sleep 1 # the picture takes a few hundredths of a second: then it waits
   xdotool key x
@@ -249,7 +209,7 @@ if program=$bands title=mandelbrot_bands start bands --scale 1 --record-keys "$o
 fi
 
 # 9. Under --keys too, a run-time error shows on the last row and waits.
-if start error-script --scale 1 --keys '"99999" Enter'; then
+if start_probe error-script --scale 1 --keys '"99999" Enter'; then
   for ((i = 0; i < 100; i++)); do
     shot error-script
     [[ $(differing "$out/error-script.xwd[640x16+0+464]" "$out/error.png[640x16+0+464]") != 0 ]] && break
@@ -269,7 +229,7 @@ fi
 # more often than once a frame, while a busy machine only makes the waits
 # longer. (What idling costs is measured by bench/window_idle.sh.) Keys
 # still come at once, and the session still replays.
-if FRACTAL_SCREENS_IDLE_REPORT=$out/idle.report start idle --scale 1 --record-keys "$out/idle.rec"; then
+if FRACTAL_SCREENS_IDLE_REPORT=$out/idle.report start_probe idle --scale 1 --record-keys "$out/idle.rec"; then
   reached number && xdotool type 1 && xdotool key Return
   reached keys
   for ((i = 0; i < 1200; i++)); do
@@ -294,7 +254,7 @@ fi
 
 # 11. SIGTERM in a window ends the run as a closing does: files written,
 # status 128 + 15.
-if start term --scale 1 --screenshot "$out/term.png" --record-keys "$out/term.rec"; then
+if start_probe term --scale 1 --screenshot "$out/term.png" --record-keys "$out/term.rec"; then
   reached number && xdotool type 7
   sleep 0.2
   kill -TERM "$pid"
@@ -307,7 +267,7 @@ fi
 if start_server lost-xvfb 800x600x24; then
   lost_xvfb=$server_pid
   lost_display=$server_display
-  if DISPLAY=$lost_display start lost --scale 1 --screenshot "$out/lost.png" --text-dump "$out/lost.txt" \
+  if DISPLAY=$lost_display start_probe lost --scale 1 --screenshot "$out/lost.png" --text-dump "$out/lost.txt" \
     --record-keys "$out/lost.rec"; then
     reached number && DISPLAY=$lost_display xdotool type 12
     sleep 0.2
@@ -326,5 +286,4 @@ else
   fail "lost: the second Xvfb did not start: $(cat "$out/lost-xvfb.log")"
 fi
 
-((failures == 0)) || exit 1
-echo "window tests passed"
+finish "window tests passed"

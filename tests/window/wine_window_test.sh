@@ -13,23 +13,14 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 probe=$2
 out=$3
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
-for tool in Xvfb xdotool xwd compare convert mogrify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed" >&2
-    exit 77
-  fi
-done
+require Xvfb xdotool xwd compare convert mogrify
 wine_run=$(dirname "$0")/../../tools/wine_run.sh
 
 # The probe draws rows 48..479 with one poll per point.
 polls_per_pass=$((432 * 640))
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 mkdir -p "$out"
 rm -rf "${out:?}"/*
@@ -48,59 +39,19 @@ trap cleanup EXIT
 export WINEPREFIX=$out/wine-prefix
 
 # shellcheck source=common.sh
-. "$(dirname "$0")/common.sh"  # start_display, ended, running, shot, same
+. "$(dirname "$0")/common.sh"  # start_display, start, reached, titled, shows, same
 start_display
 
 # The probe as build/PROGRAM runs a program.
 probe_run() { "$wine_run" "$probe" "$@"; }
 
-# start NAME TITLE COMMAND...: runs the command in the folder $out/NAME
-# (where saved screens go) and waits for its window, titled TITLE.
-start() {
-  name=$1
-  title=$2
-  mkdir -p "$out/$name"
-  (cd "$out/$name" && exec "${@:3}") >"$out/$name.out" 2>"$out/$name.err" </dev/null &
-  pid=$!
-  wid=
-  for ((i = 0; i < 400; i++)); do
-    wid=$(xdotool search --name "^$title" 2>/dev/null | head -1) || true
-    # With no window manager the keyboard goes where it is sent.
-    [[ -n "$wid" ]] && xdotool windowfocus --sync "$wid" 2>/dev/null && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "$name: no window (stderr: $(cat "$out/$name.err"))"
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  pid=
-  return 1
-}
+# The programs' windows belong to wine's processes, not to the one started.
+any_process_window=1
 
-# reached MARKER [COUNT]: waits until the probe has said MARKER COUNT times.
-reached() {
-  local count=${2:-1}
-  for ((i = 0; i < 400; i++)); do
-    (($(tr -d '\r' <"$out/$name.out" | grep -c -x "$1") >= count)) && return 0
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  fail "$name: never reached \"$1\" (output: $(tr '\r\n' '  ' <"$out/$name.out"))"
-  return 1
-}
-
-title_now() { xdotool getwindowname "$wid" 2>/dev/null || true; }
-titled() {
-  for ((i = 0; i < 200; i++)); do
-    [[ $(title_now) == "$1" ]] && return 0
-    sleep 0.05
-  done
-  fail "$name: title \"$(title_now)\", expected \"$1\""
-  return 1
-}
 # titled_like PATTERN: as titled, the title matched as a shell pattern.
 titled_like() {
-  for ((i = 0; i < 200; i++)); do
+  local deadline=$((SECONDS + wait_limit))
+  while ((SECONDS < deadline)); do
     # shellcheck disable=SC2053
     [[ $(title_now) == $1 ]] && return 0
     sleep 0.05
@@ -108,20 +59,10 @@ titled_like() {
   fail "$name: title \"$(title_now)\", expected one like \"$1\""
   return 1
 }
-# shows SHOT PICTURE [CROP]: waits until the window (or its part) shows PICTURE.
-shows() {
-  local part=${3:+[$3]}
-  for ((i = 0; i < 200; i++)); do
-    shot "$1"
-    [[ $(differing "$out/$1.xwd$part" "$2") == 0 ]] && return 0
-    sleep 0.05
-  done
-  fail "$name: the window does not show $2: $(differing "$out/$1.xwd$part" "$2") pixels differ"
-  return 1
-}
 geometry() { xdotool getwindowgeometry "$wid" 2>/dev/null | grep -o 'Geometry: [0-9x]*' || true; }
 sized() {
-  for ((i = 0; i < 100; i++)); do
+  local deadline=$((SECONDS + wait_limit))
+  while ((SECONDS < deadline)); do
     [[ $(geometry) == "Geometry: $1" ]] && return 0
     sleep 0.05
   done
@@ -292,5 +233,4 @@ if start pointer mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --re
   ended 0 5
 fi
 
-((failures == 0)) || exit 1
-echo "window tests under wine passed"
+finish "window tests under wine passed"
