@@ -24,10 +24,6 @@ namespace {
 
 using key_mapping::WindowKey;
 
-// A program that polls this many times in a row without drawing waits for
-// a key in a loop of its own: a click is then "any key".
-constexpr long long quiet_polls_before_any_key = 1000;
-
 // The current directory, for the full name of a saved screen; empty when it
 // is gone (errno says why).
 std::string current_folder() {
@@ -116,16 +112,6 @@ void Window::present_now() {
   pacer_.presented();
 }
 
-// The program waits for any key: in wait_keys, or polling in a loop of its
-// own (the explorer's "Press any key to start") with no frame for the
-// pointer. A click is that key, and the marks say so once it has drawn.
-namespace {
-bool waits_for_any_key() {
-  return core::waiting() == core::Waiting::key || (core::waiting() == core::Waiting::no && !core::key_frame() &&
-                                                   core::quiet_polls() >= quiet_polls_before_any_key);
-}
-}  // namespace
-
 // What decides the marks now, cheap to compare at every take of events.
 Window::Marks Window::marks() const {
   Marks m;
@@ -143,9 +129,9 @@ Window::Marks Window::marks() const {
   m.waits_after_drawing = waits_for_any_key() && core::drawn_since_key();
   m.first_hint = !help_ && since(opened_) < host::first_hint_ms;
   m.cursor = m.waiting == core::Waiting::number && !ended_ && since(cursor_since_) / host::cursor_blink_ms % 2 == 0;
-  m.box = gestures_.dragging(m.box_x1, m.box_y1, m.box_x2, m.box_y2);
+  m.box = input_.dragging(m.box_x1, m.box_y1, m.box_x2, m.box_y2);
   if (const PlaneView* view = core::plane_view(); view && !ended_)
-    m.where = host::where_lines(*view, core::progress(), pointer_known_ ? pointer_at_ : nullptr);
+    m.where = host::where_lines(*view, core::progress(), input_.pointer_at());
   return m;
 }
 
@@ -195,28 +181,7 @@ void Window::show_composed() {
   port_->present({composed_.data(), shown_width_, shown_height_});
 }
 
-void Window::keys_wanted() {
-  while (!core::key_typed() && !pending_.empty()) {
-    const PointerOrKey next = pending_.front();
-    pending_.pop_front();
-    if (next.key) {
-      core::type_keys({*next.key});
-      continue;
-    }
-    const core::Waiting waiting = core::waiting();
-    std::deque<KeyString> keys;
-    if (waiting == core::Waiting::number) {
-      // A click types nothing into a number.
-    } else if (const KeyFrame* frame = core::key_frame()) {
-      for (const KeyString& key : host::keys_for_pointer(next.event, *frame)) keys.push_back(key);
-    } else if (next.event.kind == host::PointerEvent::Kind::click && waits_for_any_key()) {
-      // The second press of a double click adds nothing: one click, one key.
-      keys.push_back(host::any_key);
-    }
-    core::type_keys(keys);
-  }
-  core::set_input_pending(!pending_.empty());
-}
+void Window::keys_wanted() { input_.keys_wanted(); }
 
 void Window::wait_for_typed() {
   if (again_) {
@@ -288,22 +253,11 @@ void Window::take(PortEvents& events) {
   }
   for (const WindowKey key : events.window) act(key);
   if (events.clicked) clicked_ = true;
-  for (const PointerAction& action : events.pointer)
-    if (action.type != PointerAction::Type::wheel) {
-      pointer_known_ = true;
-      pointer_at_[0] = action.x;
-      pointer_at_[1] = action.y;
-    }
-  if (events.pointer_moved) {
-    pointer_known_ = true;
-    pointer_at_[0] = events.pointer_x;
-    pointer_at_[1] = events.pointer_y;
-  }
-  if (events.pointer_left) pointer_known_ = false;
+  input_.note_pointer(events);
   if (pacer_.paused()) {
-    if (!events.keys.empty() || !events.pointer.empty()) held_.emplace_back(events.keys, events.pointer);
+    input_.hold(events.keys, events.pointer);
   } else {
-    hand_over(events.keys, events.pointer);
+    input_.hand_over(events.keys, events.pointer, ended_);
   }
   if (!flash_.empty() && Clock::now() >= flash_until_) {
     flash_.clear();
@@ -312,39 +266,6 @@ void Window::take(PortEvents& events) {
   // The marks that come and go with time (the cursor's blink, the first
   // hint, a message) or with the pointer.
   if (shown_height_ > 0 && !(marks() == marks_)) show_composed();
-}
-
-// Keys go to the program at once unless a pointer event before them still
-// waits to become keys: then they wait behind it. (Within one batch from
-// the port the keys count as first.)
-void Window::hand_over(const std::deque<KeyString>& keys, const std::vector<PointerAction>& pointer) {
-  if (pending_.empty()) {
-    core::type_keys(keys);
-  } else {
-    for (const KeyString& key : keys) pending_.push_back({key, {}});
-  }
-  if (ended_) return;
-  std::vector<host::PointerEvent> made;
-  for (const PointerAction& action : pointer) {
-    switch (action.type) {
-      case PointerAction::Type::press:
-        if (action.secondary)
-          gestures_.press_other(action.x, action.y);
-        else
-          gestures_.press(action.x, action.y, action.count);
-        break;
-      case PointerAction::Type::move: gestures_.move(action.x, action.y); break;
-      case PointerAction::Type::release:
-        if (action.secondary)
-          gestures_.release_other(action.x, action.y, made);
-        else
-          gestures_.release(action.x, action.y, made);
-        break;
-      case PointerAction::Type::wheel: gestures_.wheel(action.count, made); break;
-    }
-  }
-  for (const host::PointerEvent& event : made) pending_.push_back({std::nullopt, event});
-  core::set_input_pending(!pending_.empty());
 }
 
 void Window::take_events() {
@@ -367,13 +288,13 @@ void Window::act(WindowKey key) {
   switch (key) {
     case WindowKey::pause:
       pacer_.toggle_pause();
-      if (!pacer_.paused()) release_held();
+      if (!pacer_.paused()) input_.release_held(ended_);
       break;
     case WindowKey::slower: pacer_.slower(); break;
     case WindowKey::faster: pacer_.faster(); break;
     case WindowKey::full_speed:
       pacer_.full_speed();
-      release_held();
+      input_.release_held(ended_);
       break;
     case WindowKey::fullscreen:
       fullscreen_ = !fullscreen_;
@@ -407,8 +328,7 @@ void Window::go_to(std::optional<std::size_t> keys, const char* where, const cha
   } else {
     again_keys_ = keys;
     pacer_.unpause();
-    held_.clear();
-    pending_.clear();
+    input_.clear();
     flash(where);
   }
   show_composed();
@@ -423,12 +343,6 @@ void Window::share() {
   flash(port_->set_clipboard(script + "\n" + link) ? "copied the keys and the link"
                                                    : "not copied: no clipboard (the keys are on standard error)");
   show_composed();
-}
-
-void Window::release_held() {
-  auto held = std::move(held_);
-  held_.clear();
-  for (const auto& [keys, pointer] : held) hand_over(keys, pointer);
 }
 
 // The program's screen (without the window's marks) as PROGRAM-NNN.png in

@@ -21,6 +21,7 @@
 #include "display/host/pointer.h"
 #include "display/port.h"
 #include "private/history.h"
+#include "private/input_queue.h"
 #include "private/pacer.h"
 
 namespace display::detail {
@@ -90,8 +91,6 @@ class Window {
   // Takes what the port handed over: the window's own keys acted on, the
   // program's keys handed to the core.
   void take(PortEvents& events);
-  // The program's keys and the pointer's actions, in the order they came.
-  void hand_over(const std::deque<KeyString>& keys, const std::vector<PointerAction>& pointer);
   struct Marks {
     bool help = false, flash = false, ended = false, paused = false;
     long pace = 0;
@@ -108,7 +107,6 @@ class Window {
   void take_events();
   bool wait(PortEvents& events, int timeout_ms);
   void act(key_mapping::WindowKey key);
-  void release_held();
   void save_screen();
   void go_to(std::optional<std::size_t> keys, const char* where, const char* none);
   void share();
@@ -131,20 +129,7 @@ class Window {
   std::vector<std::string> help_lines_;
   Clock::time_point opened_{}, cursor_since_{};
   int cursor_row_ = 0, cursor_column_ = 0;
-  // The pointer: gestures made of its actions, and what it did that the
-  // program has not yet had as keys, with the keys typed after it.
-  host::PointerGestures gestures_;
-  // Where the pointer is over the screen, as far as the port says.
-  bool pointer_known_ = false;
-  int pointer_at_[2] = {0, 0};
-  struct PointerOrKey {
-    std::optional<KeyString> key;  // a key typed after a pointer event, or
-    host::PointerEvent event;      // the pointer event
-  };
-  std::deque<PointerOrKey> pending_;
-  // Typed and pointed while paused, batch by batch as the port gave them:
-  // given when the program goes on.
-  std::vector<std::pair<std::deque<KeyString>, std::vector<PointerAction>>> held_;
+  InputQueue input_;
   bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false;
   std::string flash_;
   Clock::time_point flash_until_{};
