@@ -90,15 +90,33 @@ bool print_to_standard_output(std::string_view text, std::string& reason) {
   return true;
 }
 
+// What a run tells run_program: an Outcome without the screen, which a
+// program's own run has no use for (an Outcome's copy of it would be a
+// screen's worth of fresh stack pages at every start).
+struct Ended {
+  int status = 0;
+  int signal = 0;
+  std::string error;
+  std::vector<std::string> output_errors;
+  std::string text;
+  bool text_mode = false;
+  long long polls = 0;
+  int waits = 0;
+};
+
 }  // namespace
 
 }  // namespace detail
 
 using namespace detail;
 
-Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name,
-                    const SessionSetup& setup) {
-  Outcome outcome;
+namespace {
+
+// The run of run_session, told as an Outcome or as an Ended.
+template <typename Report>
+Report run_and_report(const std::vector<std::string>& args, const Program& program, const char* name,
+                      const SessionSetup& setup) {
+  Report outcome;
   std::string error;
   auto options = parse_options(args, error);
   if (options && options->keys_file && !options->help && !options->version) {
@@ -266,7 +284,7 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
     outcome.signal = signal_received;
     outcome.status = 128 + signal_received;
   }
-  outcome.pixels = core::pixels();
+  if constexpr (requires { outcome.pixels; }) outcome.pixels = core::pixels();
   outcome.text_mode = core::text_mode();
   outcome.polls = core::polls();
   outcome.waits = core::waits();
@@ -275,6 +293,13 @@ Outcome run_session(const std::vector<std::string>& args, const Program& program
   the_window = nullptr;
   the_history = nullptr;
   return outcome;
+}
+
+}  // namespace
+
+Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name,
+                    const SessionSetup& setup) {
+  return run_and_report<Outcome>(args, program, name, setup);
 }
 
 int run_program(int argc, char** argv, const About& about, const Program& program) {
@@ -313,7 +338,7 @@ int run_program(int argc, char** argv, const char* name, const Program& program,
   open_missing_standard_streams();
   ignore_broken_pipes();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const Outcome outcome = run_session(args, program, name, setup);
+  const Ended outcome = run_and_report<Ended>(args, program, name, setup);
   for (const std::string& line : outcome.output_errors) std::cerr << line << '\n';
   if (!outcome.error.empty()) std::cerr << outcome.error << '\n';
   if (outcome.signal != 0) {
