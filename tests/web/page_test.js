@@ -78,6 +78,9 @@ function native(name, script) {
 function nativeRun(name, script) {
   const shot = path.join(outFolder, `native-${nativeRuns.size + 1}.png`);
   const dump = path.join(outFolder, `native-${nativeRuns.size + 1}.txt`);
+  // A run that refuses its script writes nothing: no file of an earlier
+  // test run in the same folder may stand in for it.
+  for (const file of [shot, dump]) fs.rmSync(file, {force: true});
   const run = spawnSync(path.join(nativeBuild, name), ['--headless', '--keys', script, '--screenshot', shot,
     '--text-dump', dump], {encoding: 'utf8'});
   return {
@@ -811,6 +814,7 @@ function nativeFromFile(name, script) {
   fs.writeFileSync(file, script);
   const shot = path.join(outFolder, `native-${nativeRuns.size + 1}.png`);
   const dump = path.join(outFolder, `native-${nativeRuns.size + 1}.txt`);
+  for (const made of [shot, dump]) fs.rmSync(made, {force: true});
   const run = spawnSync(path.join(nativeBuild, name), ['--headless', '--keys-file', file, '--screenshot', shot,
     '--text-dump', dump], {encoding: 'utf8'});
   const got = {status: run.status, error: run.stderr.trim(), file};
