@@ -3,6 +3,9 @@
 // mpfr_subnormalize it gives the extended format's correctly rounded value,
 // denormals included.
 //
+// The fast path of ln, exp and atan is checked on its own as well: its
+// approximation against its error bound, its rounding test at the bound.
+//
 // The test command runs a short draw of random arguments per function;
 // `transcendental_oracle --arguments N` draws N per function (a long run by
 // hand; see docs/numbers.md). `--stride K` takes every K-th entry of the larger
@@ -11,6 +14,8 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -21,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/numbers/private/transcendental_fast.h"
 #include "display/numbers/transcendental.h"
 #ifndef TRANSCENDENTAL_SECOND_TRY_ONLY
 #include "display/arithmetic.h"
@@ -367,6 +373,143 @@ TEST(ProgramArguments, LnOfEscapeRadii) {
 }
 
 #ifndef TRANSCENDENTAL_SECOND_TRY_ONLY
+// ---- The fast path of ln, exp and atan: its approximation within the error
+// bound proved beside it, and its rounding test at that bound.
+
+namespace fast_path = numbers::fast_path;
+
+struct FastFunction {
+  const char* name;
+  fast_path::Probe (*probe)(Bits80);
+};
+
+const FastFunction fast_functions[] = {{"ln", fast_path::ln}, {"exp", fast_path::exp}, {"atan", fast_path::atan}};
+
+const FastFunction& fast_function(std::string_view name) {
+  for (const FastFunction& f : fast_functions)
+    if (name == f.name) return f;
+  throw std::invalid_argument(std::string(name));
+}
+
+// MPFR's whole exponent range while it lives: the approximation's units lie
+// far below the extended format's smallest denormal for tiny arguments.
+class WideExponents {
+ public:
+  WideExponents() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+  }
+  ~WideExponents() {
+    mpfr_set_emin(emin_);
+    mpfr_set_emax(emax_);
+  }
+  WideExponents(const WideExponents&) = delete;
+  WideExponents& operator=(const WideExponents&) = delete;
+
+ private:
+  mpfr_exp_t emin_, emax_;
+};
+
+// |f(a)| less the fast approximation, in units of the approximation's
+// scale, over its bound; f(a) to 320 bits, the difference exact.
+double error_over_bound(MpfrFunction f, Bits80 a, const fast_path::Probe& p) {
+  mpfr_t x, y, approximation, low;
+  mpfr_inits2(320, x, y, approximation, low, static_cast<mpfr_ptr>(nullptr));
+  Oracle::set(x, a);
+  f(y, x, MPFR_RNDN);
+  mpfr_abs(y, y, MPFR_RNDN);
+  mpfr_set_uj_2exp(approximation, p.approximation_high, p.scale + 64, MPFR_RNDN);
+  mpfr_set_uj_2exp(low, p.approximation_low, p.scale, MPFR_RNDN);
+  mpfr_add(approximation, approximation, low, MPFR_RNDN);
+  mpfr_sub(approximation, approximation, y, MPFR_RNDN);
+  mpfr_abs(approximation, approximation, MPFR_RNDN);
+  mpfr_mul_2si(approximation, approximation, -p.scale, MPFR_RNDN);
+  const double ratio = mpfr_get_d(approximation, MPFR_RNDU) / static_cast<double>(p.bound);
+  mpfr_clears(x, y, approximation, low, static_cast<mpfr_ptr>(nullptr));
+  return ratio;
+}
+
+class FastPath : public testing::TestWithParam<const char*> {};
+
+// The random arguments (and for ln the escape radii the programs take it
+// of): wherever the fast path applies, its approximation lies within its
+// bound of the true value. Also prints how often the rounding test decided.
+TEST_P(FastPath, ApproximationLiesWithinItsBound) {
+  const FastFunction& f = fast_function(GetParam());
+  const MpfrFunction mpfr = function(f.name).mpfr;
+  std::vector<Bits80> arguments = random_values(f.name, random_arguments, std::hash<std::string>{}(f.name) + 1);
+  if (f.name == std::string_view("ln"))
+    for (std::uint32_t b = 0x43000000u; b < 0x49800000u; b += 1024 * stride)
+      arguments.push_back(
+          make(false, static_cast<int>(b >> 23) - 127 + 16383, (std::uint64_t{b & 0x7FFFFFu} | 0x800000u) << 40));
+  const WideExponents wide;
+  long applied = 0, decided = 0;
+  double largest = 0;
+  int failures = 0;
+  for (Bits80 a : arguments) {
+    const fast_path::Probe p = f.probe(a);
+    if (!p.applies) continue;
+    ++applied;
+    decided += p.decided;
+    const double ratio = error_over_bound(mpfr, a, p);
+    largest = std::max(largest, ratio);
+    if (ratio <= 1) continue;
+    ADD_FAILURE() << f.name << "(" << text(a) << "): the fast approximation is " << ratio << " times its bound off";
+    if (++failures == 10) break;
+  }
+  EXPECT_GT(applied, 0);
+  std::printf("%s: the fast path took %ld of %zu arguments and decided %ld (%.5f%%); largest error %.3g of its bound\n",
+              f.name, applied, arguments.size(), decided,
+              100.0 * static_cast<double>(decided) / static_cast<double>(applied), largest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, FastPath, testing::Values("ln", "exp", "atan"),
+                         [](const auto& info) { return std::string(info.param); });
+
+struct BoundaryCase {
+  const char* name;
+  const char* function;
+  Bits80 argument;
+  bool decided;  // the approximation a little more than its bound from a midpoint
+};
+
+// Found by drawing random arguments (ln in [1, 1 + 2^-6), exp from 2^-8 to
+// 2^13, atan from 2^-12 to 2^-7 and from 2^-7 to 2^-6, where the results'
+// last places are the smallest the bounds meet) and keeping the first whose
+// approximation lay within 0.9 to 1 times its bound of a midpoint (left to
+// the tries), and 1 to 1.1 times (decided). A change to the fast path moves
+// them: draw them again.
+const BoundaryCase boundary_cases[] = {
+    {"ln_inside", "ln", {0x80af0bc8b0cbf126u, 0x3fff}, true},
+    {"ln_outside", "ln", {0x816c13ee7ff9d511u, 0x3fff}, false},
+    {"exp_inside", "exp", {0xc6b15a37c076639eu, 0x4009}, true},
+    {"exp_outside", "exp", {0xf1958fdd4b4adae3u, 0xc00a}, false},
+    {"atan_small_inside", "atan", {0x8eca31f65f33d71fu, 0x3ff5}, true},
+    {"atan_small_outside", "atan", {0xf4889f3caa9bb7c4u, 0x3ff7}, false},
+    {"atan_inside", "atan", {0x81a8b0678e581200u, 0xbff8}, true},
+    {"atan_outside", "atan", {0xcb632dd46f6d5dd6u, 0x3ff8}, false},
+};
+
+class RoundingTest : public testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(RoundingTest, DecidesOnlyBeyondTheBoundAndRoundsCorrectlyEitherWay) {
+  const BoundaryCase& c = GetParam();
+  const fast_path::Probe p = fast_function(c.function).probe(c.argument);
+  ASSERT_TRUE(p.applies);
+  EXPECT_EQ(p.decided, c.decided);
+  const double low = c.decided ? 1 : 0.9, high = c.decided ? 1.1 : 1;
+  EXPECT_TRUE(p.distance_over_bound >= low && p.distance_over_bound <= high) << p.distance_over_bound;
+  Oracle oracle;
+  const Function& f = function(c.function);
+  EXPECT_TRUE(agrees(oracle, f, c.argument));
+  if (c.decided) {
+    EXPECT_EQ(p.value.value, oracle(f.mpfr, c.argument).value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundingTest, testing::ValuesIn(boundary_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 Bits80 bits(display::ext v) { return display::bits_of(v); }
 
 // The arguments sine_map_plane's picture takes sin, cos and exp of: its

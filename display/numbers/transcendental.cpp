@@ -777,8 +777,10 @@ struct Fast {
   // before its stores had landed, which costs more than the rounding.
   u64 significand = 0;
   std::uint16_t sign_exponent = 0;
-  u64 distance = 0;  // from the nearest midpoint, in units of its last bit
-  u64 bound = 0;     // the error bound, in the same units
+  u64 distance = 0;        // from the nearest midpoint, in units of its last bit
+  u64 bound = 0;           // the error bound, in the same units
+  u128 approximation = 0;  // the value before rounding: R 2^scale
+  int scale = 0;
   bool decided() const { return applies && distance > bound; }
   Rounded value() const { return {{significand, sign_exponent}, flag_inexact}; }
 };
@@ -795,6 +797,8 @@ inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
   const u64 half = u64{1} << (q - 1);
   Fast f;
   f.bound = bound;
+  f.approximation = R;
+  f.scale = scale;
   f.distance = below > half ? below - half : half - below;
   u64 significand = low_word(R >> q);
   int field = top + scale + exponent_bias;
@@ -1160,6 +1164,10 @@ Probe probe(const Fast& f) {
   p.decided = f.decided();
   p.value = f.value();
   p.distance_over_bound = static_cast<double>(f.distance) / static_cast<double>(f.bound);
+  p.approximation_high = high_word(f.approximation);
+  p.approximation_low = low_word(f.approximation);
+  p.scale = f.scale;
+  p.bound = f.bound;
   return p;
 }
 

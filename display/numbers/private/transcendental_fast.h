@@ -4,6 +4,8 @@
 // and compute the argument again more precisely when it does not.
 #pragma once
 
+#include <cstdint>
+
 #include "display/numbers/transcendental.h"
 
 namespace display::numbers::fast_path {
@@ -15,6 +17,11 @@ struct Probe {
   // The approximation's distance from the nearest midpoint between two
   // extended numbers, over the error bound: decided when above 1.
   double distance_over_bound = 0;
+  // The approximation before rounding, |f(x)| ~ (high 2^64 + low) 2^scale,
+  // and its error bound in units of 2^scale.
+  std::uint64_t approximation_high = 0, approximation_low = 0;
+  int scale = 0;
+  std::uint64_t bound = 0;
 };
 
 Probe ln(Bits80 x);
