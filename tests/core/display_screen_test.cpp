@@ -1,18 +1,18 @@
-// The drawing surface: world mapping, clipping, boxes, text and scrolling.
+// The drawing surface: world mapping, clipping, boxes, text and scrolling,
+// on the core alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "display/console.h"
-#include "display/host/session.h"
+#include "tests/core/core_run.h"
 #include "tests/program_run.h"
 
 namespace {
 
 using display::Outcome;
-using testing_support::run_headless;
 
-Outcome draw(display::Program program) { return run_headless(program, ""); }
+Outcome draw(display::Program program) { return testing_support::run_on_core(program); }
 
 TEST(WorldWindow, UnitWindowPutsIntegersOnPixels) {
   const auto o = draw([] {
