@@ -42,19 +42,13 @@ Window::Window(std::unique_ptr<Port> port, std::string name, long pace, bool ful
                std::string_view glosses)
     : port_(std::move(port)),
       pacer_(port_->cadence(), pace),
-      name_(std::move(name)),
-      help_lines_(host::help_lines(program_input, glosses)),
-      opened_(Clock::now()),
+      name_(name),
+      marks_(std::move(name), host::help_lines(program_input, glosses)),
       fullscreen_(fullscreen) {
   show_title();
 }
 
 Window::~Window() = default;
-
-bool Window::timed_mark() const {
-  return !flash_.empty() || Clock::now() - opened_ < std::chrono::milliseconds(host::first_hint_ms) ||
-         core::waiting() == core::Waiting::number;
-}
 
 // A run again is done once its keys have run out and the program waits for
 // a key in a loop of its own (a blocking wait ends it in wait_for_typed).
@@ -85,7 +79,7 @@ int Window::frame_due(bool screen_changed) {
   }
   if (due.idle) {
     PortEvents events;
-    const bool open = wait(events, pacer_.idle_wait_ms(timed_mark()));
+    const bool open = wait(events, pacer_.idle_wait_ms(marks_.timed()));
     pacer_.woke(pacer_.last_events());
     if (!open) throw core::ProgramEnd{};
     check_signal();
@@ -102,76 +96,20 @@ void Window::present_now() {
   shown_.assign(frame.pixels, frame.pixels + static_cast<std::size_t>(frame.width) * frame.height);
   shown_width_ = frame.width;
   shown_height_ = frame.height;
-  // The cursor shows at once where it moves to, then blinks.
-  if (core::cursor_row() != cursor_row_ || core::cursor_column() != cursor_column_) {
-    cursor_row_ = core::cursor_row();
-    cursor_column_ = core::cursor_column();
-    cursor_since_ = Clock::now();
-  }
+  marks_.cursor_at(core::cursor_row(), core::cursor_column());
   show_composed();
   pacer_.presented();
 }
 
-// What decides the marks now, cheap to compare at every take of events.
-Window::Marks Window::marks() const {
-  Marks m;
-  if (!port_->shows_marks()) return m;
-  const auto now = Clock::now();
-  const auto since = [now](Clock::time_point then) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now - then).count();
-  };
-  m.help = help_;
-  m.flash = !flash_.empty();
-  m.ended = ended_;
-  m.paused = pacer_.paused();
-  m.pace = pacer_.pace();
-  m.waiting = core::waiting();
-  m.waits_after_drawing = waits_for_any_key() && core::drawn_since_key();
-  m.first_hint = !help_ && since(opened_) < host::first_hint_ms;
-  m.cursor = m.waiting == core::Waiting::number && !ended_ && since(cursor_since_) / host::cursor_blink_ms % 2 == 0;
-  m.box = input_.dragging(m.box_x1, m.box_y1, m.box_x2, m.box_y2);
-  if (const PlaneView* view = core::plane_view(); view && !ended_)
-    m.where = host::where_lines(*view, core::progress(), input_.pointer_at());
-  return m;
-}
-
-// What the window draws over the program's screen: the list of keys, the
-// messages (the title says the same), the text cursor at a number prompt,
-// the box being dragged.
-host::Overlay Window::overlay(const Marks& m) const {
-  host::Overlay o;
-  if (m.help) o.help = help_lines_;
-  if (m.flash)
-    for (auto& line : host::wrap_words(flash_, 76)) o.messages.push_back(line);
-  if (m.ended) {
-    o.messages.emplace_back("ended: press a key or click");
-  } else if (m.paused) {
-    o.messages.emplace_back("paused: Pause or Ctrl+P goes on");
-  } else {
-    if (m.pace != 0) o.messages.push_back(std::to_string(m.pace) + " calls/s");
-    if (m.waits_after_drawing) o.messages.emplace_back("press a key or click");
-  }
-  if (m.first_hint) o.messages.emplace_back("Ctrl+H: keys");
-  // As many as the corner holds after the messages: three lines in all.
-  for (const std::string& line : m.where)
-    if (o.messages.size() < 3) o.messages.push_back(line);
-  if (m.cursor) {
-    o.cursor = true;
-    o.cursor_row = cursor_row_;
-    o.cursor_column = cursor_column_;
-  }
-  o.box = m.box;
-  o.box_x1 = m.box_x1;
-  o.box_y1 = m.box_y1;
-  o.box_x2 = m.box_x2;
-  o.box_y2 = m.box_y2;
-  return o;
+Marks::State Window::marks() const {
+  if (!port_->shows_marks()) return {};
+  return marks_.now({ended_, pacer_.paused(), pacer_.pace()}, input_);
 }
 
 void Window::show_composed() {
   if (shown_height_ == 0) return;
-  marks_ = marks();
-  const host::Overlay marks = overlay(marks_);
+  shown_marks_ = marks();
+  const host::Overlay marks = marks_.overlay(shown_marks_);
   if (marks.empty()) {
     port_->present({shown_.data(), shown_width_, shown_height_});
     return;
@@ -191,7 +129,8 @@ void Window::wait_for_typed() {
   present_now();
   while (!core::key_typed()) {
     PortEvents events;
-    if (!wait(events, pacer_.cadence().idle_waits ? 16 : pacer_.quiet_wait_ms(timed_mark()))) throw core::ProgramEnd{};
+    if (!wait(events, pacer_.cadence().idle_waits ? 16 : pacer_.quiet_wait_ms(marks_.timed())))
+      throw core::ProgramEnd{};
     check_signal();
     take(events);
     end_for_again();
@@ -259,13 +198,10 @@ void Window::take(PortEvents& events) {
   } else {
     input_.hand_over(events.keys, events.pointer, ended_);
   }
-  if (!flash_.empty() && Clock::now() >= flash_until_) {
-    flash_.clear();
-    show_title();
-  }
+  if (marks_.flash_ended()) show_title();
   // The marks that come and go with time (the cursor's blink, the first
   // hint, a message) or with the pointer.
-  if (shown_height_ > 0 && !(marks() == marks_)) show_composed();
+  if (shown_height_ > 0 && !(marks() == shown_marks_)) show_composed();
 }
 
 void Window::take_events() {
@@ -302,7 +238,7 @@ void Window::act(WindowKey key) {
       break;
     case WindowKey::save_screen: save_screen(); break;
     case WindowKey::help:
-      help_ = !help_;
+      marks_.toggle_help();
       show_composed();
       break;
     case WindowKey::back:
@@ -386,29 +322,11 @@ void Window::save_screen() {
   flash("not saved as " + path + ": " + reason);
 }
 
-// A message in the title and over the screen for a few seconds.
-void Window::flash(const std::string& message) {
-  flash_ = message;
-  flash_until_ = Clock::now() + std::chrono::milliseconds(host::message_ms);
-}
+void Window::flash(const std::string& message) { marks_.flash(message); }
 
-// The program's name, and what the window is doing: ended, paused or
-// slowed (or a message for a moment).
 void Window::show_title() {
-  std::string title = name_;
-  if (!flash_.empty()) {
-    title += " - " + flash_;
-  } else if (ended_) {
-    title += " - ended: press a key or click, or close the window";
-  } else if (pacer_.paused()) {
-    title += " - paused (Pause or Ctrl+P goes on)";
-  } else if (pacer_.pace() != 0) {
-    title += " - " + std::to_string(pacer_.pace()) + " calls/s";
-  }
-  if (title != title_) {
-    title_ = title;
-    port_->set_title(title_);
-  }
+  if (const std::string title = marks_.new_title({ended_, pacer_.paused(), pacer_.pace()}); !title.empty())
+    port_->set_title(title);
 }
 
 }  // namespace display::detail

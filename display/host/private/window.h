@@ -22,6 +22,7 @@
 #include "display/port.h"
 #include "private/history.h"
 #include "private/input_queue.h"
+#include "private/marks.h"
 #include "private/pacer.h"
 
 namespace display::detail {
@@ -85,23 +86,10 @@ class Window {
 
  private:
   using Clock = Pacer::Clock;
-  // Whether a mark over the screen changes with time (the first hint, a
-  // message, the blinking cursor), so that an idle window wakes for it.
-  bool timed_mark() const;
   // Takes what the port handed over: the window's own keys acted on, the
   // program's keys handed to the core.
   void take(PortEvents& events);
-  struct Marks {
-    bool help = false, flash = false, ended = false, paused = false;
-    long pace = 0;
-    core::Waiting waiting = core::Waiting::no;
-    bool waits_after_drawing = false, first_hint = false, cursor = false, box = false;
-    int box_x1 = 0, box_y1 = 0, box_x2 = 0, box_y2 = 0;
-    std::vector<std::string> where;  // where the picture lies, if the program says
-    bool operator==(const Marks&) const = default;
-  };
-  Marks marks() const;
-  host::Overlay overlay(const Marks& marks) const;
+  Marks::State marks() const;
   // The frame shown with the marks over it, to the port.
   void show_composed();
   void take_events();
@@ -119,20 +107,18 @@ class Window {
   void show_title();
 
   std::unique_ptr<Port> port_;
+  // The parts: when to look and show, what goes to the program, what the
+  // window says over the screen and in its title.
   Pacer pacer_;
-  std::string name_, title_;
+  InputQueue input_;
+  const std::string name_;
+  Marks marks_;
+  Marks::State shown_marks_;  // what decided the marks shown last
   std::vector<std::uint8_t> text_buffer_;
   std::vector<std::uint8_t> shown_;     // the program's frame last shown, without the marks
   std::vector<std::uint8_t> composed_;  // the same with the marks over it
-  Marks marks_;                         // what decided them
   int shown_width_ = 0, shown_height_ = 0;
-  std::vector<std::string> help_lines_;
-  Clock::time_point opened_{}, cursor_since_{};
-  int cursor_row_ = 0, cursor_column_ = 0;
-  InputQueue input_;
-  bool help_ = false, fullscreen_ = false, ended_ = false, clicked_ = false;
-  std::string flash_;
-  Clock::time_point flash_until_{};
+  bool fullscreen_ = false, ended_ = false, clicked_ = false;
   const History* history_ = nullptr;
   bool rewindable_ = true, again_ = false;
   std::optional<std::size_t> again_keys_;
