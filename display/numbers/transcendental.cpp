@@ -762,7 +762,7 @@ constexpr i64 reciprocal_at(u64 k, int scale) { return static_cast<i64>(((u128{1
 // ln 2 2^128, truncated (short by less than a unit).
 constexpr u64 ln2_high = ln2_320[4], ln2_low = ln2_320[3];
 
-// n ln 2 2^(128 - shift) for |n| < 2^22, short by less than 1 + |n| 2^-shift
+// n ln 2 2^(128 - shift) for |n| < 2^22.01, short by less than 1 + |n| 2^-shift
 // units, at most 2^126 for the shifts the functions use.
 inline u128 multiple_of_ln2(i64 n, int shift) {
   const u64 n_abs = n < 0 ? 0 - static_cast<u64>(n) : static_cast<u64>(n);
@@ -813,11 +813,11 @@ inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
 }
 
 // exp x = 2^(n / 256) exp t with t = x - n ln2 / 256, |t| < 2^-9.5 (n as
-// exp has it, |n| < 2^22), and exp t = 1 + t + t^2 / 2 + t^3 P(t) with
+// exp has it, |n| < 2^22.01), and exp t = 1 + t + t^2 / 2 + t^3 P(t) with
 // P(t) = 1/6 + t/24 + t^2/120 + t^3/720 + t^4/5040.
 //
 // The bound, for x = m 2^(e - 63) with -70 <= e <= 13:
-//   t at u_112: x truncated (< 1), n ln2 / 256 (< 1 + 2^22 2^-24): |dt| < 2^-110.8.
+//   t at u_112: x truncated (< 1), n ln2 / 256 (< 1 + 2^22.01 2^-24): |dt| < 2^-110.8.
 //   t^2 at u_128 from |t| at u_128: two products (< 2) and 2 |t| |dt|: < 2^-119;
 //     t^2 / 2 at u_127 from it: < 2^-120.
 //   P at u_65 from t and t^2 at u_64: p0's rounding (1/2), the truncations
@@ -844,8 +844,8 @@ inline Fast exp_fast(bool sign, u64 m, int e, long n) {
   const u128 t2 = product(a1, a1) + (product(a1, a0) >> 63);  // t^2 at 2^-128
   static constexpr i64 p[] = {reciprocal_at(6, 65), reciprocal_at(24, 65), reciprocal_at(120, 65),
                               reciprocal_at(720, 65), reciprocal_at(5040, 65)};
-  const i64 t64 = signed_word(t, 48);             // t at 2^-64
-  const i64 s = static_cast<i64>(high_word(t2));  // t^2 at 2^-64
+  const i64 t64 = signed_word(t, 48);   // t at 2^-64
+  const i64 s = high_signed(t64, t64);  // t^2 at 2^-64, not waiting for t2
   // In two halves, p0 + p1 t and t^2 (...), that do not wait for each other.
   const i64 P =
       p[0] + high_signed(p[1], t64) + high_signed(s, p[2] + high_signed(p[3], t64) + high_signed(p[4], s));  // at 2^-65
@@ -867,10 +867,11 @@ inline Fast exp_fast(bool sign, u64 m, int e, long n) {
 // The bound, at u_113:
 //   e ln2 (|e| < 2^15): < 1 + |e| 2^-15 < 2; -ln r_j rounded at 2^-253 and
 //     truncated: < 1; z exact; z^2 / 2 from z's words: < 1.
-//   Q at u_64 from z and z^2 at u_64, as P for exp (q1 |dz| < 1/4): < 3 u_64;
-//     with the terms left out, |z|^7 / 10 (1 + |z|) < 2^-66: < 2^-62.3.
-//   z^2 Q at u_81 from z^2 at u_81: < 2^-81 + 2^-81 / 3 + 2^-18 2^-62.3 < 2^-79.5;
-//     z^3 Q at u_89 with |z| at u_72: < 2^-89 + 2^-79.5 2^-9 + 2^-19.6 2^-72 < 2^-87.6.
+//   Q at u_64 from z and z^2 at u_64, as P for exp (q1 |dz| < 1/4, z^2's
+//     error times the inner part < 1/4): < 3.2 u_64; with the terms left out,
+//     |z|^7 / 10 (1 + |z|) < 2^-66: < 2^-62.2.
+//   z^2 Q at u_81 from z^2 at u_81: < 2^-81 + 2^-81 / 3 + 2^-18 2^-62.2 < 2^-79.4;
+//     z^3 Q at u_89 with |z| at u_72: < 2^-89 + 2^-79.4 2^-9 + 2^-19.6 2^-72 < 2^-87.6.
 //   So ln x to within 2^-87.6 + 4 u_113 < 2^25.5 u_113.
 // The bound taken, 2^27 u_113, is nearly three times that; the result's last
 // place is 2^41 u_113 or more, so a value comes out undecided about once in
@@ -888,8 +889,8 @@ inline Fast ln_fast(u64 m, int e) {
   const u128 z2 = (product(a1, a1) << 82) + (product(a1, a0) << 19) + (product(a0, a0) >> 46);
   static constexpr i64 q[] = {reciprocal_at(3, 64), -reciprocal_at(4, 64), reciprocal_at(5, 64), -reciprocal_at(6, 64),
                               reciprocal_at(7, 64), -reciprocal_at(8, 64), reciprocal_at(9, 64)};
-  const i64 z64 = signed_word(Z, 15);        // z at 2^-64
-  const i64 s = static_cast<i64>(z2 >> 48);  // z^2 at 2^-64
+  const i64 z64 = signed_word(Z, 15);   // z at 2^-64
+  const i64 s = high_signed(z64, z64);  // z^2 at 2^-64, not waiting for z2
   // In pairs, q_k + q_(k+1) z, that do not wait for each other.
   const i64 Q = q[0] + high_signed(q[1], z64) +
                 high_signed(s, q[2] + high_signed(q[3], z64) +
@@ -1041,9 +1042,10 @@ ExpArgument exp_argument(const Decoded& d) {
   // these are decided on the exponent, so that the double below raises no
   // flag of its own.)
   if (d.e >= 14) return {d.sign ? ExpArgument::underflow : ExpArgument::overflow};
-  // m 2^(e - 63) as a double: m rounded, the power of two exact (2^-133 to 2^-50).
+  // m 2^(e - 63) as a double: m truncated, the power of two exact (2^-133 to 2^-50).
   const double power = std::bit_cast<double>(static_cast<u64>(d.e - 63 + 1023) << 52);
-  const double value = static_cast<double>(d.m) * power * (d.sign ? -1 : 1);
+  // (m's top 53 bits, whose conversion is one instruction.)
+  const double value = static_cast<double>(static_cast<i64>(d.m >> 11)) * (power * 0x1p11) * (d.sign ? -1 : 1);
   if (value > 11357) return {ExpArgument::overflow};
   if (value < -11400) return {ExpArgument::underflow};
   // Half away from zero (a conversion truncates): any nearest integer will do.
