@@ -1,6 +1,7 @@
 // ln, exp, sin, cos, atan and sincos of the display (correctly rounded, in
 // integer arithmetic) per call, beside the C library's long double functions
-// where the extended type is the hardware's.
+// where the extended type is the hardware's; for ln, exp and atan the share
+// of arguments their fast path decided.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "display/console.h"
+#include "display/numbers/private/transcendental_fast.h"
 
 namespace {
 
@@ -28,6 +30,16 @@ void per_call(benchmark::State& state, ext (*f)(ext), double low, double high) {
   for (auto _ : state) benchmark::DoNotOptimize(f(xs[i++ & 4095]));
 }
 
+// The same, with the share of the arguments whose fast path decided (the
+// rest took the tries) as the counter `fast`.
+void per_call_fast(benchmark::State& state, ext (*f)(ext), display::numbers::fast_path::Probe (*probe)(display::Bits80),
+                   double low, double high) {
+  per_call(state, f, low, high);
+  double decided = 0;
+  for (ext x : arguments(low, high)) decided += probe(display::bits_of(x)).decided;
+  state.counters["fast"] = decided / 4096;
+}
+
 void sincos_per_call(benchmark::State& state, double low, double high) {
   const std::vector<ext> xs = arguments(low, high);
   std::size_t i = 0;
@@ -39,13 +51,14 @@ void sincos_per_call(benchmark::State& state, double low, double high) {
 }
 
 // The ranges sine_map_plane's orbits use (|y| <= 12 for exp), and others.
-BENCHMARK_CAPTURE(per_call, ln, display::ln, 0.001, 1000);
-BENCHMARK_CAPTURE(per_call, exp, display::exp, -12, 12);
+namespace fast_path = display::numbers::fast_path;
+BENCHMARK_CAPTURE(per_call_fast, ln, display::ln, fast_path::ln, 0.001, 1000);
+BENCHMARK_CAPTURE(per_call_fast, exp, display::exp, fast_path::exp, -12, 12);
 BENCHMARK_CAPTURE(per_call, sin, display::sin, -20, 20);
 BENCHMARK_CAPTURE(per_call, cos, display::cos, -20, 20);
 BENCHMARK_CAPTURE(sincos_per_call, sincos, -20, 20);
 BENCHMARK_CAPTURE(per_call, sin_large, display::sin, 1e4, 1e6);
-BENCHMARK_CAPTURE(per_call, atan, display::atan, -20, 20);
+BENCHMARK_CAPTURE(per_call_fast, atan, display::atan, fast_path::atan, -20, 20);
 
 #if !DISPLAY_SOFTWARE_EXT
 ext c_log(ext x) { return std::log(x); }
