@@ -10,6 +10,10 @@
 // `transcendental_oracle --arguments N` draws N per function (a long run by
 // hand; see docs/numbers.md). `--stride K` takes every K-th entry of the larger
 // hard-case tables (the sanitizer, software-type and cross builds take fewer).
+// Besides the functions as the display has them, two builds of them alone:
+// the second try on its own (TRANSCENDENTAL_SECOND_TRY_ONLY), and the
+// products from 32-bit limbs that WebAssembly takes (DISPLAY_SOFT_LIMBS),
+// which has no MPFR of its own.
 #include <cstdint>  // first: mpfr.h declares its intmax_t functions after it
 
 #include <mpfr.h>
@@ -28,7 +32,10 @@
 
 #include "display/numbers/private/transcendental_fast.h"
 #include "display/numbers/transcendental.h"
-#ifndef TRANSCENDENTAL_SECOND_TRY_ONLY
+// The programs' arguments come from the display's own formulas; a build of
+// the functions alone (TRANSCENDENTAL_NUMBERS_ONLY) leaves them out.
+#if !defined(TRANSCENDENTAL_SECOND_TRY_ONLY) && !defined(TRANSCENDENTAL_NUMBERS_ONLY)
+#define TRANSCENDENTAL_PROGRAM_ARGUMENTS 1
 #include "display/arithmetic.h"
 #endif
 
@@ -509,7 +516,9 @@ TEST_P(RoundingTest, DecidesOnlyBeyondTheBoundAndRoundsCorrectlyEitherWay) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RoundingTest, testing::ValuesIn(boundary_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+#endif
 
+#ifdef TRANSCENDENTAL_PROGRAM_ARGUMENTS
 Bits80 bits(display::ext v) { return display::bits_of(v); }
 
 // The arguments sine_map_plane's picture takes sin, cos and exp of: its
