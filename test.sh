@@ -133,7 +133,7 @@ windows() {
   return "$status"
 }
 web() { tests/web/run.sh build/release; }
-fresh_roots() { STAGE_LOG_DIR=$PWD/build/logs/fresh-roots tests/fresh_root_test.sh build/release; }
+fresh_roots() { STAGE_LOG_DIR=$PWD/build/logs/fresh-roots tests/end_to_end/fresh_root_test.sh build/release; }
 export -f build_and_test setup format release sanitize soft tsan sanitize_window fuzz aarch64 windows web fresh_roots
 
 started=$SECONDS

@@ -8,8 +8,8 @@ out=$2
 shift 2
 emulator=("$@")
 mkdir -p "$out"
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"  # fail, finish, require
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
 # expect STATUS PROGRAM ARGS...: runs the program with standard input closed.
 expect() {
@@ -39,7 +39,7 @@ expect 0 mandelbrot_bands --help
 help_statuses=$(awk '/^Exit status:$/ { on = 1; next } on && !/^  / { exit } on { print "  " $0 }' "$out/stdout")
 [[ -n $help_statuses ]] || fail "--help: no exit status table"
 for doc in README.md docs/running.md packaging/README-windows.txt.in; do
-  doc_statuses=$(awk '/^    0  / { on = 1 } on && !/^    / { exit } on' "$(dirname "$0")/../$doc")
+  doc_statuses=$(awk '/^    0  / { on = 1 } on && !/^    / { exit } on' "$(dirname "$0")/../../$doc")
   [[ $doc_statuses == "$help_statuses" ]] || fail "$doc: its exit status table is not the one --help prints"
 done
 
@@ -80,7 +80,7 @@ expect 0 mandelbrot_explorer --headless --keys 'Enter Enter Enter Enter @5 F10' 
 
 # run.sh answers a name that is no program with the list of programs.
 status=0
-"$(dirname "$0")/../run.sh" mandelbrot_explore >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
+"$(dirname "$0")/../../run.sh" mandelbrot_explore >"$out/stdout" 2>"$out/stderr" </dev/null || status=$?
 [[ $status == 2 ]] || fail "run.sh with an unknown name: status $status, expected 2"
 grep -q '^  mandelbrot_explorer  *The Mandelbrot set' "$out/stderr" || fail "run.sh with an unknown name: no list of programs"
 

@@ -9,9 +9,9 @@ build=$(cd "$1" && pwd)
 out=$2
 rm -rf "$out"
 mkdir -p "$out"
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"  # fail, finish, require
-wine_run=$(dirname "$0")/../tools/wine_run.sh
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
+wine_run=$(dirname "$0")/../../tools/wine_run.sh
 
 (cd "$build" && cpack -G ZIP -B "$out/package" >"$out/cpack.log" 2>&1) || fail "cpack: $(tail -5 "$out/cpack.log")"
 zip=$(find "$out/package" -maxdepth 1 -name 'fractal-screens-*-windows-x86_64.zip' 2>/dev/null | head -1)

@@ -17,8 +17,8 @@ shift 2
 emulator=("$@")
 rm -rf "$out"
 mkdir -p "$out"
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"  # fail, finish, require
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
 # The build's list of programs (made from the program folders), and a
 # manual page for each of them.

@@ -12,9 +12,9 @@ set -u
 compare=$1
 build=$2
 out=$3
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"  # fail, finish, require
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 rm -rf "$out"
 mkdir -p "$out/gallery" "$out/programs"
 "$source_dir/tools/make_gallery.sh" "$build" "$out/gallery" "$out/programs" || {

@@ -5,7 +5,7 @@
 // requests sent ahead or send hundreds, and files that grow or shrink
 // while they are sent; after all of them it must still be up, serve a good
 // request whole, and hold no more open descriptors than when it started.
-//   node tests/serve_web_test.js SCRATCH_FOLDER
+//   node tests/end_to_end/serve_web_test.js SCRATCH_FOLDER
 'use strict';
 const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
@@ -180,7 +180,7 @@ function resident_kib(pid) {
 }
 
 async function main() {
-  const server = spawn(process.execPath, [path.join(__dirname, '..', 'tools', 'serve_web.js'), '--port', '0', served],
+  const server = spawn(process.execPath, [path.join(__dirname, '..', '..', 'tools', 'serve_web.js'), '--port', '0', served],
                        {stdio: ['ignore', 'pipe', 'inherit']});
   let exited = null;
   server.on('exit', (code, signal) => { exited = signal || code; });

@@ -35,8 +35,8 @@ rm -rf "$run" "$out/$name"-ACTUAL.* "$out/$name"-DIFF.png "$out/$name"-[0-9][0-9
   "$out/$name"-[0-9][0-9]-DIFF.png
 mkdir -p "$run"
 
-# shellcheck source=../lib.sh
-. "$(dirname "$0")/../lib.sh"  # fail, finish, require
+# shellcheck source=../../lib.sh
+. "$(dirname "$0")/../../lib.sh"  # fail, finish, require
 
 status=0
 "${emulator[@]}" "$program" --headless --keys "$(<"$script")" --screenshot "$run/$screenshot" \

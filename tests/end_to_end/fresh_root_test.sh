@@ -9,7 +9,7 @@
 #  2. the tree as committed (git archive) runs the README's first command,
 #     which installs what the build needs, builds the program and draws its
 #     screenshot: the golden frame of the explorer's default view.
-# Usage: tests/fresh_root_test.sh BUILD_DIR [--both]   (a release build with
+# Usage: tests/end_to_end/fresh_root_test.sh BUILD_DIR [--both]   (a release build with
 # its tests: its cpack configuration and golden_compare). With --both, the
 # README's second command too, the whole test command, in the Debian 13 root
 # once its checks are done (long).
@@ -20,13 +20,13 @@
 # these roots); any failure exits with 1.
 set -euo pipefail
 if [[ $# -lt 1 || ! -d $1 || ($# -eq 2 && $2 != --both) || $# -gt 2 ]]; then
-  echo "usage: tests/fresh_root_test.sh BUILD_DIR [--both]" >&2
+  echo "usage: tests/end_to_end/fresh_root_test.sh BUILD_DIR [--both]" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd)
 both=false
 [[ ${2:-} == --both ]] && both=true
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 # The README's first command, word for word (checked below), and the golden
 # frame it draws: the default view, three Enters for X, Y and D, then a key
