@@ -1,7 +1,8 @@
 #!/bin/sh
 # Which headers a source and its own folder's headers include themselves, as
 # the compiler finds them (its -H tree): each must lie in the source's
-# folder, in one of the folders given, or be the C++ standard library's.
+# folder, in one of the folders given (or be a file given there: a header
+# the build includes into every source), or be the C++ standard library's.
 # Prints every one that does not, and fails.
 #
 #   direct_includes.sh COMPILER "FLAGS" "FOLDER..." SOURCE...
@@ -45,7 +46,7 @@ inside() {  # PATH FOLDER...
   path=$1
   shift
   for folder in "$@"; do
-    case $path in "$(realpath "$folder")"/*) return 0 ;; esac
+    case $path in "$(realpath "$folder")" | "$(realpath "$folder")"/*) return 0 ;; esac
   done
   return 1
 }
