@@ -31,17 +31,71 @@ namespace detail {
 
 namespace {
 
-// The window of the run under way, if it has one, and its session's keys.
-Window* the_window = nullptr;
-History* the_history = nullptr;
-// Whether the keyboard takes over in a window once a key script has run out.
-bool keyboard_after_script = true;
-// The poll of the last drawing or event in the window of the run that ended.
-long long last_change_of_ended_run = 0;
+// The signals taken for a run, given back by the destructor if not before.
+class SignalsTaken {
+ public:
+  SignalsTaken() { catch_signals(); }
+  ~SignalsTaken() { release(); }
+  SignalsTaken(const SignalsTaken&) = delete;
+  SignalsTaken& operator=(const SignalsTaken&) = delete;
+  void release() {
+    if (taken_) release_signals();
+    taken_ = false;
+  }
 
+ private:
+  bool taken_ = true;
+};
+
+// The key recording open for a run, closed by the destructor if not before
+// (its errors then go unreported: the run was refused, or it failed).
+class RecordingOpen {
+ public:
+  RecordingOpen() = default;
+  ~RecordingOpen() { close(); }
+  RecordingOpen(const RecordingOpen&) = delete;
+  RecordingOpen& operator=(const RecordingOpen&) = delete;
+  bool open(const std::string& path, std::string& error) { return open_ = open_recording(path, error); }
+  void close() {
+    if (open_) close_recording();
+    open_ = false;
+  }
+
+ private:
+  bool open_ = false;
+};
+
+// A run of a program: the host the core tells what happens. It owns what it
+// opens (the signals, the window, the animation, the key recording, the
+// session's keys), in that order, each released by its destructor.
 class Session final : public core::Host {
  public:
-  Session(Window* window, History& history) : window_(window), history_(history) {}
+  Session(const char* name, const Options& options, const SessionSetup& setup)
+      : name_(name), options_(options), setup_(setup), history_(setup.picture_keys) {}
+  ~Session() {
+    if (under_way_ == this) under_way_ = nullptr;
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Everything that can refuse the run comes before any file is begun: the
+  // window, then the animation (under a temporary name, dropped on a
+  // refusal), then the recording, the one file opened in place. False with
+  // the line to show.
+  bool open(std::string& error);
+  // Runs the program to its end (again and again where Back or Forward asks
+  // for it), then writes the files; the outcome's status and messages.
+  template <typename Report>
+  void run(const Program& program, std::optional<std::vector<ScriptKey>> script, Report& outcome);
+
+  // The session under way, for the page's questions; the keyboard's rule
+  // after a script, which the page sets; the poll of the last drawing or
+  // event in the window of the run that ended.
+  static Session* under_way() { return under_way_; }
+  static inline bool keyboard_after_script = true;
+  static inline long long last_change_of_ended_run = 0;
+  Window* window() const { return window_.get(); }
+  History& history() { return history_; }
 
   int frame_due(bool screen_changed) override { return window_->frame_due(screen_changed); }
   // A run again to an earlier picture shows nothing: no frame, no screenshot.
@@ -69,9 +123,20 @@ class Session final : public core::Host {
 
  private:
   bool running_again() const { return window_ && window_->running_again(); }
+  // The files the run writes at its end, each failure one line of them.
+  void write_files(std::string& text);
 
-  Window* window_;
-  History& history_;
+  static inline Session* under_way_ = nullptr;
+
+  const char* const name_;
+  const Options& options_;
+  const SessionSetup& setup_;
+  // From here on a signal ends the program as a closed window does.
+  SignalsTaken signals_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<FrameRecorder> frames_;
+  RecordingOpen recording_;
+  History history_;
 };
 
 // The text on standard output, all of it, or false with the system's
@@ -152,61 +217,62 @@ Report run_and_report(const std::vector<std::string>& args, const Program& progr
   Outputs& s = outputs();
   s = Outputs{};
   s.name = name;
-  // From here on a signal ends the program as a closed window does.
-  catch_signals();
-  // Everything that can refuse the run comes before any file is begun: the
-  // window, then the animation (under a temporary name, dropped on a
-  // refusal), then the recording, the one file opened in place.
-  std::unique_ptr<Window> window;
-  std::unique_ptr<FrameRecorder> frames;
-  bool ready = true;
-  if (!options->headless) {
-    end_at_once_on_signal(true);
-    auto port = setup.port ? setup.port() : open_port({name, options->scale, options->fullscreen}, error);
-    end_at_once_on_signal(false);
-    if (port) {
-      window = std::make_unique<Window>(std::move(port), name, options->pace, options->fullscreen, setup.input,
-                                        setup.glosses);
-    } else {
-      error = std::string(name) + ": " + error;
-      ready = false;
-    }
-  }
-  if (ready && options->record_frames) {
-    frames = open_frame_recorder(*options->record_frames, error);
-    if (!frames) {
-      error = std::string(name) + ": " + error;
-      ready = false;
-    }
-  }
-  if (ready && options->record_keys) ready = open_recording(*options->record_keys, error);
-  if (!ready) {
-    frames.reset();
-    window.reset();
-    release_signals();
+  Session session(name, *options, setup);
+  if (!session.open(error)) {
     outcome.status = 2;
     outcome.error = error;
     return outcome;
   }
-  s.frames = frames.get();
-  if (window) s.idle_report = idle_report_path(*options);
-  s.frame_every = options->frame_every;
-  s.screenshot = options->screenshot;
-  s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
+  session.run(program, std::move(script), outcome);
+  return outcome;
+}
 
-  History history(setup.picture_keys);
-  if (window) window->set_history(&history, recording_rewindable());
-  Session session(window.get(), history);
+}  // namespace
+
+namespace detail {
+namespace {
+
+bool Session::open(std::string& error) {
+  if (!options_.headless) {
+    end_at_once_on_signal(true);
+    auto port = setup_.port ? setup_.port() : open_port({name_, options_.scale, options_.fullscreen}, error);
+    end_at_once_on_signal(false);
+    if (!port) {
+      error = std::string(name_) + ": " + error;
+      return false;
+    }
+    window_ = std::make_unique<Window>(std::move(port), name_, options_.pace, options_.fullscreen, setup_.input,
+                                       setup_.glosses);
+  }
+  if (options_.record_frames) {
+    frames_ = open_frame_recorder(*options_.record_frames, error);
+    if (!frames_) {
+      error = std::string(name_) + ": " + error;
+      return false;
+    }
+  }
+  if (options_.record_keys && !recording_.open(*options_.record_keys, error)) return false;
+  Outputs& s = outputs();
+  s.frames = frames_.get();
+  if (window_) s.idle_report = idle_report_path(options_);
+  s.frame_every = options_.frame_every;
+  s.screenshot = options_.screenshot;
+  s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
+  if (window_) window_->set_history(&history_, recording_rewindable());
+  return true;
+}
+
+template <typename Report>
+void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> script, Report& outcome) {
   core::RunSettings settings;
-  settings.scripted = options->headless || options->keys.has_value();
+  settings.scripted = options_.headless || options_.keys.has_value();
   if (script) settings.script = std::move(*script);
-  settings.keyboard_after_script = window && keyboard_after_script;
-  settings.frames_due = window != nullptr;
-  settings.polls_heard = frames != nullptr;
+  settings.keyboard_after_script = window_ && keyboard_after_script;
+  settings.frames_due = window_ != nullptr;
+  settings.polls_heard = frames_ != nullptr;
   const bool scripted = settings.scripted;
-  core::begin_run(session, std::move(settings));
-  the_window = window.get();
-  the_history = &history;
+  core::begin_run(*this, std::move(settings));
+  under_way_ = this;
 
   faults::clear();
   bool error_shown = false;
@@ -217,40 +283,40 @@ Report run_and_report(const std::vector<std::string>& args, const Program& progr
       check_faults();
       // Ended by itself in a window, with a screen the user has not had the
       // chance to look at (a key script's run ends as headless).
-      if (window && !scripted && core::drawn_since_key()) {
-        window->present_now();
-        window->hold_final_screen([] { return signal_received != 0; });
+      if (window_ && !scripted && core::drawn_since_key()) {
+        window_->present_now();
+        window_->hold_final_screen([] { return signal_received != 0; });
       }
     } catch (const core::ProgramEnd&) {
     } catch (const core::RunTimeError& e) {
       outcome.status = 1;
       outcome.error = "run-time error: " + e.message;
-      if (window) {
+      if (window_) {
         // A user at the window sees it there too, on the last text row, until
         // a key or the window's close; the screen is then put back as the
         // program left it, for the screenshot and the text dump. A page's
         // scripted run (the keyboard does not take over there) shows it
         // without waiting for a key.
         const bool wait = !scripted || keyboard_after_script;
-        core::with_last_row(outcome.error, [&] { window->show_until_key(wait); });
+        core::with_last_row(outcome.error, [&] { window_->show_until_key(wait); });
         error_shown = true;
       }
     }
     // Back or Forward: the program from its start again, with the keys of
     // the picture asked for as its script, the keyboard taking over after
     // them, the recording written again from its start.
-    if (const auto keys = window ? window->take_again() : std::nullopt) {
-      history.restart(*keys);
+    if (const auto keys = window_ ? window_->take_again() : std::nullopt) {
+      history_.restart(*keys);
       rewind_recording();
       core::end_run();
       core::RunSettings again_settings;
       std::string script_error;
-      again_settings.script = parse_key_script(history.script(*keys), script_error).value_or(std::vector<ScriptKey>{});
+      again_settings.script = parse_key_script(history_.script(*keys), script_error).value_or(std::vector<ScriptKey>{});
       again_settings.keyboard_after_script = true;
       again_settings.frames_due = true;
-      again_settings.polls_heard = frames != nullptr;
-      core::begin_run(session, std::move(again_settings));
-      window->begin_again();
+      again_settings.polls_heard = frames_ != nullptr;
+      core::begin_run(*this, std::move(again_settings));
+      window_->begin_again();
       faults::clear();
       outcome.status = 0;
       outcome.error.clear();
@@ -260,23 +326,15 @@ Report run_and_report(const std::vector<std::string>& args, const Program& progr
   }
   faults::clear();
   // A window whose display went away ends the run as a closed one does.
-  if (window && !window->lost().empty())
-    outcome.error += (outcome.error.empty() ? "" : "\n") + std::string(name) + ": " + window->lost();
+  if (window_ && !window_->lost().empty())
+    outcome.error += (outcome.error.empty() ? "" : "\n") + std::string(name_) + ": " + window_->lost();
   // The last picture as the program left it (a page keeps showing it; a
   // window closes), unless it shows the error.
-  if (window && !error_shown) window->present_now();
+  if (window_ && !error_shown) window_->present_now();
 
-  final_screenshot();
-  if (frames) {
-    frames->add(core::pixels(), last_frame_cs);
-    if (!frames->finish(error)) output_failed(std::string(name) + ": " + error);
-    s.frames = nullptr;
-  }
-  outcome.text = core::text_dump();
-  if (options->text_dump) write_text_dump(*options->text_dump, outcome.text);
-  close_recording();
-  release_signals();
-  outcome.output_errors = std::move(s.output_errors);
+  write_files(outcome.text);
+  signals_.release();
+  outcome.output_errors = std::move(outputs().output_errors);
   // A file not written makes the run fail, a run-time error or not; a
   // signal's status tells a shell that the run was broken off.
   if (!outcome.output_errors.empty()) outcome.status = 3;
@@ -289,13 +347,25 @@ Report run_and_report(const std::vector<std::string>& args, const Program& progr
   outcome.polls = core::polls();
   outcome.waits = core::waits();
   core::end_run();
-  if (window) last_change_of_ended_run = window->polls_at_last_change();
-  the_window = nullptr;
-  the_history = nullptr;
-  return outcome;
+  if (window_) last_change_of_ended_run = window_->polls_at_last_change();
+  under_way_ = nullptr;
+}
+
+void Session::write_files(std::string& text) {
+  final_screenshot();
+  if (frames_) {
+    std::string error;
+    frames_->add(core::pixels(), last_frame_cs);
+    if (!frames_->finish(error)) output_failed(std::string(name_) + ": " + error);
+    outputs().frames = nullptr;
+  }
+  text = core::text_dump();
+  if (options_.text_dump) write_text_dump(*options_.text_dump, text);
+  recording_.close();
 }
 
 }  // namespace
+}  // namespace detail
 
 Outcome run_session(const std::vector<std::string>& args, const Program& program, const char* name,
                     const SessionSetup& setup) {
@@ -350,28 +420,49 @@ int run_program(int argc, char** argv, const char* name, const Program& program,
 
 namespace page {
 
-void set_keyboard_after_script(bool takes_over) { detail::keyboard_after_script = takes_over; }
+namespace {
+
+Window* under_way_window() {
+  Session* session = Session::under_way();
+  return session ? session->window() : nullptr;
+}
+
+}  // namespace
+
+void set_keyboard_after_script(bool takes_over) { Session::keyboard_after_script = takes_over; }
 
 bool settled() {
-  if (the_window) return the_window->settled(core::polls(), idle_poll_limit);
-  return core::polls() - last_change_of_ended_run >= idle_poll_limit;
+  if (const Window* window = under_way_window()) return window->settled(core::polls(), idle_poll_limit);
+  return core::polls() - Session::last_change_of_ended_run >= idle_poll_limit;
 }
 
 long long polls() { return core::polls(); }
 
 std::string screen_text() { return core::text_dump(); }
 
-long long keys_taken() { return the_history ? static_cast<long long>(the_history->at()) : 0; }
+long long keys_taken() {
+  Session* session = Session::under_way();
+  return session ? static_cast<long long>(session->history().at()) : 0;
+}
 
-long long picture() { return the_history ? static_cast<long long>(the_history->picture()) : 0; }
+long long picture() {
+  Session* session = Session::under_way();
+  return session ? static_cast<long long>(session->history().picture()) : 0;
+}
 
-bool running_again() { return the_window && the_window->running_again(); }
+bool running_again() {
+  const Window* window = under_way_window();
+  return window && window->running_again();
+}
 
 bool go_to_picture(long long picture) {
-  if (!the_window || !the_history || picture < 0) return false;
-  const auto keys = the_history->picture_start(static_cast<std::size_t>(picture));
+  Session* session = Session::under_way();
+  Window* window = under_way_window();
+  if (!window || picture < 0) return false;
+  const History& history = session->history();
+  const auto keys = history.picture_start(static_cast<std::size_t>(picture));
   if (!keys) return false;
-  the_window->go_to(*keys, picture < static_cast<long long>(the_history->picture()) ? "back" : "forward");
+  window->go_to(*keys, picture < static_cast<long long>(history.picture()) ? "back" : "forward");
   return true;
 }
 
