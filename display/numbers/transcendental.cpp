@@ -1029,7 +1029,7 @@ Rounded first_second_last(Try attempt) {
 
 // exp's finite arguments: those whose result rounds to 1, overflows or
 // underflows to 0, and the rest with n, the nearest multiple of ln2 / 256
-// near enough: |x - n ln2 / 256| < 2^-9.5.
+// (near enough: |x - n ln2 / 256| < 2^-9.5).
 struct ExpArgument {
   enum Kind { one, overflow, underflow, reduced } kind;
   long n = 0;
@@ -1038,19 +1038,17 @@ struct ExpArgument {
 ExpArgument exp_argument(const Decoded& d) {
   // |x| < 2^-70: exp x = 1 + x rounds to 1.
   if (d.e < -70) return {ExpArgument::one};
-  // Beyond 11357 exp overflows; below -11400 it rounds to 0. (Beyond 2^14
-  // these are decided on the exponent, so that the double below raises no
-  // flag of its own.)
-  if (d.e >= 14) return {d.sign ? ExpArgument::underflow : ExpArgument::overflow};
-  // m 2^(e - 63) as a double: m truncated, the power of two exact (2^-133 to 2^-50).
-  const double power = std::bit_cast<double>(static_cast<u64>(d.e - 63 + 1023) << 52);
-  // (m's top 53 bits, whose conversion is one instruction.)
-  const double value = static_cast<double>(static_cast<i64>(d.m >> 11)) * (power * 0x1p11) * (d.sign ? -1 : 1);
-  if (value > 11357) return {ExpArgument::overflow};
-  if (value < -11400) return {ExpArgument::underflow};
-  // Half away from zero (a conversion truncates): any nearest integer will do.
-  const double multiple = value * 369.32993328164019;  // 256 / ln 2
-  return {ExpArgument::reduced, static_cast<long>(multiple + (multiple < 0 ? -0.5 : 0.5))};
+  // Beyond 11357 exp overflows; below -11400 it rounds to 0 (2^13 <= |x| < 2^14 there).
+  if (d.e >= 14 || (d.e == 13 && d.m > (d.sign ? u64{11400} : u64{11357}) << 50))
+    return {d.sign ? ExpArgument::underflow : ExpArgument::overflow};
+  // |x| 256 / ln 2 = m (2^63 / ln 2) 2^(e - 118), rounded half up; all in
+  // integers, where a double's conversions would lengthen the wait for n.
+  constexpr u64 two_63_over_ln2 = 0xb8aa3b295c17f0bbu;  // truncated
+  const int shift = 118 - d.e;                          // 105 to 188: below 1/2 beyond 128, below 1 at 128
+  const u128 p = product(d.m, two_63_over_ln2);
+  const u128 rounded = shift > 128 ? 0 : shift == 128 ? p >> 127 : (p + (u128{1} << (shift - 1))) >> shift;
+  const long n = static_cast<long>(low_word(rounded));
+  return {ExpArgument::reduced, d.sign ? -n : n};
 }
 
 }  // namespace
