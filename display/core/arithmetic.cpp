@@ -28,7 +28,11 @@ void check_faults() {
   detail::fault("invalid operation");
 }
 
-std::int16_t to_int16(ext value) {
+namespace {
+
+// Inlined into the call of each kind of argument: an extended one handed on
+// through the stack stalls its load.
+[[gnu::always_inline]] inline std::int16_t int16_of(ext value) {
   detail::check_faults_fast();
   int result = 0;
   if (!detail::nearest_int16(value, result)) {
@@ -37,6 +41,12 @@ std::int16_t to_int16(ext value) {
   }
   return static_cast<std::int16_t>(result);
 }
+
+}  // namespace
+
+std::int16_t to_int16(ext value) { return int16_of(value); }
+std::int16_t detail::to_int16_of(float value) { return int16_of(ext{value}); }
+std::int16_t detail::to_int16_of(double value) { return int16_of(ext{value}); }
 
 ext mod_of(ext a, ext b) {
   if (b == 0) detail::fault("division by zero");

@@ -57,7 +57,8 @@ void fill_in_viewport(int x1, int y1, int x2, int y2, int colour) {
 }
 
 // Both corners of a box in pixels, or nothing if either cannot be placed.
-bool box_corners(ext x1, ext y1, ext x2, ext y2, Pixel& a, Pixel& b) {
+// Inlined, for the reason of to_pixel.
+[[gnu::always_inline]] inline bool box_corners(ext x1, ext y1, ext x2, ext y2, Pixel& a, Pixel& b) {
   auto first = to_pixel(x1, y1);
   auto second = to_pixel(x2, y2);
   if (!first || !second) return false;
@@ -164,13 +165,43 @@ void set_viewport(int x1, int y1, int x2, int y2, int border_colour) {
   if (right <= last_column) fill_clipped(right, top, right, bottom, border_colour, 0, 0, last_column, last_row);
 }
 
-void plot_point(ext x, ext y, int colour) {
+namespace detail {
+namespace {
+
+// Inlined into every kind of coordinates' call, for the reason of to_pixel.
+[[gnu::always_inline]] inline void plot_at(ext x, ext y, int colour) {
   if (!begin_drawing()) return;
   const auto p = to_pixel(x, y);
   if (p && in_viewport(p->column, p->row)) set_pixel(p->column, p->row, colour);
 }
 
-void plot_point(ext x, ext y) { plot_point(x, y, state().drawing_colour); }
+[[gnu::always_inline]] inline void fill_box_at(ext x1, ext y1, ext x2, ext y2, int colour) {
+  if (!begin_drawing()) return;
+  Pixel a{}, b{};
+  if (!box_corners(x1, y1, x2, y2, a, b)) return;
+  fill_in_viewport(a.column, a.row, b.column, b.row, colour);
+}
+
+}  // namespace
+}  // namespace detail
+
+void plot_point(ext x, ext y, int colour) { plot_at(x, y, colour); }
+
+void plot_point(ext x, ext y) { plot_at(x, y, state().drawing_colour); }
+
+namespace detail {
+
+void plot_point_of(float x, float y, int colour) { plot_at(ext{x}, ext{y}, colour); }
+void plot_point_of(double x, double y, int colour) { plot_at(ext{x}, ext{y}, colour); }
+void plot_point_of(int x, int y, int colour) { plot_at(to_ext(x), to_ext(y), colour); }
+void plot_point_of(float x, float y) { plot_at(ext{x}, ext{y}, state().drawing_colour); }
+void plot_point_of(double x, double y) { plot_at(ext{x}, ext{y}, state().drawing_colour); }
+void plot_point_of(int x, int y) { plot_at(to_ext(x), to_ext(y), state().drawing_colour); }
+void fill_box_of(int x1, int y1, int x2, int y2, int colour) {
+  fill_box_at(to_ext(x1), to_ext(y1), to_ext(x2), to_ext(y2), colour);
+}
+
+}  // namespace detail
 
 void draw_box(ext x1, ext y1, ext x2, ext y2, int colour) {
   if (!begin_drawing()) return;
@@ -182,12 +213,7 @@ void draw_box(ext x1, ext y1, ext x2, ext y2, int colour) {
   fill_in_viewport(b.column, a.row, b.column, b.row, colour);
 }
 
-void fill_box(ext x1, ext y1, ext x2, ext y2, int colour) {
-  if (!begin_drawing()) return;
-  Pixel a{}, b{};
-  if (!box_corners(x1, y1, x2, y2, a, b)) return;
-  fill_in_viewport(a.column, a.row, b.column, b.row, colour);
-}
+void fill_box(ext x1, ext y1, ext x2, ext y2, int colour) { fill_box_at(x1, y1, x2, y2, colour); }
 
 int read_point(ext x, ext y) {
   check_faults_fast();

@@ -7,6 +7,7 @@
 // program with "run-time error: ..." and exit status 1.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 #include "display/numbers/ext.h"
@@ -19,6 +20,17 @@ void check_faults();
 // Nearest integer, ties to even; outside -32768..32767 (or NaN) it is a
 // run-time error.
 std::int16_t to_int16(ext value);
+// The same for a float or a double, handed over in a register (an extended
+// argument goes through memory) and widened exactly inside.
+namespace detail {
+std::int16_t to_int16_of(float value);
+std::int16_t to_int16_of(double value);
+}  // namespace detail
+template <typename T>
+  requires std::same_as<T, float> || std::same_as<T, double>
+inline std::int16_t to_int16(T value) {
+  return detail::to_int16_of(value);
+}
 // Toward minus infinity, toward zero, to nearest (ties to even); the result
 // stays real.
 ext floor_of(ext value);

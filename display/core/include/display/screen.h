@@ -3,6 +3,7 @@
 // and an optional world window that maps real coordinates to pixels.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 #include "display/numbers/ext.h"
@@ -36,6 +37,39 @@ void plot_point(ext x, ext y, int colour);
 void plot_point(ext x, ext y);  // in the drawing colour
 void draw_box(ext x1, ext y1, ext x2, ext y2, int colour);
 void fill_box(ext x1, ext y1, ext x2, ext y2, int colour);
+
+// Coordinates that are all floats, all doubles or all integers are handed
+// over as they are, in registers, and widened to ext inside (exactly, so
+// the pixels are those of the calls above); an extended argument goes
+// through memory, and its 80-bit store and load cost more than a point's
+// drawing.
+template <typename T>
+concept plain_coordinate =
+    std::same_as<T, float> || std::same_as<T, double> || std::same_as<T, int> || std::same_as<T, std::int16_t>;
+
+namespace detail {
+void plot_point_of(float x, float y, int colour);
+void plot_point_of(double x, double y, int colour);
+void plot_point_of(int x, int y, int colour);
+void plot_point_of(float x, float y);
+void plot_point_of(double x, double y);
+void plot_point_of(int x, int y);
+void fill_box_of(int x1, int y1, int x2, int y2, int colour);
+}  // namespace detail
+
+template <plain_coordinate T>
+inline void plot_point(T x, T y, int colour) {
+  detail::plot_point_of(x, y, colour);
+}
+template <plain_coordinate T>
+inline void plot_point(T x, T y) {
+  detail::plot_point_of(x, y);
+}
+template <plain_coordinate T>
+  requires std::integral<T>
+inline void fill_box(T x1, T y1, T x2, T y2, int colour) {
+  detail::fill_box_of(x1, y1, x2, y2, colour);
+}
 // The colour number at a point, or -1 outside the viewport.
 int read_point(ext x, ext y);
 
