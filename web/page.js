@@ -1,6 +1,8 @@
 // The page: the list of programs, the running one on the canvas, the
 // on-screen keys, the window's keys as buttons, the key recording and the
-// link (both live), and window.screens for tests and scripts.
+// link (both live), the page's address as the session's history (Back and
+// Forward), where the picture lies, and window.screens for tests and
+// scripts.
 'use strict';
 
 // The programs, as the module lists them (its build's list, made from the
@@ -67,12 +69,18 @@ function loadModule() {
     module = m;
     const screen = module.screen;
     screen.attach(canvas);
-    screen.onKey = (event) => typed(event.key);
     screen.onTitle = (text) => (titleLine.textContent = text);
     screen.onFullscreen = toggleFullscreen;
     screen.onNoSound = () => note('no sound until the first key or tap');
-    screen.onKeysSeen = () => recording && showRecording();
-    screen.onTurn = textSoon;
+    screen.onTurn = () => {
+      textSoon();
+      followSession();
+      whereSoon();
+    };
+    screen.onPointerAt = (at) => {
+      pointerAt = at;
+      whereSoon();
+    };
   });
 }
 function replaceModule() {
@@ -162,8 +170,35 @@ function showText(text) {
   });
 }
 
-function typed(key) {
-  typedLine.textContent = (typedLine.textContent + ' ' + (key === ' ' ? 'Space' : key)).slice(-200);
+// The keys the program took, the pointer's included, as the recording has
+// them without its gates (@N): the last 200 characters.
+function showTyped(recorded) {
+  const keys = recorded.split(' ').filter((token) => !/^@\d+$/.test(token)).join(' ');
+  const shown = keys.length > 200 ? keys.slice(-200) : keys;
+  if (typedLine.textContent !== shown) typedLine.textContent = shown;
+}
+
+// Where the picture lies, on the status line after what the page says of
+// the run: the point under the pointer (or the centre) and the pass being
+// drawn or the half-width, as the window's corner shows them; looked at
+// from the program's turns and the pointer's moves, at most ten times a
+// second.
+let statusBase = '', pointerAt = null, whereTimer = null, whereLooked = -Infinity;
+function setStatus(text) {
+  statusBase = text;
+  statusLine.textContent = text;
+}
+function whereSoon() {
+  if (whereTimer !== null) return;
+  whereTimer = setTimeout(() => {
+    whereTimer = null;
+    whereLooked = performance.now();
+    if (!module || !running) return;
+    const at = pointerAt || {x: 0, y: 0};
+    const where = module.UTF8ToString(module._screens_where(at.x, at.y, pointerAt ? 1 : 0));
+    const text = statusBase + (where ? ' | ' + where.split('\n').join(', ') : '');
+    if (statusLine.textContent !== text) statusLine.textContent = text;
+  }, Math.max(0, whereLooked + 100 - performance.now()));
 }
 
 // fitCanvas(), which sizes the screen, is the page's own (index.html), so
@@ -217,21 +252,25 @@ function result(status) {
 // Runs a program; flags as screens_run takes them (1: the keyboard takes
 // over after the script, 2: record the keys typed). The script and the
 // link follow the recording while it runs.
-async function start(name, keys, flags) {
+async function start(name, keys, flags, address = 'push') {
   await ready;
   await stop();
   await loading;
   currentName = name;
   showProgram(name);
   focusCanvas();
-  statusLine.textContent = name + ': running' + (threaded ? ' (threads)' : '');
+  setStatus(name + ': running' + (threaded ? ' (threads)' : ''));
   titleLine.textContent = '';
   typedLine.textContent = '';
   beginText(name);
   const begun = performance.now();
   recording = (flags & 2) !== 0;
-  // The link at once: the script given (a link's, a replay's) or none yet.
-  if (recording) showLink();
+  // The link at once: the script given (a link's, a replay's) or none yet;
+  // a recorded run is a session of the page's history.
+  if (recording) {
+    showLink();
+    beginSession(name, address);
+  }
   let failed = false;
   try {
     // The script goes through a file of the module's (not its stack): any
@@ -249,25 +288,28 @@ async function start(name, keys, flags) {
     } catch (error) {
       failed = true;
       const what = error instanceof Error ? error.message : 'uncaught exception ' + error;
-      statusLine.textContent = name + ': the module failed (' + what + '); a fresh one is loaded';
+      setStatus(name + ': the module failed (' + what + '); a fresh one is loaded');
       await replaceModule();
       throw new Error(name + ': the module failed (' + what + ')');
     }
     endText(module.UTF8ToString(module._screens_text()));
     const seconds = ((performance.now() - begun) / 1000).toFixed(2);
     const error = module.UTF8ToString(module._screens_error());
-    statusLine.textContent = name + ': ended, status ' + status + ' after ' + seconds + ' s' +
-        (error ? ' - ' + error.split('\n')[0] : '');
+    setStatus(name + ': ended, status ' + status + ' after ' + seconds + ' s' +
+        (error ? ' - ' + error.split('\n')[0] : ''));
     titleLine.textContent = '';
     // The last picture stays: the graphics screen, as a screenshot has it
     // (a run-time error keeps its message on the screen it stopped).
     if (status !== 1 && status !== 2) module.screen.show(graphicsScreen(), 640, 480);
     return status;
   } finally {
+    if (flags & 2 && !failed) {
+      showRecording();
+      if (session) replaceSoon();
+    }
     running = null;
     failure = null;
     recording = false;
-    if (flags & 2 && !failed) showRecording();
   }
 }
 
@@ -289,18 +331,20 @@ function linkFor(name, keys) {
   url.hash = name + (keys ? '/' + encodeURIComponent(keys).replace(/%20/g, '+').replace(/%40/g, '@') : '');
   return url.href;
 }
+// A fragment NAME/KEYS (without its '#'): the program and its script.
+function fragmentAsked(hash) {
+  const slash = hash.indexOf('/');
+  const name = slash < 0 ? hash : hash.slice(0, slash);
+  try {
+    return {name, keys: slash < 0 ? null : decodeURIComponent(hash.slice(slash + 1).replace(/\+/g, ' '))};
+  } catch (error) {
+    // A % without two hex digits after it, or bytes that are no UTF-8.
+    return {name, keys: null, unreadable: true};
+  }
+}
 function linkAsked() {
   const hash = location.hash.slice(1);
-  if (hash) {
-    const slash = hash.indexOf('/');
-    const name = slash < 0 ? hash : hash.slice(0, slash);
-    try {
-      return {name, keys: slash < 0 ? null : decodeURIComponent(hash.slice(slash + 1).replace(/\+/g, ' '))};
-    } catch (error) {
-      // A % without two hex digits after it, or bytes that are no UTF-8.
-      return {name, keys: null, unreadable: true};
-    }
-  }
+  if (hash) return fragmentAsked(hash);
   // The links of earlier pages: ?program=NAME&keys=KEYS.
   const asked = new URLSearchParams(location.search);
   return {name: asked.get('program'), keys: asked.get('keys')};
@@ -309,9 +353,180 @@ function linkAsked() {
 function showRecording() {
   if (!module || !currentName) return;
   const recorded = module.UTF8ToString(module._screens_recorded());
-  if (recorded && document.activeElement !== scriptBox) scriptBox.value = recorded;
+  if (document.activeElement !== scriptBox && scriptBox.value !== recorded) scriptBox.value = recorded;
+  showTyped(recorded);
   showLink();
 }
+
+// The session's history in the page's address. Every picture the user
+// begins (a zoom, a restart, the first start: the program's picture keys,
+// which the host knows) is an entry of the page's history, its address the
+// link to it; the keys after it (moving the frame, say) change that entry's
+// address. The browser's Back and Forward, the page's buttons and Ctrl+Z,
+// Ctrl+Y and Ctrl+Shift+Z go from entry to entry: the host runs the program
+// again from its start with the keys up to that picture, at full speed and
+// showing nothing, and hands it over as it was (display/host/history.h);
+// the recording, the script and the link follow it. Where the page has no
+// entry to go to (a link that opened three zooms at once is one entry) the
+// host's own Back and Forward go on through the session's pictures.
+// An entry's state: {screens: the session, picture: its number in the
+// session (0: the first), depth: the entries of the session before it}.
+let session = null;
+let followed = location.href;  // the address the page last set or followed
+function beginSession(name, address) {
+  // opened: the address of a link or a replay, kept while its script is
+  // replayed (the recording catching up with it).
+  session = {id: Date.now() + '-' + Math.random().toString(36).slice(2), name, picture: 0, depth: 0, deepest: 0,
+    taken: -1, going: null, replaced: 0, replaceTimer: null, opened: linkOut.href};
+  module.screen.acted = false;
+  setAddress(address, linkOut.href);
+}
+function setAddress(how, href) {
+  const state = {screens: session.id, picture: session.picture, depth: session.depth};
+  try {
+    if (how === 'push') history.pushState(state, '', href);
+    else history.replaceState(state, '', href);
+    followed = location.href;
+  } catch (error) {
+    // Too many changes of the address in a short time: the link still shows.
+  }
+}
+// The page's turn in the session: the keys the program took since, the
+// picture they are in. A new picture the user began is a new entry; a run
+// again to a picture, or keys that begin none, change the entry's address
+// (at most five times a second: browsers limit how often a page may).
+function followSession() {
+  if (!session || !module || !running || !recording || module._screens_running_again() === 1) return;
+  const taken = module._screens_keys_taken();
+  const picture = module._screens_picture();
+  if (session.going) {
+    // Until the host has run the program again to the entry's picture.
+    if (picture !== session.going.to || taken === session.going.from) return;
+    session.going = null;
+    session.taken = -1;
+    module.screen.acted = false;
+  }
+  if (taken === session.taken) return;
+  // Fewer keys: the program was run again (the host's own Back).
+  if (taken < session.taken) session.opened = null;
+  session.taken = taken;
+  showRecording();
+  // (The keys of a gesture come one by one, its picture key last: what the
+  // user did counts until a picture begins.)
+  if (picture > session.picture && module.screen.acted) {
+    session.picture = picture;
+    session.depth += 1;
+    session.deepest = session.depth;
+    clearTimeout(session.replaceTimer);
+    session.replaceTimer = null;
+    setAddress('push', linkOut.href);
+    module.screen.acted = false;
+  } else {
+    session.picture = picture;
+    replaceSoon();
+  }
+}
+function replaceSoon() {
+  if (session.replaceTimer !== null) return;
+  const own = session;
+  own.replaceTimer = setTimeout(() => {
+    own.replaceTimer = null;
+    if (session !== own) return;
+    own.replaced = performance.now();
+    const href = linkOut.href;
+    if (own.opened && own.opened.startsWith(href + '+')) return;
+    own.opened = null;
+    if (location.href !== href || !history.state || history.state.picture !== own.picture) setAddress('replace', href);
+  }, Math.max(0, own.replaced + 200 - performance.now()));
+}
+function ourEntry() {
+  const state = history.state;
+  return session && running && state && state.screens === session.id ? state : null;
+}
+// Back and Forward: through the page's history where it has an entry of
+// the session there, else the host's own (which says when there is none).
+function goBack() {
+  const entry = ourEntry();
+  if (entry && entry.depth > 0) history.back();
+  else hostKey('KeyZ', 'z');
+}
+function goForward() {
+  const entry = ourEntry();
+  if (entry && entry.depth < session.deepest) history.forward();
+  else hostKey('KeyY', 'y');
+}
+function hostKey(code, key) {
+  if (!module || !running) return;
+  module.screen.send(code, key, {control: true});
+  module.screen.acted = false;
+}
+// An entry of the page's history: one of the session's pictures is run
+// again to; any other address is opened as a link.
+function followAddress(state) {
+  followed = location.href;
+  if (state && session && running && state.screens === session.id) {
+    session.depth = state.depth;
+    if (state.picture === session.picture && !session.going) return;
+    const from = module._screens_keys_taken();
+    if (module._screens_go_to_picture(state.picture) === 1) {
+      session.going = {to: state.picture, from};
+      session.opened = null;
+      return;
+    }
+  }
+  const {name, keys, unreadable} = linkAsked();
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys, unreadable, 'replace');
+}
+addEventListener('popstate', (event) => followAddress(event.state));
+
+// Ctrl+L: the session's keys as a key script and as the link, to the
+// clipboard, as the window copies them.
+function share() {
+  if (!currentName) return;
+  const text = scriptBox.value.trim() + '\n' + linkOut.href;
+  navigator.clipboard.writeText(text).then(() => (titleLine.textContent = currentName + ' - copied the keys and the link'),
+      () => {
+        titleLine.textContent = currentName + ' - not copied: no clipboard here (the keys and the link are below)';
+        note('no clipboard here');
+      });
+}
+
+// The list of keys, as the window's Ctrl+H shows it over the screen: the
+// program's own keys, what its texts mean, the window's keys, the pointer.
+function showHelp() {
+  const help = $('help');
+  if (help.open) {
+    help.close();
+    return;
+  }
+  if (module) $('help-keys').textContent = module.UTF8ToString(module._screens_help(currentName || ''));
+  help.showModal();
+}
+
+// A script or a link pasted: a link (or its fragment, #NAME/KEYS, as
+// Ctrl+L copies it in the window) opens; a script runs the program shown
+// with it, as Replay does. Into the script box, a script is only pasted.
+function pasted(text, intoScript) {
+  const lines = text.split(/\r?\n/).map((line) => line.trim()).filter((line) => line);
+  for (const line of lines.slice().reverse()) {
+    const at = line.indexOf('#');
+    if (at < 0) continue;
+    const {name, keys, unreadable} = fragmentAsked(line.slice(at + 1));
+    if (!programs.some((p) => p.name === name)) continue;
+    openLink(name, keys, unreadable, 'push');
+    return true;
+  }
+  if (intoScript || !currentName || lines.length === 0) return false;
+  scriptBox.value = lines.join(' ');
+  start(currentName, scriptBox.value, 1 | 2).catch(showFailure);
+  return true;
+}
+document.addEventListener('paste', (event) => {
+  const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+  const intoScript = event.target === scriptBox;
+  if (!intoScript && event.target.closest && event.target.closest('input, textarea')) return;
+  if (text && pasted(text, intoScript)) event.preventDefault();
+});
 
 function showLink() {
   const href = linkFor(currentName, scriptBox.value.trim());
@@ -326,7 +541,6 @@ function showProgram(name) {
   $('name').textContent = name;
   $('keys-help').textContent = entry ? entry.keys : '';
   $('help-name').textContent = name + ': keys';
-  $('help-program').textContent = entry ? entry.keys : '';
   const pads = entry ? entry.screenKeys.split(' ') : [];
   $('numbers').hidden = !pads.includes('number');
   $('fkeys').hidden = $('arrows').hidden = !pads.includes('function');
@@ -336,11 +550,11 @@ function showProgram(name) {
 
 function interactive(name) {
   scriptBox.value = '';
-  start(name, null, 2).catch(showFailure);
+  start(name, null, 2, 'push').catch(showFailure);
 }
 
 function showFailure(error) {
-  statusLine.textContent = 'error: ' + error.message;
+  setStatus('error: ' + error.message);
   console.warn(error);
 }
 
@@ -411,11 +625,13 @@ $('slower').onclick = windowKey('Minus', '-', true);
 $('faster').onclick = windowKey('Equal', '=', true);
 $('fullscreen').onclick = toggleFullscreen;
 $('save').onclick = savePng;
-$('help-button').onclick = () => $('help').showModal();
+$('help-button').onclick = showHelp;
+$('back').onclick = goBack;
+$('forward').onclick = goForward;
 $('help').addEventListener('close', focusCanvas);
 $('copy').onclick = () => navigator.clipboard.writeText(scriptBox.value).catch(() => note('no clipboard here'));
 $('replay').onclick = () => {
-  if (currentName) start(currentName, scriptBox.value, 1 | 2).catch(showFailure);
+  if (currentName) start(currentName, scriptBox.value, 1 | 2, 'push').catch(showFailure);
 };
 // The on-screen keys type into the program as the keyboard does.
 for (const button of document.querySelectorAll('#pad button')) {
@@ -423,7 +639,6 @@ for (const button of document.querySelectorAll('#pad button')) {
     if (!module) return;
     if (module.screen.audio && module.screen.audio.state === 'suspended') module.screen.audio.resume().catch(() => {});
     module.screen.send(button.dataset.code, button.dataset.key);
-    typed(button.dataset.key);
   };
 }
 // After any button the keys go to the program again.
@@ -431,28 +646,39 @@ document.addEventListener('click', (event) => {
   if (event.target.closest('button') && !$('help').open) focusCanvas();
 });
 canvas.addEventListener('click', focusCanvas);
-// Ctrl+S is the page's: the browser's download, not a file in the module.
+// The page's own window keys: Ctrl+S (the browser's download, not a file
+// in the module), Ctrl+H (the list of keys as the page's dialog), Ctrl+L
+// (the page's clipboard), and Back and Forward (through the page's
+// history); none reaches the program.
+const pageKeys = {
+  KeyS: savePng,
+  KeyH: showHelp,
+  KeyL: share,
+  KeyZ: (event) => (event.shiftKey ? goForward() : goBack()),
+  KeyY: goForward,
+};
 canvas.addEventListener('keydown', (event) => {
-  if ((event.ctrlKey || event.metaKey) && !event.altKey && event.code === 'KeyS') {
+  const action = pageKeys[event.code];
+  if ((event.ctrlKey || event.metaKey) && !event.altKey && action) {
     event.preventDefault();
     event.stopImmediatePropagation();
-    savePng();
+    action(event);
   }
 }, true);
+// An address typed or opened (not one of the session's own entries).
 addEventListener('hashchange', () => {
-  const {name, keys, unreadable} = linkAsked();
-  if (name && programs.some((p) => p.name === name)) openLink(name, keys, unreadable);
+  if (location.href !== followed) followAddress(null);
 });
 
 // A link whose script cannot be decoded runs nothing and says so.
-function openLink(name, keys, unreadable) {
+function openLink(name, keys, unreadable, address) {
   if (unreadable) {
-    stop().then(() => (statusLine.textContent = name + ': the link\'s key script cannot be read ' +
+    stop().then(() => setStatus(name + ': the link\'s key script cannot be read ' +
         '(a % without two hex digits after it, or bytes that are no UTF-8); nothing was run'));
     return;
   }
   scriptBox.value = keys || '';
-  start(name, keys, 1 | 2).catch(showFailure);
+  start(name, keys, 1 | 2, address).catch(showFailure);
 }
 
 // For tests and scripts: whole runs without timing guesses.
@@ -502,8 +728,8 @@ window.screens = {
 fitCanvas();
 $('build').textContent = buildLine();
 ready.then(() => {
-  statusLine.textContent = 'Choose a program';
+  setStatus('Choose a program');
   new ResizeObserver(fitCanvas).observe($('screen-box'));
   const {name, keys, unreadable} = linkAsked();
-  if (name && programs.some((p) => p.name === name)) openLink(name, keys, unreadable);
+  if (name && programs.some((p) => p.name === name)) openLink(name, keys, unreadable, 'replace');
 }, showFailure);

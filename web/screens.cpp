@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/host/glosses.h"
+#include "display/host/overlay.h"
 #include "display/host/page.h"
 #include "display/host/png.h"
 #include "display/host/session.h"
@@ -43,7 +44,13 @@ EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, int scripted, int flags) 
   last.error = std::string("no program named ") + name;
   for (const programs::Entry& entry : programs::all) {
     if (std::string_view(entry.about.name) != name) continue;
-    last = display::run_session(args, entry.run, entry.about.name);
+    // What a window knows of its program: its keys for the list of keys,
+    // and the keys that begin its pictures for Back and Forward.
+    display::SessionSetup setup;
+    setup.input = entry.about.input;
+    setup.glosses = entry.about.glosses;
+    setup.picture_keys = entry.about.picture_keys;
+    last = display::run_session(args, entry.run, entry.about.name, setup);
     break;
   }
   if (scripted) unlink(script_file);
@@ -108,6 +115,41 @@ EMSCRIPTEN_KEEPALIVE const char* screens_recorded() {
   static std::string recorded;
   recorded = display::page::recorded();
   return recorded.c_str();
+}
+
+// Back and Forward: the keys taken in this run of the program, the picture
+// of the session they are in (0: the first), whether the program is being
+// run again to a picture, and the request to run it again to another.
+EMSCRIPTEN_KEEPALIVE double screens_keys_taken() { return static_cast<double>(display::page::keys_taken()); }
+EMSCRIPTEN_KEEPALIVE double screens_picture() { return static_cast<double>(display::page::picture()); }
+EMSCRIPTEN_KEEPALIVE int screens_running_again() { return display::page::running_again() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int screens_go_to_picture(double picture) {
+  return display::page::go_to_picture(static_cast<long long>(picture)) ? 1 : 0;
+}
+
+// Where the picture lies, as the window's corner says it: the point under
+// the pointer at (x, y) on the screen (with `pointer`), the centre, the
+// pass or the half-width; lines separated by newlines.
+EMSCRIPTEN_KEEPALIVE const char* screens_where(int x, int y, int pointer) {
+  static std::string where;
+  where = display::page::where(x, y, pointer != 0);
+  return where.c_str();
+}
+
+// The list of keys a window shows with Ctrl+H, for the program `name`: its
+// own keys, what its texts mean, the window's keys and the pointer's (the
+// last two alone for a name that is none of them).
+EMSCRIPTEN_KEEPALIVE const char* screens_help(const char* name) {
+  static std::string text;
+  std::string_view input, glosses;
+  for (const programs::Entry& entry : programs::all) {
+    if (std::string_view(entry.about.name) != name) continue;
+    input = entry.about.input;
+    glosses = entry.about.glosses;
+  }
+  text.clear();
+  for (const std::string& line : display::host::help_lines(input, glosses)) text += line + "\n";
+  return text.c_str();
 }
 
 // Save PNG: the page puts the frame it shows (colour numbers, up to

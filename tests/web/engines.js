@@ -314,6 +314,8 @@ async function launchWebKit() {
             ...names.map((name) => ({type: 'keyDown', value: webDriverKeys[name] || name})),
             ...names.reverse().map((name) => ({type: 'keyUp', value: webDriverKeys[name] || name}))]}],
         }),
+        // WebDriver's input sources as given (a mouse's pointer actions).
+        actions: (actions) => call('POST', at + '/actions', {actions}),
         goto,
         close: () => goto('about:blank'),
       };

@@ -646,8 +646,12 @@ async function historyChecks(page, label) {
   await page.evaluate(() => screens.done);
   await page.goto(zoomed.link);
   await until(page, () => typeof screens === 'object', null, 'the page script');
-  await until(page, () => screens.running() && screens.settled(), null, 'the link to open');
+  // (Its keys held back to late polls come as fast as the polls reach them.)
+  await until(page, (r) => screens.running() && screens.recorded() === r && screens.settled(), zoomed.recorded,
+      'the link to open');
   const opened = await shown('the link of the double click');
+  ++checks;
+  if (opened.address !== zoomed.link) fail(`${label}: the link opened as ${zoomed.link} is at ${opened.address}`);
   ++checks;
   if (opened.canvas !== zoomed.canvas) fail(`${label}: the link of the double click opened another picture`);
   await page.chord('Control', 'z');
@@ -800,8 +804,72 @@ async function phoneChecks(engine, url) {
     if (diff) fail(`${label}: ${name} (tapped "${recorded}"): ${diff}`);
   }
   await page.evaluate(() => screens.stop());
+  await touchChecks(page, label);
   await pageErrors(page);
   await page.close();
+}
+
+// Fingers on the explorer (Chromium's touch events, through its DevTools
+// protocol: several fingers at once): two pinched together shrink the frame
+// (F5s), a double tap zooms into the frame placed, a long press (held
+// three times as long as the half second it takes) and a tap of two
+// fingers zoom out by two; after each the canvas equals the native run of
+// the recording.
+async function touchChecks(page, label) {
+  const cdp = await page.raw.context().newCDPSession(page.raw);
+  const at = (x, y) => page.evaluate(([x, y]) => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {x: r.left + (x + 0.5) * r.width / 640, y: r.top + (y + 0.5) * r.height / 480};
+  }, [x, y]);
+  const touch = async (type, points) => cdp.send('Input.dispatchTouchEvent',
+      {type, touchPoints: (await Promise.all(points.map(([x, y]) => at(x, y)))).map((p, id) => ({...p, id}))});
+  const tap = async (x, y) => {
+    await touch('touchStart', [[x, y]]);
+    await touch('touchEnd', []);
+  };
+  let recorded = '';
+  const gesture = async (what, made, want) => {
+    await settled(page);
+    const before = await page.evaluate(() => screens.recorded());
+    await made();
+    await until(page, (r) => screens.recorded() !== r && /F[57]$/.test(screens.recorded()), before, what);
+    await settled(page);
+    recorded = await page.evaluate(() => screens.recorded());
+    const pixels = await page.evaluate(() => screens.canvas());
+    ++checks;
+    const added = recorded.slice(before.length).replace(/@\d+ /g, '').trim();
+    if (!recorded.startsWith(before) || !want.test(added)) fail(`${label}: ${what} typed "${added}"`);
+    const diff = differing(native('mandelbrot_explorer', recorded).screen, pixels);
+    if (diff) fail(`${label}: ${what} (tapped "${recorded}"): ${diff}`);
+  };
+  await page.evaluate(() => screens.start('mandelbrot_explorer'));
+  // The canvas in view (it is under the list of programs on a phone).
+  await page.evaluate(() => document.getElementById('screen').scrollIntoView({block: 'center'}));
+  for (let i = 0; i < 4; ++i) {
+    await settled(page);
+    await press(page, 'Enter');
+  }
+  await gesture('a pinch', async () => {
+    await touch('touchStart', [[250, 240], [390, 240]]);
+    for (let step = 1; step <= 5; ++step) await touch('touchMove', [[250 + 10 * step, 240], [390 - 10 * step, 240]]);
+    await touch('touchEnd', []);
+  }, /^(F5 )*F5$/);
+  await gesture('a double tap on the frame', async () => {
+    await tap(400, 300);
+    await tap(400, 300);
+  }, /^((Right|Down) )*F7$/);
+  await gesture('a long press', async () => {
+    await touch('touchStart', [[200, 200]]);
+    await sleep(1500);
+    await touch('touchEnd', []);
+  }, /^(F6 )+((Left|Up|Right|Down) )*F7$/);
+  await gesture('a tap of two fingers', async () => {
+    await touch('touchStart', [[300, 240], [340, 240]]);
+    await touch('touchEnd', []);
+  }, /^(F6 )+((Left|Up|Right|Down) )*F7$/);
+  await page.evaluate(() => screens.stop());
+  await page.evaluate(() => screens.done);
+  await cdp.detach();
 }
 
 // A key script of any length the command line takes, and every byte of

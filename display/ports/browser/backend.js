@@ -14,9 +14,9 @@ Module.screen = (() => {
   // happen while a program has the keyboard.
   const taken = /^(F\d+|Arrow\w+|Home|End|PageUp|PageDown|Insert|Delete|Tab|Backspace|Enter|NumpadEnter|Escape|Space)$/;
   // The window's own keys with Control (pause, slower, faster, full speed,
-  // save, help): the browser's print, zoom, save and history must not
-  // happen either.
-  const windowKeys = /^(KeyP|KeyS|KeyH|Minus|Equal|Digit0|NumpadSubtract|NumpadAdd|Numpad0)$/;
+  // save, help, back, forward, copy the session): the browser's print,
+  // zoom, save, history, undo and address bar must not happen either.
+  const windowKeys = /^(KeyP|KeyS|KeyH|KeyZ|KeyY|KeyL|Minus|Equal|Digit0|NumpadSubtract|NumpadAdd|Numpad0)$/;
 
   const screen = {
     palette,
@@ -36,6 +36,9 @@ Module.screen = (() => {
     onTitle: null,
     onFullscreen: null,
     onNoSound: null,
+    // Where the pointer is over the screen ({x, y} in its pixels), or null
+    // when it left: for the page's line of where the picture lies.
+    onPointerAt: null,
     // Called at the program's first turn for the browser after it took
     // keys: by then it has seen them (the recording follows).
     onKeysSeen: null,
@@ -43,6 +46,9 @@ Module.screen = (() => {
     // milliseconds while it draws, at the start of each wait).
     onTurn: null,
     keysTaken: false,
+    // A key or the pointer came from the user (or the page's buttons) since
+    // the page last cleared it.
+    acted: false,
     // The frame last shown, as colour numbers (what Save PNG writes).
     frame: null,
 
@@ -62,18 +68,31 @@ Module.screen = (() => {
       canvas.addEventListener('keydown', (event) => this.keydown(event), {signal});
       // The pointer (a mouse, a pen, a finger) on the canvas: the program
       // makes its own keys of it (display/host/pointer.h). The canvas keeps
-      // a touch to itself rather than scrolling or zooming the page.
+      // a touch to itself rather than scrolling or zooming the page, and a
+      // right click rather than the browser's menu.
       canvas.style.touchAction = 'none';
+      canvas.addEventListener('contextmenu', (event) => event.preventDefault(), {signal});
       canvas.addEventListener('pointerdown', (event) => {
-        if (event.button !== 0) return;
+        if (event.pointerType === 'touch') return this.touchDown(event);
+        if (event.button !== 0 && event.button !== 2) return;
         canvas.setPointerCapture(event.pointerId);
-        this.pointer(1, event, this.pressCount(event));
+        const secondary = event.button === 2;
+        this.pointer(1, event, secondary ? 1 : this.pressCount(event), secondary);
       }, {signal});
       canvas.addEventListener('pointermove', (event) => {
+        if (this.onPointerAt) this.onPointerAt(this.at(event));
+        if (event.pointerType === 'touch') return this.touchMove(event);
         if (event.buttons & 1) this.pointer(2, event, 0);
       }, {signal});
       canvas.addEventListener('pointerup', (event) => {
-        if (event.button === 0) this.pointer(3, event, 0);
+        if (event.pointerType === 'touch') return this.touchUp(event, false);
+        if (event.button === 0 || event.button === 2) this.pointer(3, event, 0, event.button === 2);
+      }, {signal});
+      canvas.addEventListener('pointercancel', (event) => {
+        if (event.pointerType === 'touch') this.touchUp(event, true);
+      }, {signal});
+      canvas.addEventListener('pointerleave', (event) => {
+        if (event.pointerType !== 'touch' && this.onPointerAt) this.onPointerAt(null);
       }, {signal});
       canvas.addEventListener('wheel', (event) => {
         event.preventDefault();
@@ -87,16 +106,22 @@ Module.screen = (() => {
       this.listening = null;
       this.context = null;
       this.onOpen = this.onKey = this.onTitle = this.onFullscreen = this.onNoSound = this.onKeysSeen = null;
+      this.onPointerAt = null;
       if (this.audio) this.audio.close().catch(() => {});
       this.audio = null;
     },
 
     // Where on the screen the pointer is: the canvas shows it whole, scaled.
-    pointer(type, event, count) {
+    at(event) {
       const rect = this.canvas.getBoundingClientRect();
-      const x = Math.floor((event.clientX - rect.left) * width / rect.width);
-      const y = Math.floor((event.clientY - rect.top) * height / rect.height);
-      this.pointerEvents.push({type, x, y, count});
+      return {x: Math.floor((event.clientX - rect.left) * width / rect.width),
+        y: Math.floor((event.clientY - rect.top) * height / rect.height)};
+    },
+
+    pointer(type, event, count, secondary = false) {
+      const {x, y} = this.at(event);
+      this.acted = true;
+      this.pointerEvents.push({type, x, y, count, secondary});
       if (this.keyWaiter) this.keyWaiter();
     },
 
@@ -108,6 +133,93 @@ Module.screen = (() => {
           Math.abs(event.clientY - last.y) < 8 && last.count < 2;
       this.lastPress = {time: now, x: event.clientX, y: event.clientY, count: again ? 2 : 1};
       return this.lastPress.count;
+    },
+
+    // Fingers. One finger's press is held back until it is known what it
+    // is: lifted soon, a tap (two in a row, a double tap); moved beyond a
+    // few pixels of the screen, a drag from where it went down; held still
+    // for half a second, a long press, which is the other button's click
+    // (out by two in the explorer). A second finger on a press held back
+    // makes the two a pinch: their spread sizes the frame, a notch of the
+    // wheel (a shrink or grow key) for every 16 pixels of the screen it
+    // changes by, apart to grow, together to shrink; two fingers lifted
+    // without a pinch or a move are a tap of the other button at their
+    // middle.
+    touch: null,
+    touchDown(event) {
+      const touch = this.touch;
+      if (!touch) {
+        const count = this.pressCount(event);
+        this.touch = {id: event.pointerId, from: event, count, state: 'held', timer: setTimeout(() => {
+          if (this.touch && this.touch.state === 'held') {
+            this.touch.state = 'long';
+            this.lastPress = null;
+            this.pointer(1, this.touch.from, 1, true);
+            this.pointer(3, this.touch.from, 0, true);
+          }
+        }, 500)};
+      } else if (touch.state === 'held' && !touch.second) {
+        clearTimeout(touch.timer);
+        touch.state = 'two';
+        touch.second = {id: event.pointerId, from: event};
+        touch.at = new Map([[touch.id, touch.from], [event.pointerId, event]]);
+        touch.spread = this.spread(touch.at);
+        touch.notches = 0;
+        touch.moved = false;
+      }
+    },
+    spread(at) {
+      const [a, b] = [...at.values()].map((e) => this.at(e));
+      return Math.hypot(a.x - b.x, a.y - b.y);
+    },
+    touchMove(event) {
+      const touch = this.touch;
+      if (!touch) return;
+      if (touch.state === 'two') {
+        if (!touch.at.has(event.pointerId)) return;
+        touch.at.set(event.pointerId, event);
+        const moved = this.at(event), from = this.at(event.pointerId === touch.id ? touch.from : touch.second.from);
+        if (Math.abs(moved.x - from.x) > 4 || Math.abs(moved.y - from.y) > 4) touch.moved = true;
+        const notches = Math.trunc((this.spread(touch.at) - touch.spread) / 16);
+        if (notches !== touch.notches) this.pointer(4, event, touch.notches - notches);
+        touch.notches = notches;
+        return;
+      }
+      if (event.pointerId !== touch.id) return;
+      if (touch.state === 'held') {
+        const moved = this.at(event), from = this.at(touch.from);
+        if (Math.abs(moved.x - from.x) <= 4 && Math.abs(moved.y - from.y) <= 4) return;
+        clearTimeout(touch.timer);
+        touch.state = 'drag';
+        this.pointer(1, touch.from, touch.count);
+      }
+      if (touch.state === 'drag') this.pointer(2, event, 0);
+    },
+    touchUp(event, cancelled) {
+      const touch = this.touch;
+      if (!touch) return;
+      if (touch.state === 'two') {
+        if (!touch.at.has(event.pointerId)) return;
+        touch.at.delete(event.pointerId);
+        if (touch.at.size > 0) return;
+        this.touch = null;
+        if (touch.moved || touch.notches !== 0 || cancelled) return;
+        const a = touch.from, b = touch.second.from;
+        const middle = {clientX: (a.clientX + b.clientX) / 2, clientY: (a.clientY + b.clientY) / 2};
+        this.lastPress = null;
+        this.pointer(1, middle, 1, true);
+        this.pointer(3, middle, 0, true);
+        return;
+      }
+      if (event.pointerId !== touch.id) return;
+      clearTimeout(touch.timer);
+      this.touch = null;
+      if (touch.state === 'held' && !cancelled) {
+        this.pointer(1, touch.from, touch.count);
+        this.pointer(3, touch.from, 0);
+      } else if (touch.state === 'drag') {
+        this.pointer(3, event, 0);
+      }
     },
 
     keydown(event) {
@@ -124,13 +236,15 @@ Module.screen = (() => {
         if (this.onFullscreen) this.onFullscreen();
         return;
       }
-      this.send(event.code, event.key, {numLock: event.getModifierState('NumLock'), control, alt: event.altKey});
+      this.send(event.code, event.key,
+          {numLock: event.getModifierState('NumLock'), control, alt: event.altKey, shift: event.shiftKey});
       if (this.onKey) this.onKey(event);
     },
 
     // A key from the page's own buttons, taken as if typed into the canvas.
-    send(code, key, {numLock = true, control = false, alt = false} = {}) {
-      this.events.push({code, key, numLock, control, alt});
+    send(code, key, {numLock = true, control = false, alt = false, shift = false} = {}) {
+      this.events.push({code, key, numLock, control, alt, shift});
+      this.acted = true;
       if (this.keyWaiter) this.keyWaiter();
     },
 
@@ -170,14 +284,15 @@ Module.screen = (() => {
     },
 
     // The next key event into the two buffers (code, key) as UTF-8; returns
-    // 0 when there is none, else 1 | 2 (Num Lock on) | 4 (Control or Meta).
+    // 0 when there is none, else 1 | 2 (Num Lock on) | 4 (Control or Meta)
+    // | 8 (Alt) | 16 (Shift).
     takeEvent(code, codeSize, key, keySize) {
       const event = this.events.shift();
       if (!event) return 0;
       this.keysTaken = true;
       stringToUTF8(event.code, code, codeSize);
       stringToUTF8(event.key, key, keySize);
-      return 1 | (event.numLock ? 2 : 0) | (event.control ? 4 : 0) | (event.alt ? 8 : 0);
+      return 1 | (event.numLock ? 2 : 0) | (event.control ? 4 : 0) | (event.alt ? 8 : 0) | (event.shift ? 16 : 0);
     },
 
     // The graphics screen, or the 640 x 400 text screen in the middle of

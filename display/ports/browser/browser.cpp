@@ -32,13 +32,15 @@ EM_JS(int, browser_take_event, (char* code, int code_size, char* key, int key_si
   return Module.screen.takeEvent(code, code_size, key, key_size);
 });
 // The next pointer action on the canvas, in screen pixels: 0 when there is
-// none, else 1 + its PointerAction::Type.
+// none, else 1 + its PointerAction::Type; values: x, y, count, and 1 for
+// the other button (a mouse's right one, a long press, two fingers' tap).
 EM_JS(int, browser_take_pointer, (int* values), {
   const event = Module.screen.pointerEvents.shift();
   if (!event) return 0;
   HEAP32[values >> 2] = event.x;
   HEAP32[(values >> 2) + 1] = event.y;
   HEAP32[(values >> 2) + 2] = event.count;
+  HEAP32[(values >> 2) + 3] = event.secondary ? 1 : 0;
   return event.type;
 });
 // The rows first to last of a frame that has the size of the one before
@@ -114,22 +116,23 @@ class BrowserCanvas final : public Port {
 
  private:
   void take_events(PortEvents& events) {
-    int values[3];
+    int values[4];
     for (int type; (type = browser_take_pointer(values)) != 0;) {
       events.activity = true;
       if (type == 1) events.clicked = true;
-      events.pointer.push_back({static_cast<PointerAction::Type>(type - 1), values[0], values[1], values[2]});
+      events.pointer.push_back(
+          {static_cast<PointerAction::Type>(type - 1), values[0], values[1], values[2], values[3] != 0});
     }
     char code[32], key[8];
     for (;;) {
       const int flags = browser_take_event(code, sizeof code, key, sizeof key);
       if (flags == 0) break;
       events.activity = true;
-      const bool num_lock = flags & 2, control = flags & 4, alt = flags & 8;
+      const bool num_lock = flags & 2, control = flags & 4, alt = flags & 8, shift = flags & 16;
       const int scancode = key_mapping::scancode_for_dom_code(code);
       // The window's own keys (pause, pace, save, help) never reach the
       // program; fullscreen is the page's.
-      if (const key_mapping::WindowKey window = key_mapping::window_key(scancode, control, alt);
+      if (const key_mapping::WindowKey window = key_mapping::window_key(scancode, control, alt, shift);
           window != key_mapping::WindowKey::none) {
         if (window != key_mapping::WindowKey::fullscreen) events.window.push_back(window);
         continue;
