@@ -787,11 +787,11 @@ struct Fast {
 
 // R 2^scale, R > 0 known to within `bound` units: rounded to 64 bits. The
 // value is decided when R lies more than the bound from a midpoint. R must
-// have between 65 and 127 bits, and the bound must stay below a quarter of
+// be 2^64 or more (its top word tells its length), and the bound must stay below a quarter of
 // the result's last place, so that near a power of two (where the places
 // halve below it) the interval still holds no midpoint of the binade below.
 inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
-  const int top = 127 - (high_word(R) ? std::countl_zero(high_word(R)) : 64 + std::countl_zero(low_word(R)));
+  const int top = 127 - std::countl_zero(high_word(R));
   const int q = top - 63;  // the bits below the last place kept
   const u64 below = q == 64 ? low_word(R) : low_word(R) & ((u64{1} << q) - 1);
   const u64 half = u64{1} << (q - 1);
@@ -836,7 +836,10 @@ constexpr u64 exp_bound = u64{1} << 37;
 
 inline Fast exp_fast(bool sign, u64 m, int e, long n) {
   const int x_shift = e + 49;  // m 2^(e - 63) at 2^-112
-  u128 X = x_shift >= 0 ? u128{m} << x_shift : u128{m >> -x_shift};
+  // (x_shift < 64: two words, each shifted once.)
+  u128 X = x_shift > 0    ? u128{m >> (64 - x_shift)} << 64 | u128{m << x_shift}
+           : x_shift == 0 ? u128{m}
+                          : u128{m >> -x_shift};
   if (sign) X = -X;
   const u128 t = X - multiple_of_ln2(n, 24);  // at 2^-112, signed
   const u128 t_abs = (negative(t) ? -t : t) << 16;
