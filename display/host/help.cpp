@@ -6,6 +6,7 @@
 
 #include "display/host/glosses.h"
 #include "display/host/options.h"
+#include "private/option_table.h"
 
 #ifndef FRACTAL_SCREENS_VERSION
 #define FRACTAL_SCREENS_VERSION "unknown"
@@ -31,6 +32,27 @@ std::string wrapped(std::string_view text, std::string_view indent, std::size_t 
   return out;
 }
 
+// Each option with its value's word, its lines beside it (under it where
+// the two do not fit before the text's column).
+std::string option_lines() {
+  constexpr std::size_t column = 22;
+  std::string text;
+  for (const detail::OptionEntry& entry : detail::option_table()) {
+    std::string head = std::string("  ") + entry.name + (entry.value ? std::string(" ") + entry.value : "");
+    if (head.size() + 2 > column) {
+      text += head + '\n';
+      head.clear();
+    }
+    std::istringstream lines{entry.help};
+    for (std::string line; std::getline(lines, line);) {
+      head.resize(column, ' ');
+      text += head + line + '\n';
+      head.clear();
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string usage_line(const char* name) {
@@ -52,38 +74,7 @@ std::string help_text(const About& about) {
     text += "\nOn the screen, in English:\n";
     for (const Gloss& gloss : glosses) text += "  \"" + gloss.text + "\"\n" + wrapped(gloss.meaning, "      ");
   }
-  text += R"(
-Options:
-  --headless          draw into memory only: no window, no sound; keys come
-                      from --keys only
-  --keys SCRIPT       take the keys from SCRIPT (see Key scripts)
-  --keys-file FILE    take the key script from FILE (- for standard input), of
-                      any length (a recording replays with --keys-file FILE)
-  --screenshot FILE.png
-                      write the screen as a 640 x 480 PNG when the program
-                      ends, however it ends; with %d, %Nd or %0Nd in FILE (N
-                      up to 9, e.g. shot-%02d.png) also one at every wait for
-                      a key or a typed number; %% stands for %. In
-                      the 80 x 25 text mode this is the graphics screen last
-                      shown (the window's save key saves what the window shows)
-  --text-dump FILE    write the characters on the screen at the end
-  --record-keys FILE  write every key taken (script and keyboard), as it comes,
-                      as a key script that --keys replays to the same pictures
-  --record-frames FILE.gif
-                      write an animated GIF of the run: the screen every N-th
-                      key poll (--frame-every N, default 1; a frame per Life
-                      generation, the explorer wants about 2000), at every
-                      wait for a key and at the end
-  --frame-every N     key polls between frames of --record-frames
-  --pace N            start the window at N display calls a second (drawing,
-                      printing and key polls; full, the default: no limit)
-  --scale N           window scale factor, 1 to 8 (default: the largest that
-                      fits the desktop, at most 2; a larger one than fits is
-                      cut down, with a note)
-  --fullscreen        fill the desktop
-  --version           print the version and exit
-  --help              print this help and exit
-
+  text += "\nOptions:\n" + option_lines() + R"(
 Key scripts (--keys):
   Tokens separated by blanks: F1 to F12, Up, Down, Left, Right, Home, End,
   PgUp, PgDn, Ins, Del, Enter, Esc, Backspace, Tab, Space, "typed text" (\"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/core/nearest.h"
+#include "private/option_table.h"
 #include "private/outputs.h"
 #include "private/platform.h"
 
@@ -23,16 +24,140 @@ std::string usage_text(const char* name) { return help_text(About{.name = name})
 
 namespace {
 
-// Every option the parser below takes (keep the two in step).
-const char* const option_names[] = {"--headless",  "--keys",        "--keys-file",     "--screenshot",
-                                    "--text-dump", "--record-keys", "--record-frames", "--frame-every",
-                                    "--pace",      "--scale",       "--fullscreen",    "--help",
-                                    "-h",          "--version"};
+// A count of 1 to 999,999,999: digits only, leading zeros allowed (as in a
+// gate); read with the bound checked first, so no length overflows.
+bool read_count(const std::string& digits, long& n) {
+  n = 0;
+  if (digits.empty()) return false;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+    if (n > 999'999'999) return false;
+  }
+  return n >= 1;
+}
+
+bool file_name(const char* option, const std::string& value, std::string& error) {
+  if (!value.empty()) return true;
+  error = std::string("option ") + option + " needs a file name";
+  return false;
+}
+
+using detail::OptionEntry;
+
+const OptionEntry options_taken[] = {
+    {"--headless", nullptr, nullptr, nullptr, &Options::headless, nullptr,
+     "draw into memory only: no window, no sound; keys come\n"
+     "from --keys only"},
+    {"--keys", nullptr, "SCRIPT", "a key script", nullptr,
+     [](Options& o, const std::string& v, std::string&) {
+       o.keys = v;
+       return true;
+     },
+     "take the keys from SCRIPT (see Key scripts)"},
+    {"--keys-file", nullptr, "FILE", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       o.keys_file = v;
+       return file_name("--keys-file", v, error);
+     },
+     "take the key script from FILE (- for standard input), of\n"
+     "any length (a recording replays with --keys-file FILE)"},
+    {"--screenshot", nullptr, "FILE.png", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       if (!file_name("--screenshot", v, error)) return false;
+       if (!valid_shot_pattern(v)) {
+         error = "bad --screenshot file name \"" + shown_name(v) +
+                 "\" (% may only stand in it as %%, or once as %d, %Nd or %0Nd" +
+                 " for the picture's number, N at most " + std::to_string(detail::widest_number) + ")";
+         return false;
+       }
+       o.screenshot = v;
+       return true;
+     },
+     "write the screen as a 640 x 480 PNG when the program\n"
+     "ends, however it ends; with %d, %Nd or %0Nd in FILE (N\n"
+     "up to 9, e.g. shot-%02d.png) also one at every wait for\n"
+     "a key or a typed number; %% stands for %. In\n"
+     "the 80 x 25 text mode this is the graphics screen last\n"
+     "shown (the window's save key saves what the window shows)"},
+    {"--text-dump", nullptr, "FILE", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       if (!file_name("--text-dump", v, error)) return false;
+       o.text_dump = v;
+       return true;
+     },
+     "write the characters on the screen at the end"},
+    {"--record-keys", nullptr, "FILE", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       if (!file_name("--record-keys", v, error)) return false;
+       o.record_keys = v;
+       return true;
+     },
+     "write every key taken (script and keyboard), as it comes,\n"
+     "as a key script that --keys replays to the same pictures"},
+    {"--record-frames", nullptr, "FILE.gif", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       if (!file_name("--record-frames", v, error)) return false;
+       o.record_frames = v;
+       return true;
+     },
+     "write an animated GIF of the run: the screen every N-th\n"
+     "key poll (--frame-every N, default 1; a frame per Life\n"
+     "generation, the explorer wants about 2000), at every\n"
+     "wait for a key and at the end"},
+    {"--frame-every", nullptr, "N", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       long n = 0;
+       if (!read_count(v, n)) {
+         error = "bad --frame-every \"" + shown_name(v) + "\" (expected a number of key polls, 1 or more)";
+         return false;
+       }
+       o.frame_every = n;
+       return true;
+     },
+     "key polls between frames of --record-frames"},
+    {"--pace", nullptr, "N", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       long n = 0;
+       const bool good = read_count(v, n);
+       if (v == "full") {
+         n = 0;
+       } else if (!good) {
+         error = "bad --pace \"" + shown_name(v) + "\" (expected display calls a second, 1 or more, or full)";
+         return false;
+       }
+       o.pace = n;
+       return true;
+     },
+     "start the window at N display calls a second (drawing,\n"
+     "printing and key polls; full, the default: no limit)"},
+    {"--scale", nullptr, "N", "a value", nullptr,
+     [](Options& o, const std::string& v, std::string& error) {
+       if (v.size() != 1 || v[0] < '1' || v[0] > '8') {
+         error = "bad --scale \"" + shown_name(v) + "\" (expected 1 to 8)";
+         return false;
+       }
+       o.scale = v[0] - '0';
+       return true;
+     },
+     "window scale factor, 1 to 8 (default: the largest that\n"
+     "fits the desktop, at most 2; a larger one than fits is\n"
+     "cut down, with a note)"},
+    {"--fullscreen", nullptr, nullptr, nullptr, &Options::fullscreen, nullptr, "fill the desktop"},
+    {"--version", nullptr, nullptr, nullptr, &Options::version, nullptr, "print the version and exit"},
+    {"--help", "-h", nullptr, nullptr, &Options::help, nullptr, "print this help and exit"},
+};
+
+// The option `name` is, or null.
+const OptionEntry* option_named(std::string_view name) {
+  for (const OptionEntry& entry : options_taken)
+    if (name == entry.name || (entry.alias && name == entry.alias)) return &entry;
+  return nullptr;
+}
 
 // One of the options above, on its own or with =VALUE.
 bool is_option(const std::string& arg) {
-  const std::string name = arg.substr(0, arg.starts_with("--") ? arg.find('=') : std::string::npos);
-  return std::find(std::begin(option_names), std::end(option_names), name) != std::end(option_names);
+  return option_named(arg.substr(0, arg.starts_with("--") ? arg.find('=') : std::string::npos)) != nullptr;
 }
 
 // The option a mistyped one stands for: " did you mean --headless?" for
@@ -51,7 +176,12 @@ std::string option_hint(const std::string& arg) {
   std::string nearest;
   bool unique = false;
   std::vector<std::string_view> begun;
-  for (const char* const option : option_names) {
+  std::vector<const char*> names;
+  for (const OptionEntry& entry : options_taken) {
+    names.push_back(entry.name);
+    if (entry.alias) names.push_back(entry.alias);
+  }
+  for (const char* const option : names) {
     const std::string_view name = core(option);
     // -h is one letter: any other letter is one edit from it.
     if (name.size() < 2 && name != typed) continue;
@@ -73,20 +203,9 @@ std::string option_hint(const std::string& arg) {
   return hint + "?";
 }
 
-// A count of 1 to 999,999,999: digits only, leading zeros allowed (as in a
-// gate); read with the bound checked first, so no length overflows.
-bool read_count(const std::string& digits, long& n) {
-  n = 0;
-  if (digits.empty()) return false;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-    if (n > 999'999'999) return false;
-  }
-  return n >= 1;
-}
-
 }  // namespace
+
+std::span<const detail::OptionEntry> detail::option_table() { return options_taken; }
 
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error) {
   Options options;
@@ -97,93 +216,31 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
     }
-    // A value that is itself one of the options means the value was left
-    // out (no key script begins with "-" followed by more, no sane file
-    // name is an option's name).
-    auto take_value = [&]() -> std::optional<std::string> {
-      if (value) return value;
-      const std::string needs = "option " + option + (option == "--keys" ? " needs a key script" : " needs a value");
-      if (i + 1 < args.size() && !is_option(args[i + 1])) return args[++i];
-      error = i + 1 < args.size() ? needs + " (found the option " + shown_name(args[i + 1]) + " instead)" : needs;
-      return std::nullopt;
-    };
-    auto flag = [&](bool& target) {
-      if (value) {
-        error = "option " + option + " takes no value";
-        return false;
-      }
-      target = true;
-      return true;
-    };
-    if (option == "--headless") {
-      if (!flag(options.headless)) return std::nullopt;
-    } else if (option == "--fullscreen") {
-      if (!flag(options.fullscreen)) return std::nullopt;
-    } else if (option == "--help" || option == "-h") {
-      if (!flag(options.help)) return std::nullopt;
-    } else if (option == "--version") {
-      if (!flag(options.version)) return std::nullopt;
-    } else if (option == "--keys" || option == "--keys-file" || option == "--screenshot" || option == "--text-dump" ||
-               option == "--record-keys" || option == "--scale" || option == "--record-frames" ||
-               option == "--frame-every" || option == "--pace") {
-      const auto v = take_value();
-      if (!v) return std::nullopt;
-      if (option == "--keys") options.keys = *v;
-      if (option == "--keys-file") options.keys_file = *v;
-      if ((option == "--text-dump" || option == "--record-keys" || option == "--screenshot" ||
-           option == "--keys-file") &&
-          v->empty()) {
-        error = "option " + option + " needs a file name";
-        return std::nullopt;
-      }
-      if (option == "--text-dump") options.text_dump = *v;
-      if (option == "--record-keys") options.record_keys = *v;
-      if (option == "--record-frames") {
-        if (v->empty()) {
-          error = "option --record-frames needs a file name";
-          return std::nullopt;
-        }
-        options.record_frames = *v;
-      }
-      if (option == "--pace") {
-        long n = 0;
-        const bool good = read_count(*v, n);
-        if (*v == "full") {
-          n = 0;
-        } else if (!good) {
-          error = "bad --pace \"" + shown_name(*v) + "\" (expected display calls a second, 1 or more, or full)";
-          return std::nullopt;
-        }
-        options.pace = n;
-      }
-      if (option == "--frame-every") {
-        long n = 0;
-        if (!read_count(*v, n)) {
-          error = "bad --frame-every \"" + shown_name(*v) + "\" (expected a number of key polls, 1 or more)";
-          return std::nullopt;
-        }
-        options.frame_every = n;
-      }
-      if (option == "--screenshot") {
-        if (!valid_shot_pattern(*v)) {
-          error = "bad --screenshot file name \"" + shown_name(*v) +
-                  "\" (% may only stand in it as %%, or once as %d, %Nd or %0Nd" +
-                  " for the picture's number, N at most " + std::to_string(detail::widest_number) + ")";
-          return std::nullopt;
-        }
-        options.screenshot = *v;
-      }
-      if (option == "--scale") {
-        if (v->size() != 1 || (*v)[0] < '1' || (*v)[0] > '8') {
-          error = "bad --scale \"" + shown_name(*v) + "\" (expected 1 to 8)";
-          return std::nullopt;
-        }
-        options.scale = (*v)[0] - '0';
-      }
-    } else {
+    const OptionEntry* entry = option_named(option);
+    if (!entry) {
       error = "unknown option \"" + shown_name(args[i]) + "\"" + option_hint(args[i]);
       return std::nullopt;
     }
+    if (entry->flag) {
+      if (value) {
+        error = "option " + option + " takes no value";
+        return std::nullopt;
+      }
+      options.*entry->flag = true;
+      continue;
+    }
+    // A value that is itself one of the options means the value was left
+    // out (no key script begins with "-" followed by more, no sane file
+    // name is an option's name).
+    if (!value) {
+      const std::string needs = "option " + option + " needs " + entry->missing;
+      if (i + 1 >= args.size() || is_option(args[i + 1])) {
+        error = i + 1 < args.size() ? needs + " (found the option " + shown_name(args[i + 1]) + " instead)" : needs;
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    if (!entry->set(options, *value, error)) return std::nullopt;
   }
   if (options.keys && options.keys_file) {
     error = "options --keys and --keys-file cannot both be given";
