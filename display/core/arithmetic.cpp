@@ -53,6 +53,12 @@ ext mod_of(ext a, ext b) {
   return a - b * trunc_of(a / b);
 }
 
+ext detail::mod_of_doubles(double a, double b) {
+  if (b == 0) detail::fault("division by zero");
+  const ext wide_a{a}, wide_b{b};
+  return wide_a - wide_b * trunc_of(wide_a / wide_b);
+}
+
 #if DISPLAY_SOFTWARE_EXT
 
 ext floor_of(ext value) { return soft::integral(value, soft::Rounding::down); }

@@ -40,6 +40,17 @@ ext nearest_of(ext value);
 ext ldexp(ext x, int n);
 // a - b * trunc(a / b), with the sign of a; b = 0 is a division by zero.
 ext mod_of(ext a, ext b);
+// The same for floats, doubles and integers, handed over in registers as
+// doubles (exactly) and widened to ext inside.
+namespace detail {
+ext mod_of_doubles(double a, double b);
+}  // namespace detail
+template <typename A, typename B>
+  requires(std::same_as<A, float> || std::same_as<A, double> || std::same_as<A, int>) &&
+          (std::same_as<B, float> || std::same_as<B, double> || std::same_as<B, int>)
+inline ext mod_of(A a, B b) {
+  return detail::mod_of_doubles(a, b);
+}
 
 // ln, exp, sin, cos and atan are correctly rounded (to nearest, ties to
 // even): the same bits on every machine, with either extended type. Their
