@@ -824,9 +824,9 @@ inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
 //     of p1 t and of t^2 (...) (1 each), p1 |dt| (< 1/8), the inner part's
 //     (< 3) damped by t^2: < 3 u_65; with the terms left out, |t|^5 / 8!
 //     (1 + |t|) < 2^-62.9: < 2^-62.1.
-//   t^2 P at u_83 from t^2 at u_82 and P: < 2^-83 + 2^-82 / 6 + 2^-19 2^-62.1
-//     < 2^-80.7; t^3 P at u_91 with t at u_72: < 2^-91 + 2^-80.7 |t| + 2^-21.5
-//     2^-72 < 2^-89.4.
+//   t^3 at u_90 from t^2 at u_82 and t at u_72: < 2^-90 + 2^-82 |t| + t^2
+//     2^-72 < 2^-89.1; t^3 P at u_91: < 2^-91 + 2^-89.1 / 6 + 2^-28.5 2^-62.1
+//     < 2^-89.4.
 //   So E = exp t to within 2^-89.4 + 2^-120 + 2^-110.8 < 2^-89.3 (E < 1.0014).
 //   2^(j / 256) rounded at 2^-253 and truncated to u_125 (< 2^-125), the
 //     product's truncation (< 3 u_124) and 2 2^-89.3: 2^-88.3 < 2^35.7 u_124.
@@ -852,8 +852,9 @@ inline Fast exp_fast(bool sign, u64 m, int e, long n) {
   // In two halves, p0 + p1 t and t^2 (...), that do not wait for each other.
   const i64 P =
       p[0] + high_signed(p[1], t64) + high_signed(s, p[2] + high_signed(p[3], t64) + high_signed(p[4], s));  // at 2^-65
-  const u64 t2P = high(low_word(t2 >> 46), static_cast<u64>(P));                                             // at 2^-83
-  const i64 t3P = high_signed(static_cast<i64>(t2P), signed_word(t, 40));                                    // at 2^-91
+  // t^3 beside P, so that the product waits for neither.
+  const i64 t3 = high_signed(static_cast<i64>(low_word(t2 >> 46)), signed_word(t, 40));  // at 2^-90
+  const i64 t3P = high_signed(t3, P);                                                    // at 2^-91
   // E = exp t at 2^-127, below 2^128.
   const u128 E = (u128{1} << 127) + (t << 15) + (t2 >> 2) + (static_cast<u128>(static_cast<__int128>(t3P)) << 36);
   const Words& T = exp2_table[n & 0xFF];
