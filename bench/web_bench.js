@@ -5,8 +5,11 @@
 // isolation) and on an isolated one; a link of a session that idled 20 s,
 // from the load to its last key taken. Native runs and node for comparison;
 // the size of the .wasm files, gzipped.
-//   node bench/web_bench.js [ENGINE...]   (after tools/build_web.sh, the
-//   release build and the wasm-node build)
+//   node bench/web_bench.js [--out FOLDER] [--deep N] [ENGINE...]
+// after tools/build_web.sh [--out FOLDER] and the release and wasm-node
+// builds in FOLDER/release and FOLDER/wasm-node (FOLDER: build unless
+// given). The deep view runs N times where it is run (1 unless given) and
+// its median is shown: on a shared machine one run can be far off.
 'use strict';
 const path = require('path');
 const fs = require('fs');
@@ -15,26 +18,56 @@ const {spawn, spawnSync} = require('child_process');
 const root = path.join(__dirname, '..');
 const engines = require(path.join(root, 'tests', 'web', 'engines.js'));
 
-const chosen = process.argv.length > 2 ? process.argv.slice(2) : engines.engines;
+let out = path.join(root, 'build');
+let deepRuns = 1;
+const named = [];
+for (let i = 2; i < process.argv.length; ++i) {
+  const arg = process.argv[i];
+  if (arg === '--out' && i + 1 < process.argv.length) {
+    out = path.resolve(process.argv[++i]);
+  } else if (arg === '--deep' && /^[1-9][0-9]?$/.test(process.argv[i + 1] || '')) {
+    deepRuns = Number(process.argv[++i]);
+  } else if (engines.engines.includes(arg)) {
+    named.push(arg);
+  } else {
+    console.error(`web_bench.js: unknown argument "${arg}"`);
+    console.error('usage: node bench/web_bench.js [--out FOLDER] [--deep N (1 to 99)] ' +
+        `[${engines.engines.join(' | ')}]...`);
+    process.exit(2);
+  }
+}
+const chosen = named.length > 0 ? named : engines.engines;
 const defaultView = 'Enter Enter Enter Enter';
 const deepView = '"-0.7436438870" Enter "0.1318259042" Enter "1e-10" Enter Enter';
 const sleep = engines.sleep;
 
 function serve(plain) {
   const server = spawn(process.execPath, [path.join(root, 'tools', 'serve_web.js'), '--port', '0',
-    ...(plain ? ['--plain'] : [])], {stdio: ['ignore', 'pipe', 'inherit']});
+    ...(plain ? ['--plain'] : []), path.join(out, 'web')], {stdio: ['ignore', 'pipe', 'inherit']});
   return new Promise((resolve) => server.stdout.once('data', (line) =>
     resolve({server, url: String(line).split(' ')[0].trim()})));
 }
 
-function timed(command, args) {
-  const best = [];
-  for (let i = 0; i < 3; ++i) {
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+// Best of `times` runs of a command (a failed one ends the benchmark), or
+// their median.
+function timed(command, args, times, pick) {
+  const seconds = [];
+  for (let i = 0; i < times; ++i) {
     const start = process.hrtime.bigint();
-    spawnSync(command, args);
-    best.push(Number(process.hrtime.bigint() - start) / 1e9);
+    const run = spawnSync(command, args);
+    if (run.status !== 0) {
+      console.error(`web_bench.js: ${command} ${args.join(' ')} failed (${run.error || `status ${run.status}`})`);
+      process.exit(1);
+    }
+    seconds.push(Number(process.hrtime.bigint() - start) / 1e9);
   }
-  return Math.min(...best);
+  return pick(seconds);
 }
 
 async function until(page, condition, arg) {
@@ -53,27 +86,34 @@ async function loaded(page) {
   await page.evaluate(() => screens.ready);
 }
 
-// Best of `times` whole runs through the test hook, in seconds.
-async function runs(page, script, times) {
-  let best = Infinity;
+// Whole runs through the test hook, in seconds: the best of `times`, or
+// their median.
+async function runs(page, script, times, pick) {
+  const seconds = [];
   for (let i = 0; i < times; ++i) {
-    best = Math.min(best, await page.evaluate(async (s) => {
+    seconds.push(await page.evaluate(async (s) => {
       const start = performance.now();
       await screens.run('mandelbrot_explorer', s);
       return (performance.now() - start) / 1000;
     }, script));
   }
-  return best;
+  return pick(seconds);
 }
+const best = (seconds) => Math.min(...seconds);
 
 (async () => {
   const rows = [];
-  for (const [label, script] of [['default view', defaultView], ['deep view D=1e-10', deepView]]) {
+  const native = path.join(out, 'release', 'mandelbrot_explorer');
+  const node = path.join(out, 'wasm-node', 'mandelbrot_explorer.js');
+  for (const [label, script, times, pick] of [['default view', defaultView, 3, best],
+    ['deep view D=1e-10', deepView, Math.max(deepRuns, 3), median]]) {
     const args = ['--headless', '--keys', script];
-    rows.push([label, 'native', timed(path.join(root, 'build/release/mandelbrot_explorer'), args)]);
-    rows.push([label, 'native, one thread', timed('env',
-        ['MANDELBROT_EXPLORER_WORKERS=0', path.join(root, 'build/release/mandelbrot_explorer'), ...args])]);
-    rows.push([label, 'node', timed('node', [path.join(root, 'build/wasm-node/mandelbrot_explorer.js'), ...args])]);
+    rows.push([label, 'native', timed(native, args, times, pick)]);
+    rows.push([label, 'native, one thread', timed('env', ['MANDELBROT_EXPLORER_WORKERS=0', native, ...args], times,
+        pick)]);
+    rows.push([label, 'node', timed('node', [node, ...args], times, pick)]);
+    rows.push([label, 'node, one thread', timed('env', ['MANDELBROT_EXPLORER_WORKERS=0', 'node', node, ...args],
+        times, pick)]);
   }
   const plain = await serve(true), isolated = await serve(false);
   for (const name of chosen) {
@@ -98,8 +138,8 @@ async function runs(page, script, times) {
         const label = `${name}, ${where}`;
         console.log(`${label}: ${build}`);
         rows.push(['page load to the first pixel', label, (await page.evaluate(() => screens.firstPixel())) / 1000]);
-        rows.push(['default view', label, await runs(page, defaultView, 3)]);
-        rows.push(['deep view D=1e-10', label, await runs(page, deepView, 1)]);
+        rows.push(['default view', label, await runs(page, defaultView, 3, best)]);
+        rows.push(['deep view D=1e-10', label, await runs(page, deepView, deepRuns, median)]);
         if (!second && where === 'plain') {
           // A session that looked at the picture for 20 s, then ended it.
           await page.evaluate(() => screens.start('mandelbrot_explorer'));
@@ -129,12 +169,13 @@ async function runs(page, script, times) {
   plain.server.kill();
   isolated.server.kill();
   for (const file of ['screens.wasm', 'screens-threads.wasm']) {
-    const data = fs.readFileSync(path.join(root, 'build', 'web', file));
+    const data = fs.readFileSync(path.join(out, 'web', file));
     console.log(`${file}: ${(data.length / 1024).toFixed(0)} KiB, gzip ${(zlib.gzipSync(data, {level: 9}).length /
         1024).toFixed(0)} KiB`);
   }
-  console.log('(whole runs to the end, including the end rule\'s 100,000 empty polls; default view best of 3, ' +
-      'the page\'s deep view once; the link: from the start of the load to its last key taken, within 10 ms)');
+  console.log('(whole runs to the end, including the end rule\'s 100,000 empty polls; default view best of 3; ' +
+      `deep view: native and node the median of ${Math.max(deepRuns, 3)}, the page's the median of ${deepRuns}; ` +
+      'the link: from the start of the load to its last key taken, within 10 ms)');
   for (const [what, where, seconds] of rows) console.log(`${what.padEnd(36)} ${where.padEnd(30)} ${seconds.toFixed(3)} s`);
   process.exit(0);
 })();
