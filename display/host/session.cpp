@@ -21,6 +21,7 @@
 #include "display/port.h"
 #include "private/frames.h"
 #include "private/history.h"
+#include "private/kept_port.h"
 #include "private/outputs.h"
 #include "private/platform.h"
 #include "private/signals.h"
@@ -235,7 +236,8 @@ namespace {
 bool Session::open(std::string& error) {
   if (!options_.headless) {
     end_at_once_on_signal(true);
-    auto port = setup_.port ? setup_.port() : open_port({name_, options_.scale, options_.fullscreen}, error);
+    auto port = open_kept_port(
+        [&] { return setup_.port ? setup_.port() : open_port({name_, options_.scale, options_.fullscreen}, error); });
     end_at_once_on_signal(false);
     if (!port) {
       error = std::string(name_) + ": " + error;

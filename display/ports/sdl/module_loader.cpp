@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "display/faults.h"
 #include "display/port.h"
 #include "display/shown_text.h"
 #include "window_module.h"
@@ -93,13 +92,9 @@ OpenWindow open_window_entry(std::string& error) {
       looked_in += (looked_in.empty() ? "" : ", ") + shown_value(directory) + reason;
       continue;
     }
-    // The libraries' start-up code must leave the program's rounding,
-    // precision and fault flags as they were.
-    void* module = nullptr;
-    {
-      faults::KeepState keep;
-      module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    }
+    // (The host keeps the program's rounding, precision and fault flags as
+    // they were across the libraries' start-up code.)
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
       const char* reason = dlerror();
       error = "cannot load the window back end (" + std::string(reason ? reason : path) +

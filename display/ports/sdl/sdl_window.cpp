@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "display/faults.h"
 #include "display/palette.h"
 #include "display/port.h"
 #include "display/ports/key_mapping.h"
@@ -117,7 +116,6 @@ using key_mapping::WindowKey;
 class SdlWindow final : public Port {
  public:
   ~SdlWindow() override {
-    faults::KeepState keep;
     if (!lost_.empty()) return;  // nothing of SDL may be touched again
     if (audio_ != 0) SDL_CloseAudioDevice(audio_);
     if (window_) SDL_DestroyWindow(window_);
@@ -142,7 +140,6 @@ class SdlWindow final : public Port {
 
   // Opens the window, or returns false with a one-line reason.
   bool open(const PortOptions& options, std::string& error) {
-    faults::KeepState keep;
     const bool driver_asked_for = is_set("SDL_VIDEODRIVER");
     if (!driver_asked_for) {
       if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY")) {
@@ -227,7 +224,6 @@ class SdlWindow final : public Port {
   PortCadence cadence() const override { return {1, 16, true}; }
 
   bool events(PortEvents& events) override {
-    faults::KeepState keep;
     if (closed_) return false;
     guarded([&] {
       SDL_PumpEvents();
@@ -240,7 +236,6 @@ class SdlWindow final : public Port {
   // has some: a wait that meets none costs a look at the connection and the
   // time asleep. (One that may not wait at all takes what there is.)
   bool wait(PortEvents& events, int timeout_ms) override {
-    faults::KeepState keep;
     const Uint64 until = SDL_GetTicks64() + timeout_ms;
     for (bool woken = timeout_ms <= 0; !closed_;) {
       bool met = false;
@@ -263,21 +258,16 @@ class SdlWindow final : public Port {
 
   std::string lost() const override { return lost_; }
 
-  void tone(int hz, int duration_ms) override {
-    faults::KeepState keep;
-    queue_tone(hz, duration_ms);
-  }
+  void tone(int hz, int duration_ms) override { queue_tone(hz, duration_ms); }
 
   bool set_clipboard(const std::string& text) override { return SDL_SetClipboardText(text.c_str()) == 0; }
   void set_title(const std::string& title) override {
-    faults::KeepState keep;
     if (title == title_ || closed_) return;
     title_ = title;
     guarded([&] { SDL_SetWindowTitle(window_, title_.c_str()); });
   }
 
   void set_fullscreen(bool on) override {
-    faults::KeepState keep;
     if (closed_) return;
     guarded([&] { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); });
     stale_ = true;
@@ -333,7 +323,6 @@ class SdlWindow final : public Port {
 
   // Only the rows that changed since the last frame are drawn and sent.
   void show(const Frame& frame) {
-    faults::KeepState keep;
     if (closed_) return;
     // The band of rows that differ from the frame on the window.
     const ShownFrame::Rows rows = shown_.take(frame);

@@ -12,7 +12,6 @@
 #include <iostream>
 #include <vector>
 
-#include "display/faults.h"
 #include "display/palette.h"
 
 namespace display::win32 {
@@ -280,7 +279,6 @@ std::string last_error() {
 }  // namespace
 
 void SurfaceDeleter::operator()(Surface* s) const {
-  faults::KeepState keep;
   if (s->wave) {
     waveOutReset(s->wave);
     if (s->header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(s->wave, &s->header, sizeof s->header);
@@ -295,7 +293,6 @@ void SurfaceDeleter::operator()(Surface* s) const {
 
 SurfaceHandle open_surface(const std::string& title, int scale, bool fullscreen, int width, int height,
                            std::string& error) {
-  faults::KeepState keep;
   // Pixels as the screen has them: a program the system takes for unaware
   // of the desktop's scaling would be stretched by it, blurred and by no
   // whole factor.
@@ -354,7 +351,6 @@ SurfaceHandle open_surface(const std::string& title, int scale, bool fullscreen,
 }
 
 void present_frame(Surface& s, const std::uint8_t* pixels, int width, int height, int first, int last) {
-  faults::KeepState keep;
   const bool resized = width != s.width || height != s.height;
   if (resized) {
     s.width = width;
@@ -375,7 +371,6 @@ void present_frame(Surface& s, const std::uint8_t* pixels, int width, int height
 }
 
 void take_events(Surface& s, std::deque<Event>& events) {
-  faults::KeepState keep;
   s.events = &events;
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -387,13 +382,11 @@ void take_events(Surface& s, std::deque<Event>& events) {
 }
 
 void wait_events(Surface&, int timeout_ms) {
-  faults::KeepState keep;
   MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::max(timeout_ms, 0)), QS_ALLINPUT,
                               MWMO_INPUTAVAILABLE);
 }
 
 void sound_tone(Surface& s, int hz, int duration_ms) {
-  faults::KeepState keep;
   if (!s.wave_tried) {
     s.wave_tried = true;
     WAVEFORMATEX format{};
@@ -458,7 +451,6 @@ bool set_clipboard(Surface& s, const std::string& text) {
 }
 
 void set_fullscreen(Surface& s, bool on) {
-  faults::KeepState keep;
   if (on == s.fullscreen) return;
   if (on) {
     MONITORINFO monitor{};
