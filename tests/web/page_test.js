@@ -546,6 +546,7 @@ function mouseOf(page) {
     move: async (x, y) => pointer([await moveTo(x, y)]),
     button: async (selector) => {
       const [x, y] = await page.evaluate((s) => {
+        document.querySelector(s).scrollIntoView({block: 'center'});
         const r = document.querySelector(s).getBoundingClientRect();
         return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
       }, selector);
@@ -647,8 +648,8 @@ async function historyChecks(page, label) {
   await page.goto(zoomed.link);
   await until(page, () => typeof screens === 'object', null, 'the page script');
   // (Its keys held back to late polls come as fast as the polls reach them.)
-  await until(page, (r) => screens.running() && screens.recorded() === r && screens.settled(), zoomed.recorded,
-      'the link to open');
+  await until(page, (r) => screens.running() && screens.recorded() === r && screens.settled() &&
+      location.href === screens.link(), zoomed.recorded, 'the link to open');
   const opened = await shown('the link of the double click');
   ++checks;
   if (opened.address !== zoomed.link) fail(`${label}: the link opened as ${zoomed.link} is at ${opened.address}`);
@@ -656,16 +657,26 @@ async function historyChecks(page, label) {
   if (opened.canvas !== zoomed.canvas) fail(`${label}: the link of the double click opened another picture`);
   await page.chord('Control', 'z');
   await goneTo(first.recorded, 'Ctrl+Z in an opened link');
-  // A fragment pasted opens as a link.
-  await page.evaluate((link) => {
+  // A fragment pasted (as Ctrl+L copies it: the script, then the link)
+  // opens as a link. The paste is an event made in the page, where the
+  // engine gives such an event its data (not Firefox, whose clipboard data
+  // made so reads empty): said, not skipped silently.
+  const pasteMade = await page.evaluate((link) => {
     const data = new DataTransfer();
     data.setData('text/plain', 'Enter\n' + link.slice(link.indexOf('#')));
-    document.getElementById('screen').dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true}));
+    const event = new ClipboardEvent('paste', {clipboardData: data, bubbles: true});
+    if (!event.clipboardData || event.clipboardData.getData('text/plain') === '') return false;
+    document.getElementById('screen').dispatchEvent(event);
+    return true;
   }, out.link);
-  await until(page, (r) => screens.recorded() === r && screens.settled(), out.recorded, 'the pasted fragment to open');
-  const pasted = await shown('a pasted fragment');
-  ++checks;
-  if (pasted.canvas !== out.canvas) fail(`${label}: the pasted fragment opened another picture`);
+  if (pasteMade) {
+    await until(page, (r) => screens.recorded() === r && screens.settled(), out.recorded, 'the pasted fragment to open');
+    const pasted = await shown('a pasted fragment');
+    ++checks;
+    if (pasted.canvas !== out.canvas) fail(`${label}: the pasted fragment opened another picture`);
+  } else {
+    console.log(`${label}: a paste made in the page has no data here; the pasted link is tested in the other engines`);
+  }
   await page.evaluate(() => screens.stop());
   await page.evaluate(() => screens.done);
 }

@@ -71,13 +71,22 @@ Module.screen = (() => {
       // a touch to itself rather than scrolling or zooming the page, and a
       // right click rather than the browser's menu.
       canvas.style.touchAction = 'none';
-      canvas.addEventListener('contextmenu', (event) => event.preventDefault(), {signal});
+      // The other button's click is the menu's event, which every engine
+      // sends (on the press or the release, as its system has it) where
+      // some send no release of the button; a finger's long press, which
+      // some make a menu's event too, is the page's own.
+      canvas.addEventListener('contextmenu', (event) => {
+        event.preventDefault();
+        if (this.touch || this.lastPointerType === 'touch') return;
+        this.pointer(1, event, 1, true);
+        this.pointer(3, event, 0, true);
+      }, {signal});
       canvas.addEventListener('pointerdown', (event) => {
+        this.lastPointerType = event.pointerType;
         if (event.pointerType === 'touch') return this.touchDown(event);
-        if (event.button !== 0 && event.button !== 2) return;
+        if (event.button !== 0) return;
         canvas.setPointerCapture(event.pointerId);
-        const secondary = event.button === 2;
-        this.pointer(1, event, secondary ? 1 : this.pressCount(event), secondary);
+        this.pointer(1, event, this.pressCount(event));
       }, {signal});
       canvas.addEventListener('pointermove', (event) => {
         if (this.onPointerAt) this.onPointerAt(this.at(event));
@@ -86,7 +95,7 @@ Module.screen = (() => {
       }, {signal});
       canvas.addEventListener('pointerup', (event) => {
         if (event.pointerType === 'touch') return this.touchUp(event, false);
-        if (event.button === 0 || event.button === 2) this.pointer(3, event, 0, event.button === 2);
+        if (event.button === 0) this.pointer(3, event, 0);
       }, {signal});
       canvas.addEventListener('pointercancel', (event) => {
         if (event.pointerType === 'touch') this.touchUp(event, true);
@@ -146,6 +155,7 @@ Module.screen = (() => {
     // without a pinch or a move are a tap of the other button at their
     // middle.
     touch: null,
+    lastPointerType: null,
     touchDown(event) {
       const touch = this.touch;
       if (!touch) {
