@@ -711,14 +711,15 @@ std::optional<Rounded> atan_try(bool sign, u64 m, int e, u64 error) {
   return round_fx(sign ? -result : result, shift, error);
 }
 
-// ---- The fast path: ln and exp in about 90 bits.
+// ---- The fast path: ln, exp and atan in about 90 bits.
 //
 // A 64-bit result needs far fewer than the first try's 125 bits: the value
 // is worked out in two-word fixed point, the series' small terms in one
 // word, with an error bound proved beside each function, and rounded when
 // the interval the bound gives holds no midpoint between two neighbours of
-// the result. Where it holds one (about one call in 10^5), where the result
-// is not a normal number, and near ln's zero, the tries above take over.
+// the result. Where it holds one (a few calls in a million at most), where
+// the result is not a normal number, and near ln's zero, the tries above
+// take over.
 //
 // Every step truncates (toward minus infinity); each bound below adds up
 // the truncations it takes, in units of 2^-k, written "u_k".
@@ -787,9 +788,10 @@ struct Fast {
 
 // R 2^scale, R > 0 known to within `bound` units: rounded to 64 bits. The
 // value is decided when R lies more than the bound from a midpoint. R must
-// be 2^64 or more (its top word tells its length), and the bound must stay below a quarter of
-// the result's last place, so that near a power of two (where the places
-// halve below it) the interval still holds no midpoint of the binade below.
+// be 2^64 or more (its top word tells its length), and the bound must stay
+// below a quarter of the result's last place, so that near a power of two
+// (where the places halve below it) the interval still holds no midpoint
+// of the binade below.
 inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
   const int top = 127 - std::countl_zero(high_word(R));
   const int q = top - 63;  // the bits below the last place kept
@@ -865,8 +867,9 @@ inline Fast exp_fast(bool sign, u64 m, int e, long n) {
 // ln x = e ln2 - ln r_j + ln(1 + z) for x = m' 2^e, m' in [1, 2), and
 // 1 + z = m' r_j with r_j the short reciprocal of m''s leading bits (|z| <=
 // 2^-9, exactly: z at 2^-79 in two words); ln(1 + z) = z - z^2 / 2 + z^3 Q(z)
-// with Q(z) = 1/3 - z/4 + z^2/5 - ... + z^6/9. Away from x = 1 (the careful
-// path's) |ln x| > 2^-9, whose last place is 2^-72 or more.
+// with Q(z) = 1/3 - z/4 + z^2/5 - ... + z^6/9. More than 2^-8 from x = 1
+// (nearer, the tries compute it) |ln x| > 2^-9, whose last place is 2^-72
+// or more.
 //
 // The bound, at u_113:
 //   e ln2 (|e| < 2^15): < 1 + |e| 2^-15 < 2; -ln r_j rounded at 2^-253 and
@@ -879,7 +882,7 @@ inline Fast exp_fast(bool sign, u64 m, int e, long n) {
 //   So ln x to within 2^-87.6 + 4 u_113 < 2^25.5 u_113.
 // The bound taken, 2^27 u_113, is nearly three times that; the result's last
 // place is 2^41 u_113 or more, so a value comes out undecided about once in
-// 2^13 near the careful path, far less often away from 1.
+// 2^13 where |ln x| < 2^-8, far less often farther from 1.
 constexpr u64 ln_bound = u64{1} << 27;
 
 inline Fast ln_fast(u64 m, int e) {
