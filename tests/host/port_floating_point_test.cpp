@@ -15,6 +15,8 @@
 
 namespace {
 
+#if defined(FE_UPWARD) && defined(FE_OVERFLOW) && defined(FE_DIVBYZERO)
+
 // Leaves the state as careless foreign code would: rounding upwards, the
 // overflow and division flags raised.
 void spoil_floating_point() {
@@ -79,5 +81,13 @@ TEST(PortFloatingPoint, EveryCallIntoThePortKeepsTheProgramsState) {
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);
 }
+
+#else
+
+TEST(PortFloatingPoint, EveryCallIntoThePortKeepsTheProgramsState) {
+  GTEST_SKIP() << "no rounding modes or fault flags here (WebAssembly): nothing a port could change";
+}
+
+#endif
 
 }  // namespace
