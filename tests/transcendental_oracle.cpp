@@ -484,8 +484,11 @@ struct BoundaryCase {
 // 2^13, atan from 2^-12 to 2^-7 and from 2^-7 to 2^-6, where the results'
 // last places are the smallest the bounds meet) and keeping the first whose
 // approximation lay within 0.9 to 1 times its bound of a midpoint (left to
-// the tries), and 1 to 1.1 times (decided). A change to the fast path moves
-// them: draw them again.
+// the tries), and 1 to 1.1 times (decided). Above 2^8 atan's results lie
+// near pi/2, whose last place is 2^64 units: a draw meets the bound about
+// once in 2^31, so there x near 2^62 is placed by solving pi/2 - 1/x for the
+// wanted distance (a few steps of Newton's on the significand). A change to
+// the fast path moves them: find them again.
 const BoundaryCase boundary_cases[] = {
     {"ln_inside", "ln", {0x80af0bc8b0cbf126u, 0x3fff}, true},
     {"ln_outside", "ln", {0x816c13ee7ff9d511u, 0x3fff}, false},
@@ -495,6 +498,8 @@ const BoundaryCase boundary_cases[] = {
     {"atan_small_outside", "atan", {0xf4889f3caa9bb7c4u, 0x3ff7}, false},
     {"atan_inside", "atan", {0x81a8b0678e581200u, 0xbff8}, true},
     {"atan_outside", "atan", {0xcb632dd46f6d5dd6u, 0x3ff8}, false},
+    {"atan_large_inside", "atan", {0xc9c9f9c43dd2d409u, 0x403d}, true},
+    {"atan_large_outside", "atan", {0xc9c9f9c42deaf314u, 0x403d}, false},
 };
 
 class RoundingTest : public testing::TestWithParam<BoundaryCase> {};
