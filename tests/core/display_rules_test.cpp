@@ -36,6 +36,14 @@ struct Int16Case {
 class ToInt16 : public ::testing::TestWithParam<Int16Case> {};
 
 TEST_P(ToInt16, RoundsToNearestEven) { EXPECT_EQ(display::to_int16(GetParam().value), GetParam().expected); }
+// A float or a double is handed over as it is: its 16-bit integer is that
+// of the same value as an ext.
+TEST_P(ToInt16, FloatsAndDoublesRoundAsTheirExtendedValues) {
+  const float f = static_cast<float>(GetParam().value);
+  const double d = static_cast<double>(GetParam().value);
+  EXPECT_EQ(display::to_int16(f), display::to_int16(ext{f}));
+  EXPECT_EQ(display::to_int16(d), display::to_int16(ext{d}));
+}
 
 INSTANTIATE_TEST_SUITE_P(Values, ToInt16,
                          ::testing::Values(Int16Case{0.5, 0}, Int16Case{1.5, 2}, Int16Case{2.5, 2}, Int16Case{-0.5, 0},
@@ -85,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"off_screen_viewport", [] { display::set_viewport(0, 0, 640, 10, 15); }, "run-time error: invalid operation"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Floats, doubles and integers are handed over as they are: the remainder
+// is that of the same values as ext.
+TEST(Rules, PlainOperandsOfModGiveTheExtendedRemainder) {
+  for (const float a : {-7.5f, 39.0f, 0.1f, 1e30f, -0.0f})
+    for (const int b : {8, -3, 14}) EXPECT_EQ(display::mod_of(a, b), display::mod_of(ext{a}, display::to_ext(b)));
+  for (const double a : {-7.5, 0.1, 1e300})
+    for (const double b : {0.3, -2.0, 1e-300}) EXPECT_EQ(display::mod_of(a, b), display::mod_of(ext{a}, ext{b}));
+}
 
 TEST(Rules, ModKeepsTheSignOfTheDividend) {
   EXPECT_EQ(display::mod_of(-1, 15), -1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "display/console.h"
 #include "tests/core/core_run.h"
@@ -70,6 +72,47 @@ INSTANTIATE_TEST_SUITE_P(
         // Corners given in any order.
         MappedPoint{40, 30, -40, -30, 7, 0, 375, 240}));
 // clang-format on
+
+// Coordinates all of one plain type (float, double, int, 16-bit int) are
+// handed over as they are and widened inside: each lands where the same
+// value as an ext does, in the drawing colour too.
+TEST_P(WorldMapping, PlainCoordinatesDrawWhereTheirExtendedValuesDo) {
+  const MappedPoint p = GetParam();
+  const auto screen = [&](auto plot) {
+    return draw([&] {
+             display::set_graphics_mode();
+             display::set_world_window(p.x1, p.y1, p.x2, p.y2);
+             plot();
+           })
+        .pixels;
+  };
+  const float fx = static_cast<float>(p.x), fy = static_cast<float>(p.y);
+  const double dx = static_cast<double>(p.x) + 1.0 / 3, dy = static_cast<double>(p.y) - 1.0 / 3;
+  const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+  using display::ext;
+  EXPECT_EQ(screen([&] { display::plot_point(fx, fy, 9); }), screen([&] { display::plot_point(ext{fx}, ext{fy}, 9); }));
+  EXPECT_EQ(screen([&] { display::plot_point(fx, fy); }), screen([&] { display::plot_point(ext{fx}, ext{fy}); }));
+  EXPECT_EQ(screen([&] { display::plot_point(dx, dy, 9); }), screen([&] { display::plot_point(ext{dx}, ext{dy}, 9); }));
+  EXPECT_EQ(screen([&] { display::plot_point(dx, dy); }), screen([&] { display::plot_point(ext{dx}, ext{dy}); }));
+  EXPECT_EQ(screen([&] { display::plot_point(ix, iy, 9); }),
+            screen([&] { display::plot_point(display::to_ext(ix), display::to_ext(iy), 9); }));
+  const std::int16_t sx = static_cast<std::int16_t>(ix), sy = static_cast<std::int16_t>(iy);
+  EXPECT_EQ(screen([&] { display::fill_box(sx, sy, ix + 1, iy - 1, 9); }), screen([&] {
+              display::fill_box(display::to_ext(sx), display::to_ext(sy), display::to_ext(ix + 1),
+                                display::to_ext(iy - 1), 9);
+            }));
+}
+
+// Beyond 16-bit range, or NaN, a point of any type is not drawn.
+TEST(Drawing, PlainCoordinatesOutOfRangeAreNotDrawn) {
+  const auto o = draw([] {
+    display::set_graphics_mode();
+    display::plot_point(40000.0f, 10.0f, 9);
+    display::plot_point(10.0, -40000.0, 9);
+    display::plot_point(10.0f, std::numeric_limits<float>::quiet_NaN(), 9);
+  });
+  EXPECT_EQ(testing_support::count_colour(o, 9), 0);
+}
 
 TEST(Viewport, ClipsAndDrawsItsBorder) {
   const auto o = draw([] {
