@@ -1,10 +1,12 @@
-// The window as every port shows it: when to take the port's events and
-// show the screen, the pace and the pause, the idle rule, the window's own
-// keys (pace, pause, fullscreen, save the screen, the list of keys shown
-// over the screen), its title and its marks over the screen (messages, the
-// text cursor, the box being dragged), the pointer as the program's keys,
-// and the held final screen. A port only presents, hands over events,
-// waits and sounds.
+// The window as every port shows it, coordinating its parts: the pacer
+// (when to take the port's events and show the screen, the pace and the
+// pause, the idle rule), the input queue (the pointer as the program's
+// keys, what waits behind a gesture or while paused) and the marks (the
+// messages, the text cursor, the box, the list of keys, the title). The
+// window itself acts on the window's own keys (pace, pause, fullscreen,
+// save the screen, back, forward, share), shows the frame with the marks
+// over it and holds the final screen. A port only presents, hands over
+// events, waits and sounds.
 #pragma once
 
 #include <chrono>
