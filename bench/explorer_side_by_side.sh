@@ -57,7 +57,8 @@ for ((round = 0; round < rounds; round++)); do
 done
 printf '%-10s %-10s %s\n' seconds pictures build
 for b in "${!programs[@]}"; do
-  median=$(sort -n "$out/seconds-$b" | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+  median=$(sort -n "$out/seconds-$b" |
+    awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
   same=same
   if ! cmp -s "$out/0.png" "$out/$b.png" || ! cmp -s "$out/0.txt" "$out/$b.txt"; then same=DIFFERENT; fi
   printf '%-10.2f %-10s %s\n' "$median" "$same" "${programs[$b]} ${scripts[$b]}"
