@@ -439,16 +439,25 @@ double error_over_bound(MpfrFunction f, Bits80 a, const fast_path::Probe& p) {
 class FastPath : public testing::TestWithParam<const char*> {};
 
 // The random arguments (and for ln the escape radii the programs take it
-// of): wherever the fast path applies, its approximation lies within its
+// of, and arguments near 1): wherever the fast path applies, its approximation lies within its
 // bound of the true value. Also prints how often the rounding test decided.
 TEST_P(FastPath, ApproximationLiesWithinItsBound) {
   const FastFunction& f = fast_function(GetParam());
   const MpfrFunction mpfr = function(f.name).mpfr;
   std::vector<Bits80> arguments = random_values(f.name, random_arguments, std::hash<std::string>{}(f.name) + 1);
-  if (f.name == std::string_view("ln"))
+  if (f.name == std::string_view("ln")) {
     for (std::uint32_t b = 0x43000000u; b < 0x49800000u; b += 1024 * stride)
       arguments.push_back(
           make(false, static_cast<int>(b >> 23) - 127 + 16383, (std::uint64_t{b & 0x7FFFFFu} | 0x800000u) << 40));
+    // Within 2^-8 of 1, |x - 1| of every size.
+    std::mt19937_64 random(17);
+    for (long i = 0; i < random_arguments / 4; ++i) {
+      const std::uint64_t distance = random() >> (8 + random() % 56);
+      if (distance == 0) continue;
+      if (distance >> 55 == 0) arguments.push_back(make(false, 16383, top_bit | distance));
+      arguments.push_back(make(false, 16382, 0 - distance));
+    }
+  }
   const WideExponents wide;
   long applied = 0, decided = 0;
   double largest = 0;
@@ -480,8 +489,8 @@ struct BoundaryCase {
   bool decided;  // the approximation a little more than its bound from a midpoint
 };
 
-// Found by drawing random arguments (ln in [1, 1 + 2^-6), exp from 2^-8 to
-// 2^13, atan from 2^-12 to 2^-7 and from 2^-7 to 2^-6, where the results'
+// Found by drawing random arguments (ln in [1, 1 + 2^-6) and within 2^-8
+// of 1, exp from 2^-8 to 2^13, atan from 2^-12 to 2^-7 and from 2^-7 to 2^-6, where the results'
 // last places are the smallest the bounds meet) and keeping the first whose
 // approximation lay within 0.9 to 1 times its bound of a midpoint (left to
 // the tries), and 1 to 1.1 times (decided). Above 2^8 atan's results lie
@@ -492,6 +501,8 @@ struct BoundaryCase {
 const BoundaryCase boundary_cases[] = {
     {"ln_inside", "ln", {0x80af0bc8b0cbf126u, 0x3fff}, true},
     {"ln_outside", "ln", {0x816c13ee7ff9d511u, 0x3fff}, false},
+    {"ln_near_one_inside", "ln", {0x806d5bf1ff6283deu, 0x3fff}, true},
+    {"ln_near_one_outside", "ln", {0xffa1ac5bf9e4a99du, 0x3ffe}, false},
     {"exp_inside", "exp", {0xc6b15a37c076639eu, 0x4009}, true},
     {"exp_outside", "exp", {0xf1958fdd4b4adae3u, 0xc00a}, false},
     {"atan_small_inside", "atan", {0x8eca31f65f33d71fu, 0x3ff5}, true},

@@ -717,9 +717,9 @@ std::optional<Rounded> atan_try(bool sign, u64 m, int e, u64 error) {
 // is worked out in two-word fixed point, the series' small terms in one
 // word, with an error bound proved beside each function, and rounded when
 // the interval the bound gives holds no midpoint between two neighbours of
-// the result. Where it holds one (a few calls in a million at most), where
-// the result is not a normal number, and near ln's zero, the tries above
-// take over.
+// the result. Where it holds one (a few calls in a million at most, for
+// arguments drawn at random) and where the result is not a normal number,
+// the tries above take over.
 //
 // Every step truncates (toward minus infinity); each bound below adds up
 // the truncations it takes, in units of 2^-k, written "u_k".
@@ -864,12 +864,53 @@ inline Fast exp_fast(bool sign, u64 m, int e, long n) {
   return round_fast(R, -124 + static_cast<int>(n >> 8), false, exp_bound);
 }
 
+// ln x within 2^-8 of 1, x = 1 + z with z = +-D 2^-64 exactly (0 < D <=
+// 2^56): ln(1 + z) = z G(z), G(z) = 1 - z/2 + z^2/3 - z^3 Q(z), Q(z) = 1/4 -
+// z/5 + z^2/6 - ... - z^7/11, so that the result is good relative to z.
+//
+// The bound: z/2 exact; z^2/3 from z^2 (exact) and 1/3 at u_128, halved:
+//   < 2.5 u_127. Q at u_64 from z and z^2 at u_64, as for ln below: < 3.2
+//   u_64; with the terms left out, |z|^8 / 12 (1 + |z|) < 2^-67.5: < 2^-62.2.
+//   |z|^3 at u_86 from z^2 at u_79 and z at u_71 (exact): < 2^-86 + 2^-79
+//   2^-8 < 2^-85.4; z^3 Q at u_86: < 2^-86 + 2^-85.4 / 4 + 2^-24 2^-62.2 <
+//   2^-84.6. So G to within 2^-84.6 + 3.5 u_127 < 2^-84.5, and R = D G
+//   (R below 2^127.01, truncated twice) within R 2^-84.5 + 2 < 2^42.6 units.
+// The bound taken, 2^44 units, is 2.6 times that; the result's last place is
+// 2^62 units or more.
+constexpr u64 ln_near_one_bound = u64{1} << 44;
+
+// (Out of line: inlined, it crowds the registers of ln's usual case, and
+// the programs rarely take ln so near 1.)
+[[gnu::noinline]] Fast ln_near_one(u64 m, int e) {
+  const bool z_negative = e < 0;
+  const u64 D = z_negative ? 0 - m : (m - top_bit) << 1;  // |z| at 2^-64
+  static constexpr i64 q[] = {reciprocal_at(4, 64),  -reciprocal_at(5, 64), reciprocal_at(6, 64),
+                              -reciprocal_at(7, 64), reciprocal_at(8, 64),  -reciprocal_at(9, 64),
+                              reciprocal_at(10, 64), -reciprocal_at(11, 64)};
+  const i64 z64 = z_negative ? -static_cast<i64>(D) : static_cast<i64>(D);
+  const i64 s = static_cast<i64>(high(D, D));  // z^2 at 2^-64
+  const i64 Q =
+      q[0] + high_signed(q[1], z64) +
+      high_signed(s, q[2] + high_signed(q[3], z64) +
+                         high_signed(s, q[4] + high_signed(q[5], z64) + high_signed(s, q[6] + high_signed(q[7], z64))));
+  const u128 z2 = product(D, D);                               // z^2 at 2^-128, exact
+  const u64 z3 = high(low_word(z2 >> 49), D << 7);             // |z|^3 at 2^-86
+  const u128 z3Q = u128{high(z3, static_cast<u64>(Q))} << 41;  // at 2^-127
+  constexpr u128 one_third = ~u128{0} / 3;                     // 2^128 / 3, truncated
+  const u128 odd = (u128{D} << 62) + z3Q;                      // |z/2 + z^3 Q| at 2^-127
+  const u128 G = (u128{1} << 127) + (product_high(z2, one_third) >> 1) + (z_negative ? odd : -odd);
+  const int c = std::countl_zero(D);
+  const u64 normalized = D << c;
+  const u128 R = product(normalized, high_word(G)) + high(normalized, low_word(G));  // |ln x| at 2^-(127 + c)
+  return round_fast(R, -127 - c, z_negative, ln_near_one_bound);
+}
+
 // ln x = e ln2 - ln r_j + ln(1 + z) for x = m' 2^e, m' in [1, 2), and
 // 1 + z = m' r_j with r_j the short reciprocal of m''s leading bits (|z| <=
 // 2^-9, exactly: z at 2^-79 in two words); ln(1 + z) = z - z^2 / 2 + z^3 Q(z)
 // with Q(z) = 1/3 - z/4 + z^2/5 - ... + z^6/9. More than 2^-8 from x = 1
-// (nearer, the tries compute it) |ln x| > 2^-9, whose last place is 2^-72
-// or more.
+// (nearer, ln_near_one above) |ln x| > 2^-9, whose last place is 2^-72 or
+// more.
 //
 // The bound, at u_113:
 //   e ln2 (|e| < 2^15): < 1 + |e| 2^-15 < 2; -ln r_j rounded at 2^-253 and
@@ -887,8 +928,8 @@ constexpr u64 ln_bound = u64{1} << 27;
 
 inline Fast ln_fast(u64 m, int e) {
   const int j = (m >> 55) & 0xFF;
-  if ((e == 0 && j == 0) || (e == -1 && j >= 254)) return {};       // within 2^-8 of 1
-  const u128 Z = product(m, log_reciprocals[j]) - (u128{1} << 79);  // z at 2^-79, signed
+  if ((e == 0 && j == 0) || (e == -1 && j >= 254)) return ln_near_one(m, e);  // within 2^-8 of 1
+  const u128 Z = product(m, log_reciprocals[j]) - (u128{1} << 79);            // z at 2^-79, signed
   const bool z_negative = negative(Z);
   const u128 z_abs = z_negative ? -Z : Z;
   const u64 a1 = high_word(z_abs), a0 = low_word(z_abs);  // a1 < 2^7

@@ -11,7 +11,7 @@
 namespace display::numbers::fast_path {
 
 struct Probe {
-  bool applies = false;  // a finite argument with a normal result (for ln, not within 2^-8 of 1)
+  bool applies = false;  // a finite argument with a normal result
   bool decided = false;  // the rounding test passed: the function returns `value`
   Rounded value;         // the fast approximation, rounded to nearest
   // The approximation's distance from the nearest midpoint between two
