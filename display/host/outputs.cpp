@@ -146,16 +146,11 @@ std::string numbered_name_of(const std::string& pattern, const std::string& plai
   return "";
 }
 
-void write_screenshot(const std::string& path) {
-  std::string error;
-  if (!write_png(path, core::pixels(), error)) output_failed(std::string(outputs().name) + ": " + error);
-}
-
 }  // namespace
 
-Outputs& outputs() {
-  static Outputs the_outputs;
-  return the_outputs;
+void Outputs::write_screenshot(const std::string& path) {
+  std::string error;
+  if (!write_png(path, core::pixels(), error)) output_failed(std::string(name) + ": " + error);
 }
 
 bool valid_shot_pattern(const std::string& pattern) {
@@ -256,29 +251,29 @@ bool check_outputs(const Options& options, const char* name, std::string& error)
   return named_for_its_kind(options, name, error);
 }
 
-void numbered_screenshot() {
-  Outputs& s = outputs();
+void Outputs::numbered_screenshot() {
+  Outputs& s = *this;
   if (s.screenshot && s.numbered_shots) write_screenshot(shot_path(*s.screenshot, ++s.shot_number));
   if (s.frames) s.frames->add(core::pixels(), wait_frame_cs);
 }
 
-void poll_frame(long long polls) {
-  Outputs& s = outputs();
+void Outputs::poll_frame(long long polls) {
+  Outputs& s = *this;
   if (polls % s.frame_every == 0) s.frames->add(core::pixels(), frame_cs);
 }
 
-void final_screenshot() {
-  Outputs& s = outputs();
+void Outputs::final_screenshot() {
+  Outputs& s = *this;
   if (s.screenshot) write_screenshot(shot_path(*s.screenshot, s.numbered_shots ? ++s.shot_number : 0));
 }
 
-void write_text_dump(const std::string& path, const std::string& dump) {
+void Outputs::write_text_dump(const std::string& path, const std::string& dump) {
   std::string reason;
   if (!write_whole_file(path, dump, reason)) output_failed("text dump", path, reason);
 }
 
-bool open_recording(const std::string& path, std::string& error) {
-  Outputs& s = outputs();
+bool Outputs::open_recording(const std::string& path, std::string& error) {
+  Outputs& s = *this;
   const auto refuse = [&](int why) {
     error = std::string(s.name) + ": cannot write key recording " + shown_name(path) + ": " + reason_of(why);
     if (s.record_file >= 0) close(s.record_file);
@@ -297,8 +292,8 @@ bool open_recording(const std::string& path, std::string& error) {
   return true;
 }
 
-void record_key(KeyString key, long long gate) {
-  Outputs& s = outputs();
+void Outputs::record_key(KeyString key, long long gate) {
+  Outputs& s = *this;
   if (s.record_file < 0 || s.record_error != 0) return;
   // A key no script can name is not recorded.
   const std::string text = recorded_text(key, gate, s.recorded_gate, s.recorded_any);
@@ -308,22 +303,22 @@ void record_key(KeyString key, long long gate) {
   if (!write_all(s.record_file, text)) s.record_error = errno;
 }
 
-bool recording_rewindable() {
-  const Outputs& s = outputs();
+bool Outputs::recording_rewindable() const {
+  const Outputs& s = *this;
   if (s.record_file < 0) return true;
   return is_regular_file(s.record_file);
 }
 
-void rewind_recording() {
-  Outputs& s = outputs();
+void Outputs::rewind_recording() {
+  Outputs& s = *this;
   s.recorded_gate = 1;
   s.recorded_any = false;
   if (s.record_file < 0 || s.record_error != 0) return;
   if (!empty_file(s.record_file)) s.record_error = errno;
 }
 
-void close_recording() {
-  Outputs& s = outputs();
+void Outputs::close_recording() {
+  Outputs& s = *this;
   if (s.record_file < 0) return;
   if (s.record_error == 0 && !write_all(s.record_file, "\n")) s.record_error = errno;
   if (close(s.record_file) != 0 && s.record_error == 0) s.record_error = errno;
@@ -331,12 +326,12 @@ void close_recording() {
   if (s.record_error != 0) output_failed("key recording", s.record_path, reason_of(s.record_error));
 }
 
-void output_failed(const std::string& what, const std::string& path, const std::string& reason) {
-  output_failed(std::string(outputs().name) + ": cannot write " + what + " " + shown_name(path) + ": " + reason);
+void Outputs::output_failed(const std::string& what, const std::string& path, const std::string& reason) {
+  output_failed(std::string(name) + ": cannot write " + what + " " + shown_name(path) + ": " + reason);
 }
 
 std::string shown_name(std::string_view name) { return shown_value(name); }
 
-void output_failed(std::string line) { outputs().output_errors.push_back(std::move(line)); }
+void Outputs::output_failed(std::string line) { output_errors.push_back(std::move(line)); }
 
 }  // namespace display::detail

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include "display/core/run.h"
-#include "private/outputs.h"
+#include "private/platform.h"
 
 namespace display::detail {
 
@@ -37,10 +36,9 @@ void Pacer::IdleCount::note_wake(Clock::time_point now) {
 // other outputs are; a report that cannot be written is left out (it is a
 // test's aid, no file the user asked for).
 void Pacer::IdleCount::write() const {
-  const std::optional<std::string>& path = outputs().idle_report;
-  if (!path) return;
+  if (path_.empty()) return;
   std::string reason;
-  write_whole_file(*path, "wakes " + std::to_string(wakes_) + " idle_ms " + std::to_string(idle_us_ / 1000) + "\n",
+  write_whole_file(path_, "wakes " + std::to_string(wakes_) + " idle_ms " + std::to_string(idle_us_ / 1000) + "\n",
                    reason);
 }
 

@@ -52,27 +52,32 @@ class SignalsTaken {
 // (its errors then go unreported: the run was refused, or it failed).
 class RecordingOpen {
  public:
-  RecordingOpen() = default;
+  explicit RecordingOpen(Outputs& outputs) : outputs_(outputs) {}
   ~RecordingOpen() { close(); }
   RecordingOpen(const RecordingOpen&) = delete;
   RecordingOpen& operator=(const RecordingOpen&) = delete;
-  bool open(const std::string& path, std::string& error) { return open_ = open_recording(path, error); }
+  bool open(const std::string& path, std::string& error) { return open_ = outputs_.open_recording(path, error); }
   void close() {
-    if (open_) close_recording();
+    if (open_) outputs_.close_recording();
     open_ = false;
   }
 
  private:
+  Outputs& outputs_;
   bool open_ = false;
 };
 
 // A run of a program: the host the core tells what happens. It owns what it
-// opens (the signals, the window, the animation, the key recording, the
-// session's keys), in that order, each released by its destructor.
+// opens (the files it writes, the signals, the window, the animation, the
+// key recording, the session's keys), in that order, each released by its
+// destructor.
 class Session final : public core::Host {
  public:
   Session(const char* name, const Options& options, const SessionSetup& setup)
-      : name_(name), options_(options), setup_(setup), history_(setup.picture_keys) {}
+      : name_(name), options_(options), setup_(setup), recording_(outputs_), history_(setup.picture_keys) {
+    outputs_.name = name;
+    recording_of_last_run.clear();
+  }
   ~Session() {
     if (under_way_ == this) under_way_ = nullptr;
   }
@@ -95,19 +100,21 @@ class Session final : public core::Host {
   static Session* under_way() { return under_way_; }
   static inline bool keyboard_after_script = true;
   static inline long long last_change_of_ended_run = 0;
+  // The key recording of the run under way, or of the one that ended.
+  static inline std::string recording_of_last_run;
   Window* window() const { return window_.get(); }
   History& history() { return history_; }
 
   int frame_due(bool screen_changed) override { return window_->frame_due(screen_changed); }
   // A run again to an earlier picture shows nothing: no frame, no screenshot.
   void polled(long long poll) override {
-    if (!running_again()) poll_frame(poll);
+    if (!running_again()) outputs_.poll_frame(poll);
   }
   void wait_begins() override {
-    if (!running_again()) numbered_screenshot();
+    if (!running_again()) outputs_.numbered_screenshot();
   }
   void key_taken(KeyString key, long long gate) override {
-    record_key(key, gate);
+    outputs_.record_key(key, gate);
     history_.taken(key, gate, core::waiting() == core::Waiting::number);
   }
   void wait_for_typed() override {
@@ -132,6 +139,7 @@ class Session final : public core::Host {
   const char* const name_;
   const Options& options_;
   const SessionSetup& setup_;
+  Outputs outputs_;
   // From here on a signal ends the program as a closed window does.
   SignalsTaken signals_;
   std::unique_ptr<Window> window_;
@@ -215,9 +223,6 @@ Report run_and_report(const std::vector<std::string>& args, const Program& progr
     return outcome;
   }
 
-  Outputs& s = outputs();
-  s = Outputs{};
-  s.name = name;
   Session session(name, *options, setup);
   if (!session.open(error)) {
     outcome.status = 2;
@@ -254,13 +259,15 @@ bool Session::open(std::string& error) {
     }
   }
   if (options_.record_keys && !recording_.open(*options_.record_keys, error)) return false;
-  Outputs& s = outputs();
-  s.frames = frames_.get();
-  if (window_) s.idle_report = idle_report_path(options_);
-  s.frame_every = options_.frame_every;
-  s.screenshot = options_.screenshot;
-  s.numbered_shots = s.screenshot && has_number_place(*s.screenshot);
-  if (window_) window_->set_history(&history_, recording_rewindable());
+  recording_of_last_run = outputs_.record_path;
+  outputs_.frames = frames_.get();
+  outputs_.frame_every = options_.frame_every;
+  outputs_.screenshot = options_.screenshot;
+  outputs_.numbered_shots = outputs_.screenshot && has_number_place(*outputs_.screenshot);
+  if (window_) {
+    if (const auto report = idle_report_path(options_)) window_->report_idle_to(*report);
+    window_->set_history(&history_, outputs_.recording_rewindable());
+  }
   return true;
 }
 
@@ -309,7 +316,7 @@ void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> 
     // them, the recording written again from its start.
     if (const auto keys = window_ ? window_->take_again() : std::nullopt) {
       history_.restart(*keys);
-      rewind_recording();
+      outputs_.rewind_recording();
       core::end_run();
       core::RunSettings again_settings;
       std::string script_error;
@@ -336,7 +343,7 @@ void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> 
 
   write_files(outcome.text);
   signals_.release();
-  outcome.output_errors = std::move(outputs().output_errors);
+  outcome.output_errors = std::move(outputs_.output_errors);
   // A file not written makes the run fail, a run-time error or not; a
   // signal's status tells a shell that the run was broken off.
   if (!outcome.output_errors.empty()) outcome.status = 3;
@@ -354,15 +361,15 @@ void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> 
 }
 
 void Session::write_files(std::string& text) {
-  final_screenshot();
+  outputs_.final_screenshot();
   if (frames_) {
     std::string error;
     frames_->add(core::pixels(), last_frame_cs);
-    if (!frames_->finish(error)) output_failed(std::string(name_) + ": " + error);
-    outputs().frames = nullptr;
+    if (!frames_->finish(error)) outputs_.output_failed(std::string(name_) + ": " + error);
+    outputs_.frames = nullptr;
   }
   text = core::text_dump();
-  if (options_.text_dump) write_text_dump(*options_.text_dump, text);
+  if (options_.text_dump) outputs_.write_text_dump(*options_.text_dump, text);
   recording_.close();
 }
 
@@ -481,7 +488,7 @@ std::string where(int x, int y, bool pointer) {
 std::string recorded() {
   // The recording is written as the keys come: its file holds them all.
   std::string text;
-  if (std::FILE* in = std::fopen(outputs().record_path.c_str(), "rb")) {
+  if (std::FILE* in = std::fopen(Session::recording_of_last_run.c_str(), "rb")) {
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
     std::fclose(in);

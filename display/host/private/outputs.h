@@ -18,29 +18,6 @@ namespace display::detail {
 
 class FrameRecorder;
 
-// The files of the run under way.
-struct Outputs {
-  const char* name = "";  // the program's, for messages
-  // Screenshots: the pattern, and whether it is numbered (%d).
-  std::optional<std::string> screenshot;
-  bool numbered_shots = false;
-  int shot_number = 0;
-  // The key recording: every key taken, written as it is taken.
-  int record_file = -1;  // open file descriptor, or -1
-  std::string record_path;
-  long long recorded_gate = 1;  // the gate the keys written last stand behind
-  bool recorded_any = false;
-  int record_error = 0;  // errno of the first write that failed
-  // The animation, if one is made: a frame every frame_every polls.
-  FrameRecorder* frames = nullptr;
-  long frame_every = 1;
-  std::vector<std::string> output_errors;  // files that could not be written
-  // Where a window run reports its idle waits (idle_report_path), once the
-  // run has passed every check.
-  std::optional<std::string> idle_report;
-};
-Outputs& outputs();
-
 // The widest number a screenshot name may ask for (%9d, %09d).
 inline constexpr int widest_number = 9;
 
@@ -61,27 +38,54 @@ std::optional<std::string> idle_report_path(const Options& options);
 // failure, false and the line to show.
 bool check_outputs(const Options& options, const char* name, std::string& error);
 
-// At a wait for a key: a numbered screenshot, when the pattern holds %d,
-// and a frame of the animation. At the end: the last screenshot.
-void numbered_screenshot();
-void final_screenshot();
-// A frame of the animation every frame_every polls.
-void poll_frame(long long polls);
-// The characters on the screen, one line per text row.
-void write_text_dump(const std::string& path, const std::string& dump);
+// The files of a run, owned by its session.
+class Outputs {
+ public:
+  const char* name = "";  // the program's, for messages
+  // Screenshots: the pattern, and whether it is numbered (%d).
+  std::optional<std::string> screenshot;
+  bool numbered_shots = false;
+  int shot_number = 0;
+  // The key recording: every key taken, written as it is taken.
+  int record_file = -1;  // open file descriptor, or -1
+  std::string record_path;
+  long long recorded_gate = 1;  // the gate the keys written last stand behind
+  bool recorded_any = false;
+  int record_error = 0;  // errno of the first write that failed
+  // The animation, if one is made: a frame every frame_every polls.
+  FrameRecorder* frames = nullptr;
+  long frame_every = 1;
+  std::vector<std::string> output_errors;  // files that could not be written
 
-// The key recording: created at the start, each key taken written at once
-// behind the gate of the poll count it was taken at (a poll: that poll's
-// number; a wait: the next poll's, which a wait releases at once), closed at
-// the end with a newline.
-bool open_recording(const std::string& path, std::string& error);
-void record_key(KeyString key, long long gate);
-void close_recording();
-// Whether the recording can be written again from its start (none, or a
-// regular file: a pipe cannot), and that done: emptied, to hold the keys
-// taken from here on.
-bool recording_rewindable();
-void rewind_recording();
+  // At a wait for a key: a numbered screenshot, when the pattern holds %d,
+  // and a frame of the animation. At the end: the last screenshot.
+  void numbered_screenshot();
+  void final_screenshot();
+  // A frame of the animation every frame_every polls.
+  void poll_frame(long long polls);
+  // The characters on the screen, one line per text row.
+  void write_text_dump(const std::string& path, const std::string& dump);
+
+  // The key recording: created at the start, each key taken written at once
+  // behind the gate of the poll count it was taken at (a poll: that poll's
+  // number; a wait: the next poll's, which a wait releases at once), closed at
+  // the end with a newline.
+  bool open_recording(const std::string& path, std::string& error);
+  void record_key(KeyString key, long long gate);
+  void close_recording();
+  // Whether the recording can be written again from its start (none, or a
+  // regular file: a pipe cannot), and that done: emptied, to hold the keys
+  // taken from here on.
+  bool recording_rewindable() const;
+  void rewind_recording();
+
+  // A file that could not be written: "NAME: cannot write WHAT PATH: REASON".
+  void output_failed(const std::string& what, const std::string& path, const std::string& reason);
+  void output_failed(std::string line);
+
+ private:
+  void write_screenshot(const std::string& path);
+};
 
 // Writes the bytes as the file `path`, whole or not at all: under a
 // temporary name in the same folder, renamed into place when complete (a
@@ -108,9 +112,5 @@ void drop_replacement(const std::string& temporary, int slot);
 // A name as messages show it: shown_value (display/shown_text.h), control
 // bytes as \xNN and a long one cut.
 std::string shown_name(std::string_view name);
-
-// A file that could not be written: "NAME: cannot write WHAT PATH: REASON".
-void output_failed(const std::string& what, const std::string& path, const std::string& reason);
-void output_failed(std::string line);
 
 }  // namespace display::detail

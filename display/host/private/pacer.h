@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "display/port.h"
 
@@ -30,6 +32,9 @@ class Pacer {
   Pacer& operator=(const Pacer&) = delete;
 
   const PortCadence& cadence() const { return cadence_; }
+  // Where the idle waits are reported (idle_report_path), once the run has
+  // passed every check.
+  void report_idle_to(std::string path) { idle_.report_to(std::move(path)); }
 
   // At a display call the core hands to the window.
   Due look(bool screen_changed);
@@ -95,9 +100,11 @@ class Pacer {
     void note_start(Clock::time_point now);
     void note_wake(Clock::time_point now);
     void note_end() { idle_ = false; }
+    void report_to(std::string path) { path_ = std::move(path); }
     void write() const;
 
    private:
+    std::string path_;  // empty: no report
     bool idle_ = false;
     Clock::time_point since_{};
     long wakes_ = 0;

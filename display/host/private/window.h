@@ -64,6 +64,8 @@ class Window {
   // script end rule asks without drawing and without an event.
   bool settled(long long polls, long long idle_polls) const { return pacer_.settled(polls, idle_polls); }
   long long polls_at_last_change() const { return pacer_.polls_at_last_change(); }
+  // FRACTAL_SCREENS_IDLE_REPORT (a test's aid): where the idle waits are reported.
+  void report_idle_to(std::string path) { pacer_.report_idle_to(std::move(path)); }
 
   // Back, Forward and Ctrl+L work on the session's keys; `rewindable`:
   // the key recording can be written again from its start (a pipe cannot).
