@@ -81,10 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Presses, Win32Press, testing::ValuesIn(presses),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The window's own keys by their place on the keyboard: Ctrl with P, -, =,
-// 0, S, H and the keypad's - and +; Alt with either Enter.
+// 0, S, H, Z (with Shift too), Y, L and the keypad's - and +; Alt with
+// either Enter.
 TEST(Win32WindowKey, IsTheSdlWindowsOwn) {
-  const auto own = [](int scan, bool extended, bool ctrl, bool alt) {
-    return window_key(scancode_of(pc_key_of(l_param(scan, extended))), ctrl, alt);
+  const auto own = [](int scan, bool extended, bool ctrl, bool alt, bool shift = false) {
+    return window_key(scancode_of(pc_key_of(l_param(scan, extended))), ctrl, alt, shift);
   };
   EXPECT_EQ(own(0x19, false, true, false), WindowKey::pause);
   EXPECT_EQ(own(0x0C, false, true, false), WindowKey::slower);
@@ -95,12 +96,17 @@ TEST(Win32WindowKey, IsTheSdlWindowsOwn) {
   EXPECT_EQ(own(0x52, false, true, false), WindowKey::full_speed);  // keypad 0
   EXPECT_EQ(own(0x1F, false, true, false), WindowKey::save_screen);
   EXPECT_EQ(own(0x23, false, true, false), WindowKey::help);
+  EXPECT_EQ(own(0x2C, false, true, false), WindowKey::back);
+  EXPECT_EQ(own(0x2C, false, true, false, true), WindowKey::forward);
+  EXPECT_EQ(own(0x15, false, true, false), WindowKey::forward);
+  EXPECT_EQ(own(0x26, false, true, false), WindowKey::share);
   EXPECT_EQ(own(0x1C, false, false, true), WindowKey::fullscreen);
   EXPECT_EQ(own(0x1C, true, false, true), WindowKey::fullscreen);
   // Without Ctrl they are the program's, and Ctrl with Alt is AltGr.
   EXPECT_EQ(own(0x1F, false, false, false), WindowKey::none);
   EXPECT_EQ(own(0x1F, false, true, true), WindowKey::none);
   EXPECT_EQ(own(0x1C, false, false, false), WindowKey::none);
+  EXPECT_EQ(own(0x2C, false, false, false), WindowKey::none);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 # programs' keys and replay; the window's own keys (pace, pause, save, the
 # list of keys, fullscreen) act as in the SDL window; the final screen is
 # held, and a key or a click ends it; the mouse's click, wheel, drag and
-# double click act in the explorer as in the SDL window; Alt+F4 (the
+# double click act in the explorer as in the SDL window, and so do Back,
+# Forward and Ctrl+L's copy of the session; Alt+F4 (the
 # system's close) ends a program at once with status 0.
 # Usage: wine_window_test.sh BUILD_DIR PROBE OUTPUT_DIR (BUILD_DIR holds
 # PROGRAM, which runs PROGRAM.exe under wine). Exits 77 when a tool is missing.
@@ -192,7 +193,11 @@ fi
 # the box, a double click zooms into it (F7), a right click zooms out by two
 # round the pointer (F6 to twice the picture's width, the arrows, F7); all
 # are in the recording as ordinary keys, and the window shows the headless
-# replay of the recording.
+# replay of the recording. Then Ctrl+Z goes back to the double click's
+# picture (the recording written again up to its keys, the window showing
+# their headless replay), Ctrl+Shift+Z forward to the right click's, and
+# Ctrl+L copies the keys and the link onto the clipboard and prints them on
+# standard error.
 recorded() { tr -d '\r' <"$out/pointer.rec" 2>/dev/null || true; }
 # keys_recorded KEY: how many times the recording holds KEY.
 keys_recorded() { recorded | tr ' ' '\n' | grep -c -x "$1" || true; }
@@ -224,13 +229,29 @@ if start pointer mandelbrot_explorer "$build/mandelbrot_explorer" --scale 1 --re
   awaits "a drag gave no keys" longer_than "$words"
   xdotool mousemove --window "$wid" 300 200 click --repeat 2 --delay 60 1
   awaits "a double click gave no F7" zoomed
+  zoom_keys=$(recorded)
   xdotool mousemove --window "$wid" 500 350 click 3
   awaits "a right click gave no F6 and F7" zoomed_out
-  "$build/mandelbrot_explorer" --headless --keys "$(recorded)" --screenshot "$out/pointer-replay.png" \
+  out_keys=$(recorded)
+  "$build/mandelbrot_explorer" --headless --keys "$out_keys" --screenshot "$out/pointer-replay.png" \
     >/dev/null 2>&1 || true
   shows pointer "$out/pointer-replay.png"
+  "$build/mandelbrot_explorer" --headless --keys "$zoom_keys" --screenshot "$out/pointer-back.png" \
+    >/dev/null 2>&1 || true
+  recorded_is() { [[ $(recorded) == "$1" ]]; }
+  xdotool key ctrl+z
+  awaits "Ctrl+Z did not go back to the double click's keys" recorded_is "$zoom_keys"
+  shows pointer "$out/pointer-back.png"
+  xdotool key ctrl+shift+z
+  awaits "Ctrl+Shift+Z did not go forward to the right click's keys" recorded_is "$out_keys"
+  shows pointer "$out/pointer-replay.png"
+  xdotool key ctrl+l
+  titled "mandelbrot_explorer - copied the keys and the link"
   xdotool key F10 space
   ended 0 5
+  shared=$(tr -d '\r' <"$out/pointer.err")
+  [[ $shared == *"mandelbrot_explorer: keys: $out_keys"* && $shared == *"mandelbrot_explorer: link: #mandelbrot_explorer/"* ]] ||
+    fail "pointer: Ctrl+L printed: $shared"
 fi
 
 finish "window tests under wine passed"

@@ -65,6 +65,9 @@ inline int scancode_of(PcKey key) {
     // The keys of the window's own combinations, by their place on the
     // keyboard as SDL names them (whatever the layout types there).
     case 0x23: return sc::letter_h;
+    case 0x2C: return sc::letter_z;
+    case 0x15: return sc::letter_y;
+    case 0x26: return sc::letter_l;
     case 0x19: return sc::letter_p;
     case 0x1F: return sc::letter_s;
     case 0x0B: return sc::digit_0;
