@@ -1015,7 +1015,7 @@ inline Fast atan_fast(bool sign, u64 m, int e) {
   }
   const u128 half_pi = entry_127(pi_over_2);
   if (e >= 8) {
-    Fx<2> y = reciprocal(from_u64<2>(m, -63));  // 1 / m' at 2^-125
+    const Fx<2> y = reciprocal(from_u64<2>(m, -63));  // 1 / m' at 2^-125
     const u128 Y = (u128{y.w[1]} << 64 | y.w[0]) << 2;
     const int w_shift = 2 * e - 2;
     const u128 w = w_shift >= 128 ? 0 : product_high(Y, Y) >> w_shift;
@@ -1023,6 +1023,7 @@ inline Fast atan_fast(bool sign, u64 m, int e) {
     return round_fast(half_pi - uF, -127, sign, atan_bound);
   }
   const bool above_one = e > 0 || (e == 0 && m != top_bit);
+  // |x| as a double (its power of two exact), for the nearest k only.
   const double x_abs = static_cast<double>(m) * std::bit_cast<double>(static_cast<u64>(e - 63 + 1023) << 52);
   const int k = static_cast<int>((above_one ? 64 / x_abs : 64 * x_abs) + 0.5);
   // The quotient's parts at 2^-126; above one both divided by 2^(e + 1),

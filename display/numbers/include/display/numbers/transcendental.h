@@ -6,7 +6,7 @@
 // they give the same bits on every machine and with either implementation of
 // the extended type. Each result is computed to about 120 bits and rounded
 // once; when that is too close to call (about one argument in 2^40), it is
-// computed again to about 250 bits. ln, exp and atan first compute it to 86
+// computed again to about 250 bits. ln, exp and atan first compute it to 83
 // to 96 bits, which decides all but a few arguments in a million or fewer.
 #pragma once
 
