@@ -270,6 +270,8 @@ async function start(name, keys, flags, address = 'push') {
   if (recording) {
     showLink();
     beginSession(name, address);
+  } else {
+    session = null;
   }
   let failed = false;
   try {
@@ -484,7 +486,9 @@ addEventListener('popstate', (event) => followAddress(event.state));
 function share() {
   if (!currentName) return;
   const text = scriptBox.value.trim() + '\n' + linkOut.href;
-  navigator.clipboard.writeText(text).then(() => (titleLine.textContent = currentName + ' - copied the keys and the link'),
+  // (A page not served securely has no clipboard to write.)
+  const clipboard = navigator.clipboard ? navigator.clipboard.writeText(text) : Promise.reject(new Error('none'));
+  clipboard.then(() => (titleLine.textContent = currentName + ' - copied the keys and the link'),
       () => {
         titleLine.textContent = currentName + ' - not copied: no clipboard here (the keys and the link are below)';
         note('no clipboard here');
