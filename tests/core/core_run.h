@@ -11,6 +11,7 @@
 
 #include "display/core/key_script.h"
 #include "display/core/run.h"
+#include "display/faults.h"
 #include "display/host/session.h"
 
 namespace testing_support {
@@ -33,6 +34,9 @@ inline display::Outcome run_on_core(const display::Program& program, const std::
   QuietHost host;
   display::Outcome outcome;
   core::begin_run(host, std::move(settings));
+  // Each run starts with no fault raised and leaves none behind, as a
+  // session's does: a NaN one test plots must not end the next one's run.
+  display::faults::clear();
   try {
     program();
   } catch (const core::ProgramEnd&) {
@@ -46,6 +50,7 @@ inline display::Outcome run_on_core(const display::Program& program, const std::
   outcome.polls = core::polls();
   outcome.waits = core::waits();
   core::end_run();
+  display::faults::clear();
   return outcome;
 }
 
