@@ -179,8 +179,9 @@ function showTyped(recorded) {
 }
 
 // Where the picture lies, on the status line after what the page says of
-// the run: the point under the pointer (or the centre) and the pass being
-// drawn or the half-width, as the window's corner shows them; looked at
+// the run: "press a key or click" where the program waits for any key on a
+// screen it has drawn, the point under the pointer (or the centre) and the
+// pass being drawn or the half-width, as the window's marks show them; looked at
 // from the program's turns and the pointer's moves, at most ten times a
 // second.
 let statusBase = '', pointerAt = null, whereTimer = null, whereLooked = -Infinity;
@@ -196,7 +197,9 @@ function whereSoon() {
     if (!module || !running) return;
     const at = pointerAt || {x: 0, y: 0};
     const where = module.UTF8ToString(module._screens_where(at.x, at.y, pointerAt ? 1 : 0));
-    const text = statusBase + (where ? ' | ' + where.split('\n').join(', ') : '');
+    const waiting = module._screens_waits_for_key() === 1;
+    const text = statusBase + (waiting ? ' | press a key or click' : '') +
+        (where ? ' | ' + where.split('\n').join(', ') : '');
     if (statusLine.textContent !== text) statusLine.textContent = text;
   }, Math.max(0, whereLooked + 100 - performance.now()));
 }

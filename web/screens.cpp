@@ -127,6 +127,10 @@ EMSCRIPTEN_KEEPALIVE int screens_go_to_picture(double picture) {
   return display::page::go_to_picture(static_cast<long long>(picture)) ? 1 : 0;
 }
 
+// Whether the program waits for any key on a screen it has drawn (the
+// window's "press a key or click").
+EMSCRIPTEN_KEEPALIVE int screens_waits_for_key() { return display::page::waits_for_any_key() ? 1 : 0; }
+
 // Where the picture lies, as the window's corner says it: the point under
 // the pointer at (x, y) on the screen (with `pointer`), the centre, the
 // pass or the half-width; lines separated by newlines.

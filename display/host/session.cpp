@@ -21,6 +21,7 @@
 #include "display/port.h"
 #include "private/frames.h"
 #include "private/history.h"
+#include "private/input_queue.h"
 #include "private/kept_port.h"
 #include "private/outputs.h"
 #include "private/platform.h"
@@ -474,6 +475,8 @@ bool go_to_picture(long long picture) {
   window->go_to(*keys, picture < static_cast<long long>(history.picture()) ? "back" : "forward");
   return true;
 }
+
+bool waits_for_any_key() { return under_way_window() && detail::waits_for_any_key() && core::drawn_since_key(); }
 
 std::string where(int x, int y, bool pointer) {
   const PlaneView* view = core::plane_view();

@@ -584,10 +584,16 @@ async function historyChecks(page, label) {
     return now;
   };
   await page.evaluate(() => screens.start('mandelbrot_explorer'));
-  for (let i = 0; i < 4; ++i) {
+  for (let i = 0; i < 3; ++i) {
     await settled(page);
     await press(page, 'Enter');
   }
+  // The explorer's first "Press any key": the status line says that a click
+  // is that key there, and a click starts the drawing.
+  await until(page, () => / \| press a key or click/.test(document.getElementById('status').textContent), null,
+      '"press a key or click" at the explorer\'s first prompt');
+  await mouse.click(320, 240);
+  await until(page, () => / Space$/.test(screens.recorded()), null, 'the click at the first prompt as Space');
   const first = await shown('the first picture');
   // The page's own history begins with the session's first picture.
   const depth0 = await page.evaluate(() => history.length);

@@ -24,6 +24,10 @@ long long keys_taken();
 long long picture();
 bool running_again();
 bool go_to_picture(long long picture);
+// The program waits for any key (a click is that key there) on a screen it
+// has drawn since its last key: where a window's marks say "press a key or
+// click".
+bool waits_for_any_key();
 // Where the picture lies in the plane, if the program says, as the
 // window's corner shows it: the point under the pointer at (x, y) on the
 // screen (with `pointer`) or the centre, the pass being drawn or the
