@@ -613,10 +613,15 @@ async function historyChecks(page, label) {
   ++checks;
   if (!out.recorded.startsWith(zoomed.recorded + ' ') || !/ F6 .*F7$/.test(out.recorded))
     fail(`${label}: a right click after "${zoomed.recorded}" recorded "${out.recorded}"`);
-  // Where am I: the point under the pointer, then the half-width.
+  // Where am I: the point under the pointer (signed, as "%+f" writes it),
+  // then the half-width.
   await mouse.move(320, 240);
-  await until(page, () => / \| x -?[0-9.]+, y -?[0-9.]+, half-width /.test(document.getElementById('status').textContent),
-      null, 'the point under the pointer in the status line');
+  try {
+    await until(page, () => / \| x [-+][0-9.e+-]+, y [-+][0-9.e+-]+, half-width /.test(
+        document.getElementById('status').textContent), null, 'the point under the pointer in the status line');
+  } catch (error) {
+    fail(`${label}: ${error.message}: "${await page.evaluate(() => document.getElementById('status').textContent)}"`);
+  }
 
   await page.chord('Control', 'z');
   await goneTo(zoomed.recorded, 'Ctrl+Z after the right click');
