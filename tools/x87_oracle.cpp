@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/oracle/x87_oracle.h"
+#include "tests/numbers/oracle/x87_oracle.h"
 
 int main(int argc, char** argv) {
   const long long count = argc > 1 ? std::atoll(argv[1]) : 10000000;

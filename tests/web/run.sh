@@ -25,7 +25,7 @@ ctest --preset wasm-node -j"$jobs"
 echo "== web page build"
 JOBS=$jobs tools/build_web.sh >/dev/null
 echo "== a program added as a folder, in the page's module"
-tests/add_program_test.sh . build/add-program-web --web
+tests/end_to_end/add_program_test.sh . build/add-program-web --web
 if ! command -v npm >/dev/null; then
   echo "SKIP: page tests: no npm for the browser drivers (tools/setup.sh test installs it)"
   exit 77

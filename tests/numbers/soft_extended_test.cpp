@@ -5,7 +5,7 @@
 #include "display/numbers/soft_extended.h"
 
 #if defined(__x86_64__)
-#include "tests/oracle/x87_oracle.h"
+#include "tests/numbers/oracle/x87_oracle.h"
 #endif
 
 namespace {

@@ -25,8 +25,8 @@ from_suite=$(camel "$from")
 new_suite=$(camel "$new")
 jobs=$(nproc)
 ((jobs > 8)) && jobs=8
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"  # fail, finish, require
+# shellcheck source=../lib.sh
+. "$(dirname "$0")/../lib.sh"  # fail, finish, require
 
 rm -rf "$out"
 mkdir -p "$out"
