@@ -8,16 +8,24 @@
 // even and raise overflow (and underflow) as the x87's stores do.
 #pragma once
 
+#include <bit>
 #include <cfloat>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #include "display/numbers/bits.h"
 
-#if defined(DISPLAY_EXT_SOFTWARE) || !defined(__x86_64__)
+// DISPLAY_SOFTWARE_EXT: 1 where ext is the software type (the build defines
+// it when it asks for that type on x86-64).
+#if !defined(DISPLAY_SOFTWARE_EXT) && !defined(__x86_64__)
 #define DISPLAY_SOFTWARE_EXT 1
+#endif
+#if DISPLAY_SOFTWARE_EXT
 #include "display/numbers/soft_extended.h"
 #endif
 
@@ -55,11 +63,11 @@ inline Bits80 bits_of(ext x) {
   std::memcpy(&b.sign_exponent, reinterpret_cast<const char*>(&x) + 8, 2);
   return b;
 }
+// Made in one 16-byte store (the six bytes past the value zero) that the
+// x87's 10-byte load lies within, so that the load takes its bytes from the
+// store in flight; from two stores it would wait for both to reach the cache.
 inline ext ext_from_bits(Bits80 b) {
-  ext x = 0;
-  std::memcpy(&x, &b.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.sign_exponent, 2);
-  return x;
+  return std::bit_cast<ext>(_mm_set_epi64x(b.sign_exponent, static_cast<long long>(b.significand)));
 }
 
 // The x87 loads and stores a double faster than it keeps an extended value
