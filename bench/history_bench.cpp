@@ -14,7 +14,7 @@
 #include "display/console.h"
 #include "display/host/page.h"
 #include "display/host/session.h"
-#include "display/port.h"
+#include "display/ports/port.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 
 namespace {

@@ -14,11 +14,11 @@
 
 #include "display/arithmetic.h"
 #include "display/core/run.h"
-#include "display/faults.h"
 #include "display/host/options.h"
 #include "display/host/overlay.h"
 #include "display/host/page.h"
-#include "display/port.h"
+#include "display/numbers/faults.h"
+#include "display/ports/port.h"
 #include "private/frames.h"
 #include "private/history.h"
 #include "private/input_queue.h"

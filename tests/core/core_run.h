@@ -11,8 +11,8 @@
 
 #include "display/core/key_script.h"
 #include "display/core/run.h"
-#include "display/faults.h"
 #include "display/host/session.h"
+#include "display/numbers/faults.h"
 
 namespace testing_support {
 

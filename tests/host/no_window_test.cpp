@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "display/host/session.h"
-#include "display/port.h"
+#include "display/ports/port.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "display/host/page.h"
 #include "display/host/pointer.h"
 #include "display/host/session.h"
-#include "display/port.h"
+#include "display/ports/port.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
 #include "tests/program_run.h"
 

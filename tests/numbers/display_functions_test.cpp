@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "display/console.h"
-#include "display/faults.h"
+#include "display/numbers/faults.h"
 
 namespace {
 

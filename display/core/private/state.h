@@ -13,7 +13,7 @@
 #include "display/console.h"
 #include "display/core/key_script.h"
 #include "display/core/run.h"
-#include "display/faults.h"
+#include "display/numbers/faults.h"
 #include "display/palette.h"
 
 namespace display::detail {

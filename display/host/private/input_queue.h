@@ -13,7 +13,7 @@
 
 #include "display/host/pointer.h"
 #include "display/key_string.h"
-#include "display/port.h"
+#include "display/ports/port.h"
 
 namespace display::detail {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "display/faults.h"
-#include "display/port.h"
+#include "display/numbers/faults.h"
+#include "display/ports/port.h"
 
 namespace display::detail {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "display/port.h"
+#include "display/ports/port.h"
 
 namespace display::detail {
 

@@ -21,7 +21,7 @@
 #include "display/core/run.h"
 #include "display/host/overlay.h"
 #include "display/host/pointer.h"
-#include "display/port.h"
+#include "display/ports/port.h"
 #include "private/history.h"
 #include "private/input_queue.h"
 #include "private/marks.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/port.h"
 #include "display/ports/key_mapping.h"
+#include "display/ports/port.h"
 #include "display/ports/shown_frame.h"
 
 // clang-format off

@@ -1,5 +1,5 @@
 // The port of a build without a window: every program still runs headless.
-#include "display/port.h"
+#include "display/ports/port.h"
 
 namespace display {
 

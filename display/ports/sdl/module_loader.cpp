@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "display/port.h"
+#include "display/ports/port.h"
 #include "display/shown_text.h"
 #include "window_module.h"
 

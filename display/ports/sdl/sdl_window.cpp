@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "display/port.h"
 #include "display/ports/key_mapping.h"
+#include "display/ports/port.h"
 #include "display/ports/shown_frame.h"
 #include "display/screen.h"
 #include "display/shown_text.h"

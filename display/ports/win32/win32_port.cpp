@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <string>
 
-#include "display/port.h"
 #include "display/ports/key_mapping.h"
+#include "display/ports/port.h"
 #include "display/ports/shown_frame.h"
 #include "display/screen.h"
 #include "scan_code_mapping.h"

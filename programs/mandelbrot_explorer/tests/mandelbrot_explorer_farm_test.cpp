@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "display/faults.h"
+#include "display/numbers/faults.h"
 #include "programs/mandelbrot_explorer/point_colour.h"
 #include "programs/mandelbrot_explorer/point_farm.h"
 

@@ -1,5 +1,5 @@
 // A program that reaches under the core for the arithmetic's fault flags.
-#include "display/faults.h"
+#include "display/numbers/faults.h"
 #include "display/screen.h"
 
 unsigned flags() { return display::faults::raised(); }

@@ -1,7 +1,7 @@
 // The arithmetic rules: extended-precision functions, the real to 16-bit
 // conversion, floor and mod on reals, and the run-time faults.
 //
-// Faults are detected through the sticky flags (display/faults.h): they stay
+// Faults are detected through the sticky flags (display/numbers/faults.h): they stay
 // masked, and every display service (and the end of a program) looks at the
 // overflow, division-by-zero and invalid flags. A fault stops the
 // program with "run-time error: ..." and exit status 1.

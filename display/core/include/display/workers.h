@@ -4,7 +4,7 @@
 // reports them as its own.
 #pragma once
 
-#include "display/faults.h"
+#include "display/numbers/faults.h"
 
 namespace display {
 

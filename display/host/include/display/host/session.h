@@ -9,7 +9,7 @@
 
 #include "display/host/run_program.h"
 #include "display/palette.h"
-#include "display/port.h"
+#include "display/ports/port.h"
 #include "display/screen.h"
 
 namespace display {
