@@ -49,18 +49,18 @@ int colour_for_count(std::int16_t MAX, int k);
 // How many points colour_in_lanes iterates together. With the x87, one
 // point's step is a chain of dependent operations, each waiting for the one
 // before, and the floating-point unit fills those waits with the other lanes'
-// steps: on a deep view 4 to 10 lanes measured alike, 4.3 times one point at
-// a time. The software type's step is a long run of integer instructions
-// with room of its own for a second lane: 1 to 3 lanes measured alike
-// natively and in WebAssembly, where 8 ran 1.8 times slower (the engines'
-// registers run out).
+// steps. The software type's step is a long run of integer instructions
+// with room of its own for a second lane only; more lanes gain nothing, and
+// in WebAssembly many run slower (the engines' registers run out). Measured
+// in docs/performance.md.
 inline constexpr int lanes = display::ext_in_software ? 2 : 8;
 
 // Takes the colours of a run's points as colour_in_lanes finishes them, in
 // no fixed order: take(index, colour) returns false to end the run there.
 // The sink is a type of the caller's, not a virtual call: on WebAssembly a
 // call the compiler cannot follow may unwind the stack to the browser, and
-// the whole loop would be rewritten to allow for it (1.1 to 1.3 times slower).
+// the whole loop would be rewritten to allow for it, slower (measured in
+// docs/web.md).
 template <class Sink>
 concept PointSink = requires(Sink& sink, int index, int colour) {
   { sink.take(index, colour) } -> std::convertible_to<bool>;
