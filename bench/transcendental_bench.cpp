@@ -10,6 +10,7 @@
 
 #include "display/console.h"
 #include "display/numbers/private/transcendental_fast.h"
+#include "display/numbers/transcendental.h"
 
 namespace {
 
@@ -26,6 +27,26 @@ std::vector<ext> arguments(double low, double high) {
 
 void per_call(benchmark::State& state, ext (*f)(ext), double low, double high) {
   const std::vector<ext> xs = arguments(low, high);
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(f(xs[i++ & 4095]));
+}
+
+// The same with the argument just computed, as a formula hands it on: the
+// x87 stores it for the call (here a product by a 1 the compiler cannot
+// see), where from the table the call's argument is copied in two words.
+void per_call_computed(benchmark::State& state, ext (*f)(ext), double low, double high) {
+  const std::vector<ext> xs = arguments(low, high);
+  ext one = 1;
+  benchmark::DoNotOptimize(one);
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(f(xs[i++ & 4095] * one));
+}
+
+// The library's functions on bit patterns, without the display's call
+// around them: what the call adds is the difference.
+void on_bits(benchmark::State& state, display::numbers::Rounded (*f)(display::Bits80), double low, double high) {
+  std::vector<display::Bits80> xs;
+  for (ext x : arguments(low, high)) xs.push_back(display::bits_of(x));
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(f(xs[i++ & 4095]));
 }
@@ -59,6 +80,15 @@ BENCHMARK_CAPTURE(per_call, cos, display::cos, -20, 20);
 BENCHMARK_CAPTURE(sincos_per_call, sincos, -20, 20);
 BENCHMARK_CAPTURE(per_call, sin_large, display::sin, 1e4, 1e6);
 BENCHMARK_CAPTURE(per_call_fast, atan, display::atan, fast_path::atan, -20, 20);
+BENCHMARK_CAPTURE(per_call_computed, ln, display::ln, 0.001, 1000);
+BENCHMARK_CAPTURE(per_call_computed, exp, display::exp, -12, 12);
+BENCHMARK_CAPTURE(per_call_computed, sin, display::sin, -20, 20);
+BENCHMARK_CAPTURE(per_call_computed, atan, display::atan, -20, 20);
+namespace numbers = display::numbers;
+BENCHMARK_CAPTURE(on_bits, ln, numbers::ln, 0.001, 1000);
+BENCHMARK_CAPTURE(on_bits, exp, numbers::exp, -12, 12);
+BENCHMARK_CAPTURE(on_bits, sin, numbers::sin, -20, 20);
+BENCHMARK_CAPTURE(on_bits, atan, numbers::atan, -20, 20);
 
 #if !DISPLAY_SOFTWARE_EXT
 ext c_log(ext x) { return std::log(x); }
@@ -73,6 +103,8 @@ BENCHMARK_CAPTURE(per_call, sinl, c_sin, -20, 20);
 BENCHMARK_CAPTURE(per_call, cosl, c_cos, -20, 20);
 BENCHMARK_CAPTURE(per_call, sinl_large, c_sin, 1e4, 1e6);
 BENCHMARK_CAPTURE(per_call, atanl, c_atan, -20, 20);
+BENCHMARK_CAPTURE(per_call_computed, logl, c_log, 0.001, 1000);
+BENCHMARK_CAPTURE(per_call_computed, expl, c_exp, -12, 12);
 #endif
 
 }  // namespace

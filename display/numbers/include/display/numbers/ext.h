@@ -57,11 +57,19 @@ using ext = long double;
 inline constexpr bool ext_in_software = false;
 static_assert(LDBL_MANT_DIG == 64, "ext must be the 80-bit extended format");
 
-inline Bits80 bits_of(ext x) {
-  Bits80 b;
-  std::memcpy(&b.significand, &x, 8);
-  std::memcpy(&b.sign_exponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return b;
+// Read in two loads, each within the 10-byte store that made x (a value just
+// computed is stored so for the call that takes it). Left to itself the
+// compiler reads the sign and exponent together with the six bytes past
+// them, a load the store cannot hand on: it waits for the store to reach the
+// cache, some 5 ns a call. The loads are written out so that their widths
+// are those given.
+inline Bits80 bits_of(const ext& x) {
+  const char* bytes = reinterpret_cast<const char*>(&x);
+  std::uint64_t significand;
+  unsigned sign_exponent;
+  asm("movq %1, %0" : "=r"(significand) : "m"(*reinterpret_cast<const std::uint64_t*>(bytes)));
+  asm("movzwl %1, %0" : "=r"(sign_exponent) : "m"(*reinterpret_cast<const std::uint16_t*>(bytes + 8)));
+  return {significand, static_cast<std::uint16_t>(sign_exponent)};
 }
 // Made in one 16-byte store (the six bytes past the value zero) that the
 // x87's 10-byte load lies within, so that the load takes its bytes from the
