@@ -61,8 +61,8 @@ static_assert(LDBL_MANT_DIG == 64, "ext must be the 80-bit extended format");
 // computed is stored so for the call that takes it). Left to itself the
 // compiler reads the sign and exponent together with the six bytes past
 // them, a load the store cannot hand on: it waits for the store to reach the
-// cache, some 5 ns a call. The loads are written out so that their widths
-// are those given.
+// cache (its cost a call is measured in docs/performance.md). The loads are
+// written out so that their widths are those given.
 inline Bits80 bits_of(const ext& x) {
   const char* bytes = reinterpret_cast<const char*>(&x);
   std::uint64_t significand;
