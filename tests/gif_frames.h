@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.h"
+#include "display/core/palette.h"
 
 struct ShownFrame {
   display::Pixels pixels{};

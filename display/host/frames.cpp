@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.h"
+#include "display/core/palette.h"
 #include "private/outputs.h"
 
 namespace display::detail {

@@ -12,9 +12,9 @@
 
 #include "display/console.h"
 #include "display/core/key_script.h"
+#include "display/core/palette.h"
 #include "display/core/run.h"
 #include "display/numbers/faults.h"
-#include "display/palette.h"
 
 namespace display::detail {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/frame.h"
+#include "display/core/frame.h"
 
 namespace display::detail {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "display/palette.h"
+#include "display/core/palette.h"
 
 namespace display::detail {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "display/palette.h"
+#include "display/core/palette.h"
 #include "display/ports/key_mapping.h"
 #include "display/ports/port.h"
 #include "display/ports/shown_frame.h"

@@ -12,7 +12,7 @@
 #include <iostream>
 #include <vector>
 
-#include "display/palette.h"
+#include "display/core/palette.h"
 
 namespace display::win32 {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "display/console.h"
+#include "display/core/frame.h"
 #include "display/core/key_script.h"
-#include "display/frame.h"
+#include "display/core/palette.h"
 #include "display/key_string.h"
-#include "display/palette.h"
 
 namespace display::core {
 

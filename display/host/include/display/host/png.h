@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/palette.h"
+#include "display/core/palette.h"
 
 namespace display {
 

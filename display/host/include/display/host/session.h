@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "display/core/palette.h"
 #include "display/host/run_program.h"
-#include "display/palette.h"
 #include "display/ports/port.h"
 #include "display/screen.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/frame.h"
+#include "display/core/frame.h"
 #include "display/key_string.h"
 #include "display/ports/key_mapping.h"
 

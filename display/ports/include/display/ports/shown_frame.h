@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "display/frame.h"
+#include "display/core/frame.h"
 
 namespace display {
 
