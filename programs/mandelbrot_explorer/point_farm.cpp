@@ -92,7 +92,8 @@ void colour_stretch(Kernel kernel, const View& view, const Grid& grid, int first
 
 }  // namespace
 
-PointFarm::PointFarm(int workers, Kernel kernel) : workers_(std::max(workers, 0)), kernel_(kernel) {}
+PointFarm::PointFarm(int workers, Kernel kernel, std::int64_t steps_per_worker)
+    : workers_(std::max(workers, 0)), kernel_(kernel), steps_per_worker_(steps_per_worker) {}
 
 PointFarm::~PointFarm() {
   {
@@ -109,21 +110,37 @@ void PointFarm::start_pass(const Grid& grid, const View& view) {
   stop();
   grid_ = grid;
   ahead_.clear();
-  if (workers_ > 0) begin(view, 0);
+  if (const int workers = workers_for(view, 0); workers > 0) begin(view, 0, workers);
+}
+
+// The workers the rest of the pass from `index` on under `view` pays for:
+// one for each steps_per_worker_ steps it may take (MAX a point), up to the
+// number asked for. Less work is done sooner on the asking thread than by
+// workers, counting their start.
+int PointFarm::workers_for(const View& view, int index) const {
+  if (steps_per_worker_ <= 0) return workers_;
+  const std::int64_t steps = std::int64_t{grid_.points() - index} * std::max<int>(view.MAX, 1);
+  return static_cast<int>(std::min<std::int64_t>(workers_, steps / steps_per_worker_));
 }
 
 int PointFarm::colour_of(const View& view, int index) {
-  std::uint64_t slot;
-  if (workers_ == 0) {
-    if (index < ahead_first_ || index - ahead_first_ >= static_cast<int>(ahead_.size()) ||
-        !same_view(view, ahead_view_)) {
+  // Work under way for another view, or from a later point, is abandoned.
+  if (running_ && (index < from_ || !same_view(view, view_))) stop();
+  const bool ahead =
+      index >= ahead_first_ && index - ahead_first_ < static_cast<int>(ahead_.size()) && same_view(view, ahead_view_);
+  if (!running_ && !ahead) {
+    if (const int workers = workers_for(view, index); workers > 0) {
+      begin(view, index, workers);
+    } else {
       colour_ahead(view, index);
     }
-    slot = ahead_[index - ahead_first_];
-  } else {
-    if (!running_ || index < from_ || !same_view(view, view_)) begin(view, index);
+  }
+  std::uint64_t slot;
+  if (running_) {
     slot = slots_[index].load(std::memory_order_acquire);
     if (generation_of(slot) != generation_) slot = wait_for(index);
+  } else {
+    slot = ahead_[index - ahead_first_];
   }
   // Raised here, the faults are seen by the display service that draws the
   // point, as if the point had been computed on this thread.
@@ -131,8 +148,8 @@ int PointFarm::colour_of(const View& view, int index) {
   return colour_in(slot);
 }
 
-// Without workers, the asking thread colours the rest of the row at once,
-// keeping its own fault flags as they were.
+// Without workers at work, the asking thread colours the rest of the row at
+// once, keeping its own fault flags as they were.
 void PointFarm::colour_ahead(const View& view, int index) {
   const int end = std::min((index / grid_.columns + 1) * grid_.columns, grid_.points());
   ahead_.assign(end - index, 0);
@@ -161,11 +178,10 @@ void PointFarm::stop() {
 }
 
 // Only while no worker is inside a job: after stop(), or before the first.
-void PointFarm::begin(const View& view, int from) {
+// Threads started earlier all take part, however many the work pays for.
+void PointFarm::begin(const View& view, int from, int workers) {
   stop();
-  if (threads_.empty()) {
-    for (int i = 0; i < workers_; ++i) threads_.emplace_back([this] { work(); });
-  }
+  while (static_cast<int>(threads_.size()) < workers) threads_.emplace_back([this] { work(); });
   if (capacity_ < grid_.points()) {
     slots_ = std::make_unique<std::atomic<std::uint64_t>[]>(grid_.points());
     capacity_ = grid_.points();

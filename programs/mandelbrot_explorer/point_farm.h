@@ -8,6 +8,10 @@
 // another view (F3 and F4 change MAX in the middle of a pass), the colours
 // from that point on are computed again.
 //
+// Workers are started only for the passes large enough to gain by them
+// (the first passes of a shallow view are not): the others are coloured on
+// the asking thread.
+//
 // Points are coloured a stretch at a time (the rest of a row of the grid),
 // several at once in lanes. The lanes share the floating-point status flags:
 // when a fault flag comes up, the points of the stretch not passed on yet are
@@ -37,10 +41,23 @@ enum class Kernel { single_point, lanes };
 
 class PointFarm {
  public:
-  // `workers` threads, started with the first pass. With 0 no thread runs:
-  // the asking thread colours the rest of the row when it asks for a colour
-  // it does not have yet, which only moves work ahead of the drawing.
-  explicit PointFarm(int workers, Kernel kernel = Kernel::lanes);
+  // Up to `workers` threads, started as the passes grow: a pass (or the
+  // rest of one, after a change of view) goes to one worker for each
+  // `steps_per_worker` steps it may take (its points times MAX, the most a
+  // point takes), or to all of them with `steps_per_worker` 0. A pass too
+  // small for one, and every pass with no workers, is coloured on the asking
+  // thread: it colours the rest of the row when it asks for a colour it does
+  // not have yet, which only moves work ahead of the drawing.
+  explicit PointFarm(int workers, Kernel kernel = Kernel::lanes,
+                     std::int64_t steps_per_worker = program_steps_per_worker);
+
+  // The work that pays for a worker: below it, a worker's start and the
+  // drawing's waits for it cost more than the colouring it takes over
+  // (measured in docs/performance.md).
+  static constexpr std::int64_t program_steps_per_worker = 200'000;
+
+  // The worker threads started so far.
+  int threads_started() const { return static_cast<int>(threads_.size()); }
   ~PointFarm();
   PointFarm(const PointFarm&) = delete;
   PointFarm& operator=(const PointFarm&) = delete;
@@ -63,7 +80,8 @@ class PointFarm {
     std::uint32_t generation = 0;
     display::worker_faults::Modes modes;  // the asking thread's rounding and precision
   };
-  void begin(const View& view, int from);
+  int workers_for(const View& view, int index) const;
+  void begin(const View& view, int from, int workers);
   std::uint64_t wait_for(int index);
   void work();
   void colour_points(const Job& job);
@@ -71,6 +89,7 @@ class PointFarm {
 
   const int workers_;
   const Kernel kernel_;
+  const std::int64_t steps_per_worker_;
 
   // The asking thread's own.
   Grid grid_;
@@ -79,8 +98,8 @@ class PointFarm {
   std::uint32_t generation_ = 0;  // of that work
   int from_ = 0;                  // the point it began with
 
-  // Without workers: the slots of the points from ahead_first_ on, coloured
-  // under ahead_view_.
+  // Without workers at work: the slots of the points from ahead_first_ on,
+  // coloured under ahead_view_.
   std::vector<std::uint64_t> ahead_;
   View ahead_view_;
   int ahead_first_ = 0;

@@ -1,7 +1,8 @@
 // The explorer's point farm against the point colour itself: whatever the
-// number of workers and wherever the view changes, colour_of gives the point
-// colour of the point under the view it is asked with, and raises the faults
-// that computing it raises.
+// number of workers, whether they or the asking thread colour a pass, and
+// wherever the view changes, colour_of gives the point colour of the point
+// under the view it is asked with, and raises the faults that computing it
+// raises.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,7 +28,18 @@ int direct_colour(const View& v, const Grid& grid, int index) {
   return mandelbrot_explorer::point_colour(v, grid.px(c), grid.py(r));
 }
 
-class Farm : public testing::TestWithParam<int> {};
+// The workers, and the steps from which they take a pass: 0 hands them
+// every pass, the program's own threshold only the larger ones (and the rest
+// of a pass, after a change of view, to whichever it fits).
+struct Setup {
+  int workers;
+  std::int64_t threshold;
+};
+
+class Farm : public testing::TestWithParam<Setup> {
+ protected:
+  PointFarm farm{GetParam().workers, mandelbrot_explorer::Kernel::lanes, GetParam().threshold};
+};
 
 TEST_P(Farm, ColoursFollowTheViewAskedWith) {
   // Pass 2 near the neck at -0.75 + 0.1i: MAX switches between 264 and 300
@@ -38,7 +50,6 @@ TEST_P(Farm, ColoursFollowTheViewAskedWith) {
   high.MAX = 300;
   View moved = low;
   moved.XC = -0.7501;
-  PointFarm farm(GetParam());
   farm.start_pass(grid, low);
   int differing = 0;
   for (int index = 0; index < grid.points(); ++index) {
@@ -53,7 +64,6 @@ TEST_P(Farm, ColoursFollowTheViewAskedWith) {
 TEST_P(Farm, PassesOneAfterTheOther) {
   // Every pass of the default view, a pass abandoned half way in between.
   const View v = view_at(-0.75, 0, static_cast<double>(1.6f), 50);
-  PointFarm farm(GetParam());
   for (int p = 0; p <= 4; ++p) {
     const Grid grid{static_cast<std::int16_t>(32 >> p), static_cast<std::int16_t>(16 << p),
                     static_cast<std::int16_t>(14 << p)};
@@ -72,7 +82,6 @@ TEST_P(Farm, FaultsComeWithTheirPoint) {
   // asking thread when its colour is taken, and only then.
   const Grid grid{32, 16, 14};
   const View v = view_at(1e77, 0, 5e76, 50);
-  PointFarm farm(GetParam());
   farm.start_pass(grid, v);
   for (int index = 0; index < 40; ++index) {
     display::faults::clear();
@@ -96,12 +105,42 @@ TEST_P(Farm, EndsInTheMiddleOfADeepPass) {
   // still to colour, as when a fault unwinds the program.
   const Grid grid{1, 512, 448};
   const View v = view_at(-0.7436438870, 0.1318259042, 2e-11, 5000);
-  PointFarm farm(GetParam());
   farm.start_pass(grid, v);
   EXPECT_EQ(farm.colour_of(v, 0), direct_colour(v, grid, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Workers, Farm, testing::Values(0, 1, 2, 5),
-                         [](const auto& info) { return std::to_string(info.param) + "Workers"; });
+constexpr std::int64_t program_threshold = PointFarm::program_steps_per_worker;
+
+INSTANTIATE_TEST_SUITE_P(Workers, Farm,
+                         testing::Values(Setup{0, program_threshold}, Setup{1, 0}, Setup{2, 0}, Setup{5, 0},
+                                         Setup{2, program_threshold}, Setup{5, program_threshold}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.workers) + "Workers" +
+                                  (info.param.threshold == 0 ? "EveryPass" : "LargePasses");
+                         });
+
+TEST(FarmThreads, StartOnlyForWorkLargeEnough) {
+  // The default view at MAX 11: pass 0's 224 points and pass 3's 14,336 are
+  // coloured on the asking thread, and no worker is started. In pass 2, MAX
+  // raised to 5000 a third of the way hands the rest to the workers, and
+  // lowered to 11 again two thirds of the way takes it back.
+  PointFarm farm(3);
+  View v = view_at(-0.75, 0, static_cast<double>(1.6f), 11);
+  for (const Grid grid : {Grid{32, 16, 14}, Grid{4, 128, 112}}) {
+    farm.start_pass(grid, v);
+    for (int index = 0; index < grid.points(); ++index)
+      ASSERT_EQ(farm.colour_of(v, index), direct_colour(v, grid, index)) << "point " << index;
+  }
+  EXPECT_EQ(farm.threads_started(), 0);
+  const Grid grid{8, 64, 56};
+  farm.start_pass(grid, v);
+  for (int index = 0; index < grid.points(); ++index) {
+    if (index == 1200 || index == 2400) v.MAX = index == 1200 ? 5000 : 11;
+    ASSERT_EQ(farm.colour_of(v, index), direct_colour(v, grid, index)) << "point " << index;
+    if (index == 1200) {
+      EXPECT_EQ(farm.threads_started(), 3);
+    }
+  }
+}
 
 }  // namespace
