@@ -787,13 +787,11 @@ struct Fast {
 };
 
 // R 2^scale, R > 0 known to within `bound` units: rounded to 64 bits. The
-// value is decided when R lies more than the bound from a midpoint. R must
-// be 2^64 or more (its top word tells its length), and the bound must stay
-// below a quarter of the result's last place, so that near a power of two
-// (where the places halve below it) the interval still holds no midpoint
-// of the binade below.
-inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
-  const int top = 127 - std::countl_zero(high_word(R));
+// value is decided when R lies more than the bound from a midpoint. `top` is
+// the index of R's top bit, 64 or more. The bound must stay below a quarter
+// of the result's last place, so that near a power of two (where the places
+// halve below it) the interval still holds no midpoint of the binade below.
+inline Fast round_fast(u128 R, int scale, bool sign, u64 bound, int top) {
   const int q = top - 63;  // the bits below the last place kept
   const u64 below = q == 64 ? low_word(R) : low_word(R) & ((u64{1} << q) - 1);
   const u64 half = u64{1} << (q - 1);
@@ -812,6 +810,10 @@ inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
   f.significand = significand;
   f.sign_exponent = static_cast<std::uint16_t>((sign ? 0x8000 : 0) | field);
   return f;
+}
+// The same with the top bit found in R (R must be 2^64 or more).
+inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
+  return round_fast(R, scale, sign, bound, 127 - std::countl_zero(high_word(R)));
 }
 
 // exp x = 2^(n / 256) exp t with t = x - n ln2 / 256, |t| < 2^-9.5 (n as
@@ -861,7 +863,13 @@ inline Fast exp_fast(bool sign, u64 m, int e, long n) {
   const u128 E = (u128{1} << 127) + (t << 15) + (t2 >> 2) + (static_cast<u128>(static_cast<__int128>(t3P)) << 36);
   const Words& T = exp2_table[n & 0xFF];
   const u128 R = product_high(u128{T[3]} << 64 | T[2], E);  // at 2^-124
-  return round_fast(R, -124 + static_cast<int>(n >> 8), false, exp_bound);
+  // R lies between 2^123 and 2^125, below 2^124 only for some t < 0 with j =
+  // 0: a branch nearly always taken, where finding the top bit would make
+  // the shifts wait.
+  const int scale = -124 + static_cast<int>(n >> 8);
+  if (R >> 124) [[likely]]
+    return round_fast(R, scale, false, exp_bound, 124);
+  return round_fast(R, scale, false, exp_bound, 123);
 }
 
 // ln x within 2^-8 of 1, x = 1 + z with z = +-D 2^-64 exactly (0 < D <=
@@ -1093,10 +1101,12 @@ ExpArgument exp_argument(const Decoded& d) {
   // |x| 256 / ln 2 = m (2^63 / ln 2) 2^(e - 118), rounded half up; all in
   // integers, where a double's conversions would lengthen the wait for n.
   constexpr u64 two_63_over_ln2 = 0xb8aa3b295c17f0bbu;  // truncated
-  const int shift = 118 - d.e;                          // 105 to 188: below 1/2 beyond 128, below 1 at 128
-  const u128 p = product(d.m, two_63_over_ln2);
-  const u128 rounded = shift > 128 ? 0 : shift == 128 ? p >> 127 : (p + (u128{1} << (shift - 1))) >> shift;
-  const long n = static_cast<long>(low_word(rounded));
+  const int shift = 118 - d.e;                          // 105 to 188: below 1/2 beyond 128
+  // Rounded half up: the count of halves, m (2^63 / ln 2) / 2^(shift - 1)
+  // truncated, plus 1, halved; from the product's high word alone, as shift
+  // - 1 >= 64.
+  const u64 halves = shift > 128 ? 0 : high(d.m, two_63_over_ln2) >> (shift - 65);
+  const long n = static_cast<long>((halves + 1) >> 1);
   return {ExpArgument::reduced, d.sign ? -n : n};
 }
 
