@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "display/core/run.h"
 #include "display/numbers/transcendental.h"
 #include "private/state.h"
 
@@ -17,15 +18,27 @@ void fault(const std::string& message) {
 
 }  // namespace detail
 
-void check_faults() {
-  detail::check_end();
-  const faults::Flags raised = faults::raised();
+namespace {
+
+void report(faults::Flags raised) {
   if (raised == 0) return;
   // An overflow usually goes on to an invalid operation (infinity minus
   // infinity): the overflow is the fault to name.
   if (raised & faults::divide_by_zero) detail::fault("division by zero");
   if (raised & faults::overflow) detail::fault("overflow");
   detail::fault("invalid operation");
+}
+
+}  // namespace
+
+void check_faults() {
+  detail::check_end();
+  report(faults::raised());
+}
+
+void core::check_all_faults() {
+  detail::check_end();
+  report(faults::raised_anywhere());
 }
 
 namespace {

@@ -68,7 +68,7 @@ KeyString poll_key() {
 }
 
 void wait_keys(int n) {
-  check_faults();
+  core::check_all_faults();
   State& s = state();
   s.waiting = Waiting::key;
   begin_wait();
@@ -78,6 +78,7 @@ void wait_keys(int n) {
 }
 
 double read_number(std::string_view prompt) {
+  core::check_all_faults();
   print_text(prompt);
   State& s = state();
   s.waiting = Waiting::number;

@@ -290,7 +290,7 @@ void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> 
     again = false;
     try {
       program();
-      check_faults();
+      core::check_all_faults();
       // Ended by itself in a window, with a screen the user has not had the
       // chance to look at (a key script's run ends as headless).
       if (window_ && !scripted && core::drawn_since_key()) {

@@ -3,6 +3,8 @@
 
 #include "display/console.h"
 #include "display/host/session.h"
+#include "display/numbers/faults.h"
+#include "display/screen.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -93,6 +95,86 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"off_screen_viewport", [] { display::set_viewport(0, 0, 640, 10, 15); }, "run-time error: invalid operation"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A fault is seen by the first display call after it, whether the x87's
+// arithmetic raised it, a rounding store did, or one of the display's own
+// functions (faults::raise): nothing after that call runs. The floats'
+// cases are those the compiler would narrow to SSE instructions, whose
+// flags no display call reads.
+struct SeenCase {
+  const char* name;
+  void (*arithmetic)();
+  const char* message;
+};
+
+class SeenAtTheNextCall : public ::testing::TestWithParam<SeenCase> {};
+
+bool after_the_call = false;
+
+TEST_P(SeenAtTheNextCall, StopsTheProgramThere) {
+  after_the_call = false;
+  const auto arithmetic = GetParam().arithmetic;
+  const auto outcome = testing_support::run_headless(
+      [arithmetic] {
+        arithmetic();
+        display::plot_point(0, 0, 1);
+        after_the_call = true;
+        display::plot_point(1, 1, 1);
+      },
+      "");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.error, std::string("run-time error: ") + GetParam().message);
+  EXPECT_FALSE(after_the_call);
+}
+
+volatile float large_float = 1e30f;
+volatile float largest_float = 3e38f;
+volatile float small_float = 1e-30f;
+volatile float zero_float = 0;
+
+template <class Value>
+void keep(Value v) {
+  volatile Value kept = v;
+  (void)kept;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SeenAtTheNextCall,
+    ::testing::Values(
+        SeenCase{"float_product", [] { keep(display::to_float(ext{large_float} * large_float)); }, "overflow"},
+        SeenCase{"float_sum", [] { keep(display::to_float(ext{largest_float} + largest_float)); }, "overflow"},
+        SeenCase{"float_difference", [] { keep(display::to_float(ext{largest_float} - -largest_float)); }, "overflow"},
+        SeenCase{"float_quotient", [] { keep(display::to_float(ext{large_float} / small_float)); }, "overflow"},
+        SeenCase{"float_by_zero", [] { keep(display::to_float(ext{large_float} / zero_float)); }, "division by zero"},
+        SeenCase{"double_to_float", [] { keep(display::to_float(ext{big})); }, "overflow"},
+        SeenCase{"raised_overflow", [] { display::faults::raise(display::faults::overflow); }, "overflow"},
+        SeenCase{"raised_division", [] { display::faults::raise(display::faults::divide_by_zero); }, "division by zero"},
+        SeenCase{"raised_invalid", [] { display::faults::raise(display::faults::invalid); }, "invalid operation"},
+        SeenCase{"log_of_zero", [] { keep(display::ln(ext{zero})); }, "division by zero"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A fault raised in SSE's status register, which no drawing call reads, is
+// still reported where the display waits: a key wait, the end of the run.
+TEST(Faults, OfSseAreSeenAtAWaitAndAtTheEnd) {
+  if (display::ext_in_software) GTEST_SKIP() << "the software type's flags are its own; SSE's are not read";
+  static volatile float zero_by_zero = 0;
+  after_the_call = false;
+  const auto at_wait = testing_support::run_headless(
+      [] {
+        keep(zero_by_zero / zero_by_zero);
+        display::wait_keys(1);
+        after_the_call = true;
+      },
+      "A");
+  EXPECT_EQ(at_wait.status, 1);
+  EXPECT_EQ(at_wait.error, "run-time error: invalid operation");
+  EXPECT_FALSE(after_the_call);
+  const auto at_end = testing_support::run_headless([] { keep(zero_by_zero / zero_by_zero); }, "");
+  EXPECT_EQ(at_end.status, 1);
+  EXPECT_EQ(at_end.error, "run-time error: invalid operation");
+}
 
 // Floats, doubles and integers are handed over as they are: the remainder
 // is that of the same values as ext.

@@ -19,10 +19,12 @@ namespace worker_faults {
 using Flags = faults::Flags;
 inline constexpr Flags all = faults::all;
 
-// This thread's raised flags; lowering them all; raising some.
+// This thread's raised flags (SSE's too: a worker's faults are read as a
+// point's is finished, before the display sees them); lowering them all;
+// raising some.
 using faults::clear;
 using faults::raise;
-using faults::raised;
+inline Flags raised() { return faults::raised_anywhere(); }
 
 // A thread's rounding and precision, for a worker to compute as the thread
 // that asked it does (Modes::of_this_thread(), then apply() on the worker).

@@ -74,6 +74,10 @@ void begin_run(Host& host, RunSettings settings);
 // The program is over: the host is told nothing more.
 void end_run();
 
+// check_faults with SSE's status register too, which no display call reads:
+// where the display waits anyway (a key wait, the end of a run).
+void check_all_faults();
+
 // Set (from a signal handler too: it is only stored) to end the program at
 // its next display call; the host lowers it before a run.
 extern volatile std::sig_atomic_t end_requested;

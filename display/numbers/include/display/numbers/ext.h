@@ -89,8 +89,25 @@ inline bool positive_below_power_of_two(ext x, int n) {
 #endif
 
 // The rounding stores.
+#if DISPLAY_SOFTWARE_EXT
 inline float to_float(ext x) { return static_cast<float>(x); }
 inline double to_double(ext x) { return static_cast<double>(x); }
+#else
+// The value is pinned in the x87's top register first, so that the x87
+// rounds it and raises its fault. Left to itself the compiler narrows a sum,
+// difference, product or quotient of two floats (the extended result rounds
+// to the same float) to an SSE instruction, and a double's rounding to a
+// float to an SSE conversion, whose overflow only SSE's status register would
+// know of.
+inline float to_float(ext x) {
+  asm("" : "+t"(x));
+  return static_cast<float>(x);
+}
+inline double to_double(ext x) {
+  asm("" : "+t"(x));
+  return static_cast<double>(x);
+}
+#endif
 // An integer as an extended value: exact, the significand holds 64 bits.
 // (ext{n} would not build: the language counts an integer variable's
 // conversion to a floating type as narrowing, whatever its width.)

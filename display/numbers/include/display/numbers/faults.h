@@ -3,9 +3,14 @@
 // gives its default result and raises its flag) until the display looks at
 // them.
 //
-// With the hardware extended type they are the x87's and SSE's status
-// flags; with the software type they are its own, one set per thread, so
-// that every fault a program can make comes through `ext`.
+// With the hardware extended type they are the x87's status flags: every
+// fault of a program's arithmetic is raised there, by the x87 itself or by
+// `raise`, and no arithmetic of a program or of the display is left to SSE
+// where it could raise one (tests/numbers/sse_arithmetic_test.sh reads the
+// object code). SSE's status register is still read, as a safety net, where
+// the display waits anyway (`raised_anywhere`). With the software type they
+// are its own, one set per thread, so that every fault a program can make
+// comes through `ext`.
 #pragma once
 
 #include <cfenv>
@@ -25,6 +30,7 @@ inline constexpr Flags all = invalid | divide_by_zero | overflow;
 
 // Which of the three flags are raised on this thread.
 inline Flags raised() { return soft::flags & all; }
+inline Flags raised_anywhere() { return raised(); }
 // Lowers every flag of this thread.
 inline void clear() { soft::flags = 0; }
 // Raises the given flags on this thread.
@@ -32,22 +38,34 @@ inline void raise(Flags flags) { soft::flags |= flags & all; }
 
 #else
 
+// The x87 status word alone: the display looks at every call, so this must
+// be cheap.
 inline Flags raised() {
-  // Straight from the x87 status word and the SSE status register: the
-  // display looks at every call, so this must be cheap.
   unsigned short x87_status;
-  unsigned int sse_status;
   asm volatile("fnstsw %0" : "=a"(x87_status));
-  asm volatile("stmxcsr %0" : "=m"(sse_status));
-  return (x87_status | sse_status) & all;
+  return x87_status & all;
 }
+// With SSE's status register too, for a fault raised there by code outside
+// the programs and the display (the C library's own arithmetic).
+inline Flags raised_anywhere() {
+  unsigned int sse_status;
+  asm volatile("stmxcsr %0" : "=m"(sse_status));
+  return (raised() | sse_status) & all;
+}
+// Both sets of flags.
 inline void clear() { std::feclearexcept(FE_ALL_EXCEPT); }
+// In the x87 status word, as the x87's own operations raise them; the
+// exceptions are masked, so nothing traps.
 inline void raise(Flags flags) {
-  int e = 0;
-  if (flags & invalid) e |= FE_INVALID;
-  if (flags & divide_by_zero) e |= FE_DIVBYZERO;
-  if (flags & overflow) e |= FE_OVERFLOW;
-  if (e != 0) std::feraiseexcept(e);
+  flags &= all;
+  if (flags == 0) return;
+  struct {
+    unsigned short control, unused_1, status, unused_2;
+    unsigned char rest[20];
+  } environment;
+  asm volatile("fnstenv %0" : "=m"(environment));
+  environment.status = static_cast<unsigned short>(environment.status | flags);
+  asm volatile("fldenv %0" : : "m"(environment));
 }
 
 #endif
