@@ -16,16 +16,16 @@
 #include "display/host/session.h"
 #include "display/ports/port.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+#include "tests/key_inputs.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using display::KeyString;
-using display::key_mapping::WindowKey;
 
 struct Batch {
   std::deque<KeyString> keys;
-  std::vector<WindowKey> window;
+  std::vector<display::KeyInput> window;  // presses of the window's own keys
 };
 
 // Gives each batch once the program has settled; notes when the last was
@@ -49,8 +49,9 @@ class TimedPort final : public display::Port {
   bool next(display::PortEvents& events) {
     if (!display::page::settled()) return true;
     if (next_ == batches_.size()) return false;
-    events.keys = batches_[next_].keys;
-    events.window = batches_[next_++].window;
+    events.keys = testing_support::typed(batches_[next_].keys);
+    const auto& window = batches_[next_++].window;
+    events.keys.insert(events.keys.end(), window.begin(), window.end());
     events.activity = true;
     given_all_ = next_ == batches_.size();
     last_given_ = Clock::now();
@@ -69,7 +70,7 @@ void BM_BackAfterTenZooms(benchmark::State& state) {
   std::vector<Batch> batches = {{{enter, enter, enter}, {}}, {{KeyString::ordinary(' ')}, {}}};
   for (int zoom = 0; zoom < 10; ++zoom)
     batches.push_back({{KeyString::scan(display::scan_code::f5), KeyString::scan(display::scan_code::f7)}, {}});
-  batches.push_back({{}, {WindowKey::back}});
+  batches.push_back({{}, {testing_support::pressed(display::pc_key::letter_z, true)}});
   for (auto _ : state) {
     double seconds = -1;
     display::SessionSetup setup;

@@ -22,8 +22,6 @@ namespace display::detail {
 
 namespace {
 
-using key_mapping::WindowKey;
-
 // The current directory, for the full name of a saved screen; empty when it
 // is gone (errno says why).
 std::string current_folder() {
@@ -169,8 +167,7 @@ void Window::hold_final_screen(bool (*stop)()) {
   while (!key && !clicked_ && !stop() && !again_keys_) {
     PortEvents events;
     if (!wait(events, 16)) break;
-    key = !events.keys.empty();
-    take(events);
+    key = take(events);
   }
 }
 
@@ -180,28 +177,29 @@ void Window::show_until_key(bool wait_for_key) {
   while (wait_for_key && !key && !again_keys_) {
     PortEvents events;
     if (!wait(events, 16)) break;
-    key = !events.keys.empty();
-    take(events);
+    key = take(events);
     check_signal();
   }
 }
 
-void Window::take(PortEvents& events) {
-  if (events.activity || !events.keys.empty() || events.clicked || !events.window.empty()) {
-    pacer_.user_acted();
-  }
-  for (const WindowKey key : events.window) act(key);
+bool Window::take(PortEvents& events) {
+  std::deque<KeyString> keys;
+  std::vector<WindowKey> own;
+  keyboard_.take(events.keys, keys, own);
+  if (events.activity || !keys.empty() || events.clicked || !own.empty()) pacer_.user_acted();
+  for (const WindowKey key : own) act(key);
   if (events.clicked) clicked_ = true;
   input_.note_pointer(events);
   if (pacer_.paused()) {
-    input_.hold(events.keys, events.pointer);
+    input_.hold(keys, events.pointer);
   } else {
-    input_.hand_over(events.keys, events.pointer, ended_);
+    input_.hand_over(keys, events.pointer, ended_);
   }
   if (marks_.flash_ended()) show_title();
   // The marks that come and go with time (the cursor's blink, the first
   // hint, a message) or with the pointer.
   if (shown_height_ > 0 && !(marks() == shown_marks_)) show_composed();
+  return !keys.empty();
 }
 
 void Window::take_events() {

@@ -16,13 +16,15 @@
 #include "display/host/session.h"
 #include "display/ports/port.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+#include "tests/key_inputs.h"
 #include "tests/program_run.h"
 
 namespace {
 
 using display::KeyString;
 using display::detail::History;
-using display::key_mapping::WindowKey;
+namespace pc_key = display::pc_key;
+using testing_support::pressed;
 
 const KeyString enter = KeyString::ordinary(display::char_code::enter);
 const KeyString space = KeyString::ordinary(' ');
@@ -125,7 +127,7 @@ TEST(History, LinkFragmentAsThePageEncodesIt) {
 // program has settled, notes the titles it is given, and closes after the last.
 struct Batch {
   std::deque<KeyString> keys;
-  std::vector<WindowKey> window;
+  std::vector<display::KeyInput> window;  // presses of the window's own keys
 };
 
 class KeysPort final : public display::Port {
@@ -147,8 +149,9 @@ class KeysPort final : public display::Port {
   bool next(display::PortEvents& events) {
     if (!display::page::settled()) return true;
     if (next_ == batches_.size()) return false;
-    events.keys = batches_[next_].keys;
-    events.window = batches_[next_++].window;
+    events.keys = testing_support::typed(batches_[next_].keys);
+    const auto& window = batches_[next_++].window;
+    events.keys.insert(events.keys.end(), window.begin(), window.end());
     events.activity = true;
     return true;
   }
@@ -186,8 +189,8 @@ WindowRun run_in_window(const std::vector<Batch>& batches, const std::string& na
 
 // F5 shrinks the frame (which F7 then zooms into; without it F7 does nothing).
 const Batch zoom = {{KeyString::scan(display::scan_code::f5), f7}, {}};
-const Batch back = {{}, {WindowKey::back}};
-const Batch forward = {{}, {WindowKey::forward}};
+const Batch back = {{}, {pressed(pc_key::letter_z, true)}};
+const Batch forward = {{}, {pressed(pc_key::letter_y, true)}};
 
 struct Travel {
   const char* name;
@@ -240,7 +243,7 @@ TEST(WindowHistory, BackWithNothingBeforeSaysSoAndChangesNothing) {
 }
 
 TEST(WindowHistory, ShareCopiesTheKeysAndTheLink) {
-  const WindowRun shared = run_in_window({zoom, zoom, back, {{}, {WindowKey::share}}}, "shared");
+  const WindowRun shared = run_in_window({zoom, zoom, back, {{}, {pressed(pc_key::letter_l, true)}}}, "shared");
   std::string script = shared.recording;
   while (!script.empty() && script.back() == '\n') script.pop_back();
   EXPECT_NE(std::find(shared.titles.begin(), shared.titles.end(),

@@ -18,6 +18,7 @@
 #include "display/host/session.h"
 #include "display/ports/port.h"
 #include "programs/mandelbrot_explorer/mandelbrot_explorer.h"
+#include "tests/key_inputs.h"
 #include "tests/program_run.h"
 
 namespace {
@@ -213,8 +214,8 @@ TEST(PointerGestures, TellClicksFromBoxes) {
 struct Batch {
   std::vector<display::PointerAction> pointer;
   std::deque<KeyString> keys;
-  bool at_once = false;                                      // given at the next look, settled or not
-  std::vector<display::key_mapping::WindowKey> window = {};  // the window's own keys
+  bool at_once = false;                        // given at the next look, settled or not
+  std::vector<display::KeyInput> window = {};  // presses of the window's own keys
 };
 using Action = display::PointerAction;
 using Type = Action::Type;
@@ -262,8 +263,8 @@ class PointerPort final : public display::Port {
     if (shown_) shown_->push_back(top_left_);
     if (frames_) frames_->push_back(last_);
     events.pointer = batch.pointer;
-    events.keys = batch.keys;
-    events.window = batch.window;
+    events.keys = testing_support::typed(batch.keys);
+    events.keys.insert(events.keys.end(), batch.window.begin(), batch.window.end());
     events.activity = true;
     return true;
   }
@@ -414,7 +415,6 @@ TEST(PointerRun, AClickIsAnyKeyWhereTheProgramWaits) {
 // A paused window holds the keyboard: a key and a click typed while paused
 // reach no waiting program; they are given, in order, when it goes on.
 TEST(PausedWindow, HoldsTheKeysUntilItGoesOn) {
-  using display::key_mapping::WindowKey;
   const auto prints_then_waits = [] {
     display::print_text("A");
     display::wait_keys(1);
@@ -423,11 +423,11 @@ TEST(PausedWindow, HoldsTheKeysUntilItGoesOn) {
     display::print_text("C");
   };
   Batch pause;
-  pause.window = {WindowKey::pause};
+  pause.window = {testing_support::pressed(display::pc_key::pause)};
   Batch typed = clicked(100, 100);
   typed.keys = {KeyString::ordinary('x')};
   Batch go_on;
-  go_on.window = {WindowKey::pause};
+  go_on.window = {testing_support::pressed(display::pc_key::pause)};
   std::vector<std::string> shown;
   display::SessionSetup setup;
   setup.port = [&] { return std::make_unique<PointerPort>(std::vector{pause, typed, go_on}, &shown); };

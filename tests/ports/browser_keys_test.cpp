@@ -1,136 +1,84 @@
 // The page's keys, without a browser: a key event's `code` names the key's
-// place on the keyboard; the window's scancode table then gives its key
-// string, so the page and the window deliver the same keys.
+// place on the keyboard, which the port reports as its PC scan code, the
+// same as the window's ports report for the same key.
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
-#include "display/ports/key_mapping.h"
+#include "display/ports/browser/key_codes.h"
 
 namespace {
 
-using display::KeyString;
-using display::key_mapping::key_for_scancode;
-using display::key_mapping::scancode_for_dom_code;
-using display::key_mapping::window_key;
-using display::key_mapping::WindowKey;
+namespace pc_key = display::pc_key;
+using display::browser_keys::pc_key_of;
 
 struct DomPress {
   const char* code;  // KeyboardEvent.code, as browsers name the keys
-  bool num_lock;
-  KeyString key;
+  int key;           // PC scan code
   friend void PrintTo(const DomPress& press, std::ostream* os) { *os << press.code; }
 };
 
 const DomPress dom_presses[] = {
-    {"F1", false, KeyString::scan(59)},
-    {"F5", false, KeyString::scan(63)},
-    {"F9", false, KeyString::scan(67)},
-    {"F10", false, KeyString::scan(68)},  // not F1 followed by a stray 0
-    {"F11", false, KeyString::scan(133)},
-    {"F12", false, KeyString::scan(134)},
-    {"ArrowUp", false, KeyString::scan(72)},
-    {"ArrowLeft", false, KeyString::scan(75)},
-    {"ArrowRight", false, KeyString::scan(77)},
-    {"ArrowDown", false, KeyString::scan(80)},
-    {"Home", false, KeyString::scan(71)},
-    {"End", false, KeyString::scan(79)},
-    {"PageUp", false, KeyString::scan(73)},
-    {"PageDown", false, KeyString::scan(81)},
-    {"Insert", false, KeyString::scan(82)},
-    {"Delete", false, KeyString::scan(83)},
-    {"Enter", false, KeyString::ordinary(13)},
-    {"NumpadEnter", true, KeyString::ordinary(13)},
-    {"Escape", false, KeyString::ordinary(27)},
-    {"Backspace", false, KeyString::ordinary(8)},
-    {"Tab", false, KeyString::ordinary(9)},
-    // The keypad without Num Lock: the keys printed on it; with it, digits
-    // that arrive as the event's text.
-    {"Numpad7", false, KeyString::scan(71)},
-    {"Numpad8", false, KeyString::scan(72)},
-    {"Numpad3", false, KeyString::scan(81)},
-    {"Numpad0", false, KeyString::scan(82)},
-    {"NumpadDecimal", false, KeyString::scan(83)},
-    {"Numpad8", true, KeyString{}},
-    {"Numpad5", false, KeyString{}},
-    // Keys that type characters, and the modifiers, give no key here (the
-    // window's keys among them: P, S, H, Z, Y, L, -, =, 0 are text without Control).
-    {"KeyA", false, KeyString{}},
-    {"Digit1", false, KeyString{}},
-    {"KeyS", false, KeyString{}},
-    {"KeyZ", false, KeyString{}},
-    {"KeyL", false, KeyString{}},
-    {"Minus", false, KeyString{}},
-    {"Digit0", false, KeyString{}},
-    {"Pause", false, KeyString{}},
-    {"Space", false, KeyString{}},
-    {"ShiftLeft", false, KeyString{}},
-    {"F13", false, KeyString{}},
-    {"F", false, KeyString{}},
-    {"", false, KeyString{}},
+    {"F1", 0x3B},
+    {"F5", 0x3F},
+    {"F9", 0x43},
+    {"F10", 0x44},  // not F1 followed by a stray 0
+    {"F11", 0x57},
+    {"F12", 0x58},
+    {"ArrowUp", pc_key::up},
+    {"ArrowLeft", pc_key::left},
+    {"ArrowRight", pc_key::right},
+    {"ArrowDown", pc_key::down},
+    {"Home", pc_key::home},
+    {"End", pc_key::end},
+    {"PageUp", pc_key::page_up},
+    {"PageDown", pc_key::page_down},
+    {"Insert", pc_key::insert},
+    {"Delete", pc_key::del},
+    {"Enter", 0x1C},
+    {"NumpadEnter", pc_key::keypad_enter},
+    {"Escape", 0x01},
+    {"Backspace", 0x0E},
+    {"Tab", 0x0F},
+    // The keypad: its own codes, apart from the cursor block's.
+    {"Numpad7", 0x47},
+    {"Numpad8", 0x48},
+    {"Numpad3", 0x51},
+    {"Numpad5", 0x4C},
+    {"Numpad0", 0x52},
+    {"NumpadDecimal", 0x53},
+    {"NumpadSubtract", 0x4A},
+    {"NumpadAdd", 0x4E},
+    // The keys of the window's own combinations, by their place.
+    {"Pause", pc_key::pause},
+    {"KeyP", 0x19},
+    {"KeyS", 0x1F},
+    {"KeyH", 0x23},
+    {"KeyZ", 0x2C},
+    {"KeyY", 0x15},
+    {"KeyL", 0x26},
+    {"Minus", 0x0C},
+    {"Equal", 0x0D},
+    {"Digit0", 0x0B},
+    // Keys no program or window takes a press of, and names of none.
+    {"KeyA", 0},
+    {"Digit1", 0},
+    {"Space", 0},
+    {"ShiftLeft", 0},
+    {"F13", 0},
+    {"Numpad", 0},
+    {"F", 0},
+    {"", 0},
 };
 
 class BrowserKeyPress : public testing::TestWithParam<DomPress> {};
 
-TEST_P(BrowserKeyPress, GivesTheWindowsKeyString) {
-  const DomPress& press = GetParam();
-  EXPECT_EQ(key_for_scancode(scancode_for_dom_code(press.code), press.num_lock), press.key);
-}
+TEST_P(BrowserKeyPress, IsReportedByItsPcScanCode) { EXPECT_EQ(pc_key_of(GetParam().code), GetParam().key); }
 
 INSTANTIATE_TEST_SUITE_P(Presses, BrowserKeyPress, testing::ValuesIn(dom_presses),
                          [](const testing::TestParamInfo<DomPress>& info) {
-                           return std::string(*info.param.code ? info.param.code : "Empty") +
-                                  (info.param.num_lock ? "NumLock" : "");
+                           return std::string(*info.param.code ? info.param.code : "Empty");
                          });
-
-// The window's own keys as the page meets them: the same meaning as in the
-// window, and none without Control (the program's text) or with Alt.
-struct DomWindowPress {
-  const char* code;
-  bool ctrl, alt;
-  WindowKey meaning;
-  bool shift = false;
-  friend void PrintTo(const DomWindowPress& press, std::ostream* os) {
-    *os << (press.ctrl ? "Ctrl+" : "") << (press.alt ? "Alt+" : "") << (press.shift ? "Shift+" : "") << press.code;
-  }
-};
-
-const DomWindowPress dom_window_presses[] = {
-    {"Pause", false, false, WindowKey::pause},
-    {"KeyP", true, false, WindowKey::pause},
-    {"Minus", true, false, WindowKey::slower},
-    {"NumpadSubtract", true, false, WindowKey::slower},
-    {"Equal", true, false, WindowKey::faster},
-    {"NumpadAdd", true, false, WindowKey::faster},
-    {"Digit0", true, false, WindowKey::full_speed},
-    {"Numpad0", true, false, WindowKey::full_speed},
-    {"KeyS", true, false, WindowKey::save_screen},
-    {"KeyH", true, false, WindowKey::help},
-    {"Enter", false, true, WindowKey::fullscreen},
-    {"NumpadEnter", false, true, WindowKey::fullscreen},
-    {"KeyS", false, false, WindowKey::none},
-    {"KeyP", false, false, WindowKey::none},
-    {"Digit0", false, false, WindowKey::none},
-    {"KeyS", true, true, WindowKey::none},
-    {"Enter", false, false, WindowKey::none},
-    {"KeyA", true, false, WindowKey::none},
-    // Back, forward (Shift with Z too) and the session copied; without
-    // Control, typed letters.
-    {"KeyZ", true, false, WindowKey::back},
-    {"KeyZ", true, false, WindowKey::forward, true},
-    {"KeyY", true, false, WindowKey::forward},
-    {"KeyL", true, false, WindowKey::share},
-    {"KeyZ", false, false, WindowKey::none},
-    {"KeyL", false, false, WindowKey::none, true},
-};
-
-class BrowserWindowKey : public testing::TestWithParam<DomWindowPress> {};
-
-TEST_P(BrowserWindowKey, MeansWhatItMeansInTheWindow) {
-  const DomWindowPress& press = GetParam();
-  EXPECT_EQ(window_key(scancode_for_dom_code(press.code), press.ctrl, press.alt, press.shift), press.meaning);
-}
-
-INSTANTIATE_TEST_SUITE_P(Presses, BrowserWindowKey, testing::ValuesIn(dom_window_presses));
 
 }  // namespace

@@ -1,112 +1,90 @@
 // The Windows window's key messages, without Windows: the PC scan code and
-// extended bit of WM_KEYDOWN's lParam become the key strings the SDL window
-// gives for the same keys, and the window's own combinations are the same.
+// extended bit of WM_KEYDOWN's lParam are the PC scan code the port
+// reports, for the keys of the programs and the window's own; Pause comes
+// by its virtual key.
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
-#include "display/ports/win32/scan_code_mapping.h"
+#include "display/ports/win32/key_codes.h"
 
 namespace {
 
-using display::KeyString;
-namespace scan_code = display::scan_code;
-namespace char_code = display::char_code;
-using display::key_mapping::key_for_scancode;
-using display::key_mapping::window_key;
-using display::key_mapping::WindowKey;
+namespace pc_key = display::pc_key;
 using display::win32_keys::pc_key_of;
-using display::win32_keys::scancode_of;
+using display::win32_keys::virtual_key_pause;
 
 // lParam as Windows builds it for a first press: repeat count 1, the scan
 // code in bits 16-23, the extended bit 24.
 long long l_param(int scan, bool extended) { return 1 | (scan << 16) | (extended ? 1LL << 24 : 0); }
 
-KeyString key_of(int scan, bool extended, bool num_lock) {
-  return key_for_scancode(scancode_of(pc_key_of(l_param(scan, extended))), num_lock);
-}
+int code_of(int scan, bool extended) { return pc_key_of(0, l_param(scan, extended)); }
 
-// A program's function, cursor and editing keys are their PC scan codes, so
-// for those keys (and the keypad's twins of the cursor keys, with Num Lock
-// off) the key a program gets is the scan code the message carries; F11 and
-// F12 are the exceptions, 133 and 134.
-TEST(Win32KeyPress, CarriesTheScanCodeTheProgramGets) {
-  for (int f = 0x3B; f <= 0x44; ++f) EXPECT_EQ(key_of(f, false, true), KeyString::scan(f)) << f;
-  EXPECT_EQ(key_of(0x57, false, false), KeyString::scan(scan_code::f11));
-  EXPECT_EQ(key_of(0x58, false, false), KeyString::scan(scan_code::f12));
-  const int cursor_block[] = {scan_code::up,     scan_code::down, scan_code::left,    scan_code::right,
-                              scan_code::home,   scan_code::end,  scan_code::page_up, scan_code::page_down,
-                              scan_code::insert, scan_code::del};
-  for (const int scan : cursor_block) {
-    EXPECT_EQ(key_of(scan, true, true), KeyString::scan(scan)) << scan;
-    EXPECT_EQ(key_of(scan, true, false), KeyString::scan(scan)) << scan;
-    // The keypad's key in the same place: the same key without Num Lock,
-    // a digit typed (as text) with it.
-    EXPECT_EQ(key_of(scan, false, false), KeyString::scan(scan)) << scan;
-    EXPECT_TRUE(key_of(scan, false, true).empty()) << scan;
+// The function keys, and the cursor block apart from the keypad's keys in
+// the same places.
+TEST(Win32KeyPress, CarriesItsPcScanCode) {
+  for (int f = 0x3B; f <= 0x44; ++f) EXPECT_EQ(code_of(f, false), f) << f;
+  EXPECT_EQ(code_of(0x57, false), pc_key::f11);
+  EXPECT_EQ(code_of(0x58, false), pc_key::f12);
+  for (const int scan : {0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53}) {
+    EXPECT_EQ(code_of(scan, true), pc_key::extended | scan) << scan;
+    EXPECT_EQ(code_of(scan, false), scan) << scan;
   }
+  EXPECT_EQ(code_of(0x48, true), pc_key::up);
+  EXPECT_EQ(code_of(0x48, false), pc_key::keypad_8);
 }
 
 struct Press {
   const char* name;
   int scan;
   bool extended;
-  KeyString key;
+  int code;
   friend void PrintTo(const Press& press, std::ostream* os) { *os << press.name; }
 };
 
 const Press presses[] = {
-    {"Enter", 0x1C, false, KeyString::ordinary(char_code::enter)},
-    {"KeypadEnter", 0x1C, true, KeyString::ordinary(char_code::enter)},
-    {"Escape", 0x01, false, KeyString::ordinary(char_code::escape)},
-    {"Backspace", 0x0E, false, KeyString::ordinary(char_code::backspace)},
-    {"Tab", 0x0F, false, KeyString::ordinary(char_code::tab)},
-    // Keys that type characters come as WM_CHAR, not as presses; keypad 5
-    // and the modifiers mean nothing.
-    {"LetterA", 0x1E, false, KeyString{}},
-    {"Space", 0x39, false, KeyString{}},
-    {"Keypad5", 0x4C, false, KeyString{}},
-    {"LeftShift", 0x2A, false, KeyString{}},
-    {"RightCtrl", 0x1D, true, KeyString{}},
-    {"KeypadSlash", 0x35, true, KeyString{}},
+    {"Enter", 0x1C, false, pc_key::enter},
+    {"KeypadEnter", 0x1C, true, pc_key::keypad_enter},
+    {"Escape", 0x01, false, pc_key::escape},
+    {"Backspace", 0x0E, false, pc_key::backspace},
+    {"Tab", 0x0F, false, pc_key::tab},
+    {"Keypad5", 0x4C, false, pc_key::keypad_5},
+    {"KeypadMinus", 0x4A, false, pc_key::keypad_minus},
+    {"KeypadPlus", 0x4E, false, pc_key::keypad_plus},
+    // The keys of the window's own combinations, by their place.
+    {"LetterP", 0x19, false, pc_key::letter_p},
+    {"Minus", 0x0C, false, pc_key::minus},
+    {"Equals", 0x0D, false, pc_key::equals},
+    {"Digit0", 0x0B, false, pc_key::digit_0},
+    {"LetterS", 0x1F, false, pc_key::letter_s},
+    {"LetterH", 0x23, false, pc_key::letter_h},
+    {"LetterZ", 0x2C, false, pc_key::letter_z},
+    {"LetterY", 0x15, false, pc_key::letter_y},
+    {"LetterL", 0x26, false, pc_key::letter_l},
+    // Keys no program or window takes a press of (Num Lock's code comes
+    // with the extended bit).
+    {"LetterA", 0x1E, false, 0},
+    {"Space", 0x39, false, 0},
+    {"LeftShift", 0x2A, false, 0},
+    {"RightCtrl", 0x1D, true, 0},
+    {"KeypadSlash", 0x35, true, 0},
+    {"NumLock", 0x45, true, 0},
 };
 
 class Win32Press : public testing::TestWithParam<Press> {};
 
-TEST_P(Win32Press, GivesTheKeyOfTheSdlWindow) {
-  EXPECT_EQ(key_of(GetParam().scan, GetParam().extended, false), GetParam().key);
+TEST_P(Win32Press, IsReportedByItsPcScanCode) {
+  EXPECT_EQ(code_of(GetParam().scan, GetParam().extended), GetParam().code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, Win32Press, testing::ValuesIn(presses),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The window's own keys by their place on the keyboard: Ctrl with P, -, =,
-// 0, S, H, Z (with Shift too), Y, L and the keypad's - and +; Alt with
-// either Enter.
-TEST(Win32WindowKey, IsTheSdlWindowsOwn) {
-  const auto own = [](int scan, bool extended, bool ctrl, bool alt, bool shift = false) {
-    return window_key(scancode_of(pc_key_of(l_param(scan, extended))), ctrl, alt, shift);
-  };
-  EXPECT_EQ(own(0x19, false, true, false), WindowKey::pause);
-  EXPECT_EQ(own(0x0C, false, true, false), WindowKey::slower);
-  EXPECT_EQ(own(0x4A, false, true, false), WindowKey::slower);
-  EXPECT_EQ(own(0x0D, false, true, false), WindowKey::faster);
-  EXPECT_EQ(own(0x4E, false, true, false), WindowKey::faster);
-  EXPECT_EQ(own(0x0B, false, true, false), WindowKey::full_speed);
-  EXPECT_EQ(own(0x52, false, true, false), WindowKey::full_speed);  // keypad 0
-  EXPECT_EQ(own(0x1F, false, true, false), WindowKey::save_screen);
-  EXPECT_EQ(own(0x23, false, true, false), WindowKey::help);
-  EXPECT_EQ(own(0x2C, false, true, false), WindowKey::back);
-  EXPECT_EQ(own(0x2C, false, true, false, true), WindowKey::forward);
-  EXPECT_EQ(own(0x15, false, true, false), WindowKey::forward);
-  EXPECT_EQ(own(0x26, false, true, false), WindowKey::share);
-  EXPECT_EQ(own(0x1C, false, false, true), WindowKey::fullscreen);
-  EXPECT_EQ(own(0x1C, true, false, true), WindowKey::fullscreen);
-  // Without Ctrl they are the program's, and Ctrl with Alt is AltGr.
-  EXPECT_EQ(own(0x1F, false, false, false), WindowKey::none);
-  EXPECT_EQ(own(0x1F, false, true, true), WindowKey::none);
-  EXPECT_EQ(own(0x1C, false, false, false), WindowKey::none);
-  EXPECT_EQ(own(0x2C, false, false, false), WindowKey::none);
+// Windows gives Pause Num Lock's scan code without the extended bit.
+TEST(Win32KeyPress, PauseIsKnownByItsVirtualKey) {
+  EXPECT_EQ(pc_key_of(virtual_key_pause, l_param(0x45, false)), pc_key::pause);
+  EXPECT_EQ(pc_key_of(virtual_key_pause, 0), pc_key::pause);
 }
 
 }  // namespace

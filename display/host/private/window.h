@@ -2,8 +2,9 @@
 // (when to take the port's events and show the screen, the pace and the
 // pause, the idle rule), the input queue (the pointer as the program's
 // keys, what waits behind a gesture or while paused) and the marks (the
-// messages, the text cursor, the box, the list of keys, the title). The
-// window itself acts on the window's own keys (pace, pause, fullscreen,
+// messages, the text cursor, the box, the list of keys, the title) and the
+// keyboard (the port's presses and text as the program's keys and the
+// window's own). The window itself acts on the window's own keys (pace, pause, fullscreen,
 // save the screen, back, forward, share), shows the frame with the marks
 // over it and holds the final screen. A port only presents, hands over
 // events, waits and sounds.
@@ -24,6 +25,7 @@
 #include "display/ports/port.h"
 #include "private/history.h"
 #include "private/input_queue.h"
+#include "private/key_events.h"
 #include "private/marks.h"
 #include "private/pacer.h"
 
@@ -91,14 +93,14 @@ class Window {
  private:
   using Clock = Pacer::Clock;
   // Takes what the port handed over: the window's own keys acted on, the
-  // program's keys handed to the core.
-  void take(PortEvents& events);
+  // program's keys handed to the core. Whether there were keys for it.
+  bool take(PortEvents& events);
   Marks::State marks() const;
   // The frame shown with the marks over it, to the port.
   void show_composed();
   void take_events();
   bool wait(PortEvents& events, int timeout_ms);
-  void act(key_mapping::WindowKey key);
+  void act(WindowKey key);
   void save_screen();
   void go_to(std::optional<std::size_t> keys, const char* where, const char* none);
   void share();
@@ -111,9 +113,10 @@ class Window {
   void show_title();
 
   std::unique_ptr<Port> port_;
-  // The parts: when to look and show, what goes to the program, what the
-  // window says over the screen and in its title.
+  // The parts: when to look and show, what the keys mean, what goes to the
+  // program, what the window says over the screen and in its title.
   Pacer pacer_;
+  KeyEvents keyboard_;
   InputQueue input_;
   const std::string name_;
   Marks marks_;

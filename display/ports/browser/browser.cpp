@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "display/ports/key_mapping.h"
 #include "display/ports/port.h"
 #include "display/ports/shown_frame.h"
+#include "key_codes.h"
 
 // clang-format off
 EM_ASYNC_JS(void, browser_yield, (), {
@@ -129,23 +129,12 @@ class BrowserCanvas final : public Port {
       if (flags == 0) break;
       events.activity = true;
       const bool num_lock = flags & 2, control = flags & 4, alt = flags & 8, shift = flags & 16;
-      const int scancode = key_mapping::scancode_for_dom_code(code);
-      // The window's own keys (pause, pace, save, help) never reach the
-      // program; fullscreen is the page's.
-      if (const key_mapping::WindowKey window = key_mapping::window_key(scancode, control, alt, shift);
-          window != key_mapping::WindowKey::none) {
-        if (window != key_mapping::WindowKey::fullscreen) events.window.push_back(window);
-        continue;
-      }
-      const KeyString pressed = key_mapping::key_for_scancode(scancode, num_lock);
-      if (!pressed.empty()) {
-        events.keys.push_back(pressed);
-      } else if (!control && !alt) {
-        // One character: the key's text ("Enter", "ArrowUp" and the like
-        // name keys that type none).
-        const std::string_view text = key;
-        if (text.size() == 1) key_mapping::keys_for_text(text, events.keys);
-      }
+      events.keys.push_back(KeyInput::pressed(browser_keys::pc_key_of(code), control, alt, shift, num_lock));
+      // What the key typed: its text when that is one character ("Enter",
+      // "ArrowUp" and the like name keys that type none), and none with
+      // Control or Alt held.
+      const std::string_view text = key;
+      if (!control && !alt && text.size() == 1) events.keys.push_back(KeyInput::typed(std::string(text)));
     }
   }
 

@@ -24,27 +24,31 @@
 #include <vector>
 
 #include "display/core/palette.h"
-#include "display/ports/key_mapping.h"
 #include "display/ports/port.h"
 #include "display/ports/shown_frame.h"
 #include "display/screen.h"
 #include "display/shown_text.h"
+#include "key_codes.h"
 
 namespace display {
 
 namespace {
 
-namespace sc = key_mapping::sdl_scancode;
+namespace sc = sdl_keys::sdl_scancode;
+static_assert(sc::letter_h == SDL_SCANCODE_H && sc::letter_l == SDL_SCANCODE_L && sc::letter_p == SDL_SCANCODE_P &&
+              sc::letter_s == SDL_SCANCODE_S && sc::letter_y == SDL_SCANCODE_Y && sc::letter_z == SDL_SCANCODE_Z);
+static_assert(sc::digit_0 == SDL_SCANCODE_0 && sc::minus == SDL_SCANCODE_MINUS && sc::equals == SDL_SCANCODE_EQUALS);
 static_assert(sc::enter == SDL_SCANCODE_RETURN && sc::escape == SDL_SCANCODE_ESCAPE &&
               sc::backspace == SDL_SCANCODE_BACKSPACE && sc::tab == SDL_SCANCODE_TAB);
 static_assert(sc::f1 == SDL_SCANCODE_F1 && sc::f10 == SDL_SCANCODE_F10 && sc::f11 == SDL_SCANCODE_F11 &&
-              sc::f12 == SDL_SCANCODE_F12);
+              sc::f12 == SDL_SCANCODE_F12 && sc::pause == SDL_SCANCODE_PAUSE);
 static_assert(sc::insert == SDL_SCANCODE_INSERT && sc::home == SDL_SCANCODE_HOME &&
               sc::page_up == SDL_SCANCODE_PAGEUP && sc::del == SDL_SCANCODE_DELETE && sc::end == SDL_SCANCODE_END &&
               sc::page_down == SDL_SCANCODE_PAGEDOWN);
 static_assert(sc::right == SDL_SCANCODE_RIGHT && sc::left == SDL_SCANCODE_LEFT && sc::down == SDL_SCANCODE_DOWN &&
               sc::up == SDL_SCANCODE_UP);
-static_assert(sc::keypad_enter == SDL_SCANCODE_KP_ENTER && sc::keypad_1 == SDL_SCANCODE_KP_1 &&
+static_assert(sc::keypad_minus == SDL_SCANCODE_KP_MINUS && sc::keypad_plus == SDL_SCANCODE_KP_PLUS &&
+              sc::keypad_enter == SDL_SCANCODE_KP_ENTER && sc::keypad_1 == SDL_SCANCODE_KP_1 &&
               sc::keypad_9 == SDL_SCANCODE_KP_9 && sc::keypad_0 == SDL_SCANCODE_KP_0 &&
               sc::keypad_period == SDL_SCANCODE_KP_PERIOD);
 
@@ -110,8 +114,6 @@ int on_x_error(::Display* display, XErrorEvent* error) {
   return previous_error_handler ? previous_error_handler(display, error) : 0;
 }
 #endif
-
-using key_mapping::WindowKey;
 
 class SdlWindow final : public Port {
  public:
@@ -377,34 +379,18 @@ class SdlWindow final : public Port {
       case SDL_KEYDOWN: {
         events.activity = true;
         const auto& pressed = event.key.keysym;
-        const WindowKey own = key_mapping::window_key(pressed.scancode, (pressed.mod & KMOD_CTRL) != 0,
-                                                      (pressed.mod & KMOD_ALT) != 0, (pressed.mod & KMOD_SHIFT) != 0);
-        // A key of the window's own may type a character too (Ctrl+- types
-        // "-"): its text, which follows the press, is dropped with it.
-        swallow_text_ = own != WindowKey::none;
-        if (own != WindowKey::none) {
-          // Held down, only the pace keys repeat.
-          if (event.key.repeat == 0 || own == WindowKey::slower || own == WindowKey::faster) {
-            events.window.push_back(own);
-            return true;
-          }
-          return false;
-        }
-        const KeyString key = key_mapping::key_for_scancode(pressed.scancode, (pressed.mod & KMOD_NUM) != 0);
-        if (key.empty()) return false;
-        events.keys.push_back(key);
-        return true;
+        const int code = sdl_keys::pc_key_of(pressed.scancode);
+        events.keys.push_back(KeyInput::pressed(code, (pressed.mod & KMOD_CTRL) != 0, (pressed.mod & KMOD_ALT) != 0,
+                                                (pressed.mod & KMOD_SHIFT) != 0, (pressed.mod & KMOD_NUM) != 0,
+                                                event.key.repeat != 0));
+        // A key without a PC scan code (a modifier, most letters) is for
+        // the text it types, if any.
+        return code != 0;
       }
-      case SDL_TEXTINPUT: {
+      case SDL_TEXTINPUT:
         events.activity = true;
-        if (swallow_text_) {
-          swallow_text_ = false;
-          return false;
-        }
-        const std::size_t before = events.keys.size();
-        key_mapping::keys_for_text(event.text.text, events.keys);
-        return events.keys.size() > before;
-      }
+        events.keys.push_back(KeyInput::typed(event.text.text));
+        return true;
       case SDL_MOUSEBUTTONDOWN:
         events.activity = true;
         events.clicked = true;
@@ -562,7 +548,6 @@ class SdlWindow final : public Port {
   std::uint32_t colours_[16] = {};  // the palette in the window's format
   ShownFrame shown_;                // the frame on the window
   std::string name_, title_;
-  bool swallow_text_ = false;
   std::vector<std::uint32_t> line_;
   bool closed_ = false;
   bool stale_ = false;

@@ -1,27 +1,41 @@
 // The Windows port: the Win32 surface (win32_surface.h) behind the port
-// interface. Key messages become the programs' keys as the SDL window makes
-// them (by the PC scan code a message carries), or the window's own keys,
-// which the host acts on; the mouse's presses (of the left button and the
-// right), drags, releases and wheel are handed over as the SDL window hands
-// them over.
+// interface. Key messages are handed over as the SDL window hands its keys
+// over: a press by the PC scan code the message carries, with the
+// modifiers, and the characters typed as text; the mouse's presses (of the
+// left button and the right), drags, releases and wheel likewise.
 #include <algorithm>
 #include <string>
 
-#include "display/ports/key_mapping.h"
 #include "display/ports/port.h"
 #include "display/ports/shown_frame.h"
 #include "display/screen.h"
-#include "scan_code_mapping.h"
+#include "key_codes.h"
 #include "win32_surface.h"
 
 namespace display {
 
 namespace {
 
-// Win32's virtual key of Pause, which has no scan code of its own.
-constexpr unsigned virtual_key_pause = 0x13;
-
-using key_mapping::WindowKey;
+// A character as UTF-8.
+std::string utf8(char32_t c) {
+  std::string text;
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return text;
+}
 
 class Win32Port final : public Port {
  public:
@@ -101,34 +115,12 @@ class Win32Port final : public Port {
         events.pointer.push_back({PointerAction::Type::wheel, 0, 0, message.count});
         return true;
       case win32::Event::Kind::key: {
-        const int scancode = win32_keys::scancode_of(win32_keys::pc_key_of(message.l_param));
-        const WindowKey own = message.virtual_key == virtual_key_pause
-                                  ? WindowKey::pause
-                                  : key_mapping::window_key(scancode, message.ctrl, message.alt, message.shift);
-        // A key of the window's own may type a character too: dropped with it.
-        swallow_text_ = own != WindowKey::none;
-        if (own != WindowKey::none) {
-          // Held down, only the pace keys repeat.
-          if (!message.repeat || own == WindowKey::slower || own == WindowKey::faster) {
-            events.window.push_back(own);
-            return true;
-          }
-          return false;
-        }
-        const KeyString key = key_mapping::key_for_scancode(scancode, message.num_lock);
-        if (key.empty()) return false;
-        events.keys.push_back(key);
-        return true;
+        const int code = win32_keys::pc_key_of(message.virtual_key, message.l_param);
+        events.keys.push_back(
+            KeyInput::pressed(code, message.ctrl, message.alt, message.shift, message.num_lock, message.repeat));
+        return code != 0;
       }
-      case win32::Event::Kind::text: {
-        if (swallow_text_) {
-          swallow_text_ = false;
-          return false;
-        }
-        if (message.character < 32 || message.character > 126) return false;
-        key_mapping::keys_for_text(std::string(1, static_cast<char>(message.character)), events.keys);
-        return true;
-      }
+      case win32::Event::Kind::text: events.keys.push_back(KeyInput::typed(utf8(message.character))); return true;
     }
     return false;
   }
@@ -136,7 +128,7 @@ class Win32Port final : public Port {
   win32::SurfaceHandle surface_;
   ShownFrame shown_;  // the frame on the window
   std::string title_;
-  bool swallow_text_ = false, closed_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace

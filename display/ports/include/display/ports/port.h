@@ -6,14 +6,13 @@
 // out, so a window and a screenshot cannot disagree.
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/core/frame.h"
-#include "display/key_string.h"
-#include "display/ports/key_mapping.h"
+#include "display/scan_codes.h"
 
 namespace display {
 
@@ -39,11 +38,40 @@ struct PointerAction {
   bool secondary = false;
 };
 
+// A key pressed, or text typed, as the port met them; what they mean (the
+// program's keys, the window's own) is the host's.
+struct KeyInput {
+  enum class Type { press, text };
+  Type type = Type::press;
+  // press: the key's PC scan code (pc_key in display/scan_codes.h; 0 for a
+  // key with none there), the modifiers held, the state of Num Lock, and
+  // whether the key is held down (a port that cannot tell never says so).
+  int code = 0;
+  bool ctrl = false, alt = false, shift = false, num_lock = false, repeat = false;
+  std::string text;  // text: what was typed, UTF-8
+
+  static KeyInput pressed(int code, bool ctrl, bool alt, bool shift, bool num_lock, bool repeat = false) {
+    KeyInput input;
+    input.code = code;
+    input.ctrl = ctrl;
+    input.alt = alt;
+    input.shift = shift;
+    input.num_lock = num_lock;
+    input.repeat = repeat;
+    return input;
+  }
+  static KeyInput typed(std::string text) {
+    KeyInput input;
+    input.type = Type::text;
+    input.text = std::move(text);
+    return input;
+  }
+};
+
 // What happened since the port was last asked.
 struct PortEvents {
-  std::deque<KeyString> keys;                  // keys for the program, in order
-  std::vector<key_mapping::WindowKey> window;  // the window's own keys, pressed
-  std::vector<PointerAction> pointer;          // in order
+  std::vector<KeyInput> keys;          // presses and text, in order
+  std::vector<PointerAction> pointer;  // in order
   // Where the pointer went over the frame shown, with or without a button
   // (its last place), or that it left the window: for the window's marks
   // alone, no event (a port without them never sets them).
