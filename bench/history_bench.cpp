@@ -32,7 +32,8 @@ struct Batch {
 // given and when the picture run again was shown after it.
 class TimedPort final : public display::Port {
  public:
-  TimedPort(std::vector<Batch> batches, double* seconds) : batches_(std::move(batches)), seconds_(seconds) {}
+  TimedPort(std::vector<Batch> batches, double* seconds, const display::page::Page* page)
+      : batches_(std::move(batches)), seconds_(seconds), page_(page) {}
   display::PortCadence cadence() const override { return {0, 0, false}; }
   // The first frame after the key shows the window's message ("back") over
   // the picture still shown; the second is the picture run again.
@@ -47,7 +48,7 @@ class TimedPort final : public display::Port {
 
  private:
   bool next(display::PortEvents& events) {
-    if (!display::page::settled()) return true;
+    if (!page_->settled()) return true;
     if (next_ == batches_.size()) return false;
     events.keys = testing_support::typed(batches_[next_].keys);
     const auto& window = batches_[next_++].window;
@@ -60,6 +61,7 @@ class TimedPort final : public display::Port {
   std::vector<Batch> batches_;
   std::size_t next_ = 0;
   double* seconds_;
+  const display::page::Page* page_;
   bool given_all_ = false;
   int presents_after_ = 0;
   Clock::time_point last_given_{};
@@ -73,9 +75,11 @@ void BM_BackAfterTenZooms(benchmark::State& state) {
   batches.push_back({{}, {testing_support::pressed(display::pc_key::letter_z, true)}});
   for (auto _ : state) {
     double seconds = -1;
+    display::page::Page page;
     display::SessionSetup setup;
     setup.picture_keys = "F7 F9";
-    setup.port = [&] { return std::make_unique<TimedPort>(batches, &seconds); };
+    setup.page = &page;
+    setup.port = [&] { return std::make_unique<TimedPort>(batches, &seconds, &page); };
     display::run_session({}, mandelbrot_explorer::run, "bench", setup);
     state.SetIterationTime(seconds);
   }

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The page this module serves: the one place that keeps it, as the page's
+// calls below come from JavaScript, which holds no handle to hand back. Each
+// run is told of it, and it answers for the run under way.
+display::page::Page page;
 display::Outcome last;
 std::string encoded;      // the last PNG made for Save PNG
 std::string screen_text;  // the text on the screen when the page last looked
@@ -38,7 +42,7 @@ EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, int scripted, int flags) 
   std::vector<std::string> args;
   if (scripted) args.insert(args.end(), {"--keys-file", script_file});
   if (flags & 2) args.insert(args.end(), {"--record-keys", "/recorded.keys"});
-  display::page::set_keyboard_after_script(flags & 1);
+  page.set_keyboard_after_script(flags & 1);
   last = display::Outcome{};
   last.status = 2;
   last.error = std::string("no program named ") + name;
@@ -50,6 +54,7 @@ EMSCRIPTEN_KEEPALIVE int screens_run(const char* name, int scripted, int flags) 
     setup.input = entry.about.input;
     setup.glosses = entry.about.glosses;
     setup.picture_keys = entry.about.picture_keys;
+    setup.page = &page;
     last = display::run_session(args, entry.run, entry.about.name, setup);
     break;
   }
@@ -99,7 +104,7 @@ EMSCRIPTEN_KEEPALIVE const char* screens_error() { return last.error.c_str(); }
 // for the page to fetch only when the count moved.
 EMSCRIPTEN_KEEPALIVE double screens_text_changes() {
   static double changes = 0;
-  std::string now = display::page::screen_text();
+  std::string now = page.screen_text();
   if (now != screen_text) {
     screen_text = std::move(now);
     ++changes;
@@ -109,34 +114,34 @@ EMSCRIPTEN_KEEPALIVE double screens_text_changes() {
 EMSCRIPTEN_KEEPALIVE const char* screens_text_now() { return screen_text.c_str(); }
 
 // While a program runs.
-EMSCRIPTEN_KEEPALIVE int screens_settled() { return display::page::settled() ? 1 : 0; }
-EMSCRIPTEN_KEEPALIVE double screens_polls() { return static_cast<double>(display::page::polls()); }
+EMSCRIPTEN_KEEPALIVE int screens_settled() { return page.settled() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double screens_polls() { return static_cast<double>(page.polls()); }
 EMSCRIPTEN_KEEPALIVE const char* screens_recorded() {
   static std::string recorded;
-  recorded = display::page::recorded();
+  recorded = page.recorded();
   return recorded.c_str();
 }
 
 // Back and Forward: the keys taken in this run of the program, the picture
 // of the session they are in (0: the first), whether the program is being
 // run again to a picture, and the request to run it again to another.
-EMSCRIPTEN_KEEPALIVE double screens_keys_taken() { return static_cast<double>(display::page::keys_taken()); }
-EMSCRIPTEN_KEEPALIVE double screens_picture() { return static_cast<double>(display::page::picture()); }
-EMSCRIPTEN_KEEPALIVE int screens_running_again() { return display::page::running_again() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double screens_keys_taken() { return static_cast<double>(page.keys_taken()); }
+EMSCRIPTEN_KEEPALIVE double screens_picture() { return static_cast<double>(page.picture()); }
+EMSCRIPTEN_KEEPALIVE int screens_running_again() { return page.running_again() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int screens_go_to_picture(double picture) {
-  return display::page::go_to_picture(static_cast<long long>(picture)) ? 1 : 0;
+  return page.go_to_picture(static_cast<long long>(picture)) ? 1 : 0;
 }
 
 // Whether the program waits for any key on a screen it has drawn (the
 // window's "press a key or click").
-EMSCRIPTEN_KEEPALIVE int screens_waits_for_key() { return display::page::waits_for_any_key() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int screens_waits_for_key() { return page.waits_for_any_key() ? 1 : 0; }
 
 // Where the picture lies, as the window's corner says it: the point under
 // the pointer at (x, y) on the screen (with `pointer`), the centre, the
 // pass or the half-width; lines separated by newlines.
 EMSCRIPTEN_KEEPALIVE const char* screens_where(int x, int y, int pointer) {
   static std::string where;
-  where = display::page::where(x, y, pointer != 0);
+  where = page.where(x, y, pointer != 0);
   return where.c_str();
 }
 

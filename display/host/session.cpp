@@ -68,19 +68,25 @@ class RecordingOpen {
   bool open_ = false;
 };
 
-// A run of a program: the host the core tells what happens. It owns what it
-// opens (the files it writes, the signals, the window, the animation, the
-// key recording, the session's keys), in that order, each released by its
-// destructor.
-class Session final : public core::Host {
+// A run of a program: the host the core tells what happens, and what a page
+// asks after (its page::Run). It owns what it opens (the files it writes,
+// the signals, the window, the animation, the key recording, the session's
+// keys), in that order, each released by its destructor, which also takes
+// it off its page.
+class Session final : public core::Host, public page::Run {
  public:
   Session(const char* name, const Options& options, const SessionSetup& setup)
-      : name_(name), options_(options), setup_(setup), recording_(outputs_), history_(setup.picture_keys) {
+      : name_(name),
+        options_(options),
+        setup_(setup),
+        page_(setup.page),
+        recording_(outputs_),
+        history_(setup.picture_keys) {
     outputs_.name = name;
-    recording_of_last_run.clear();
+    if (page_) page_->recording_at({});
   }
   ~Session() {
-    if (under_way_ == this) under_way_ = nullptr;
+    if (page_ && page_->under_way() == this) page_->under_way(nullptr);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -94,17 +100,6 @@ class Session final : public core::Host {
   // for it), then writes the files; the outcome's status and messages.
   template <typename Report>
   void run(const Program& program, std::optional<std::vector<ScriptKey>> script, Report& outcome);
-
-  // The session under way, for the page's questions; the keyboard's rule
-  // after a script, which the page sets; the poll of the last drawing or
-  // event in the window of the run that ended.
-  static Session* under_way() { return under_way_; }
-  static inline bool keyboard_after_script = true;
-  static inline long long last_change_of_ended_run = 0;
-  // The key recording of the run under way, or of the one that ended.
-  static inline std::string recording_of_last_run;
-  Window* window() const { return window_.get(); }
-  History& history() { return history_; }
 
   int frame_due(bool screen_changed) override { return window_->frame_due(screen_changed); }
   // A run again to an earlier picture shows nothing: no frame, no screenshot.
@@ -130,16 +125,26 @@ class Session final : public core::Host {
     if (window_) window_->keys_wanted();
   }
 
+  // The page's questions, while the run is under way.
+  bool in_window() const override { return window_ != nullptr; }
+  bool settled() const override { return window_->settled(core::polls(), idle_poll_limit); }
+  long long keys_taken() const override { return static_cast<long long>(history_.at()); }
+  long long picture() const override { return static_cast<long long>(history_.picture()); }
+  bool running_again() const override { return window_ && window_->running_again(); }
+  bool go_to_picture(long long picture) override;
+  bool waits_for_any_key() const override { return window_ && detail::waits_for_any_key() && core::drawn_since_key(); }
+
  private:
-  bool running_again() const { return window_ && window_->running_again(); }
   // The files the run writes at its end, each failure one line of them.
   void write_files(std::string& text);
 
-  static inline Session* under_way_ = nullptr;
+  // The keyboard takes over after a script unless the page says otherwise.
+  bool keyboard_after_script() const { return !page_ || page_->keyboard_after_script(); }
 
   const char* const name_;
   const Options& options_;
   const SessionSetup& setup_;
+  page::Page* const page_;
   Outputs outputs_;
   // From here on a signal ends the program as a closed window does.
   SignalsTaken signals_;
@@ -260,7 +265,7 @@ bool Session::open(std::string& error) {
     }
   }
   if (options_.record_keys && !recording_.open(*options_.record_keys, error)) return false;
-  recording_of_last_run = outputs_.record_path;
+  if (page_) page_->recording_at(outputs_.record_path);
   outputs_.frames = frames_.get();
   outputs_.frame_every = options_.frame_every;
   outputs_.screenshot = options_.screenshot;
@@ -277,12 +282,12 @@ void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> 
   core::RunSettings settings;
   settings.scripted = options_.headless || options_.keys.has_value();
   if (script) settings.script = std::move(*script);
-  settings.keyboard_after_script = window_ && keyboard_after_script;
+  settings.keyboard_after_script = window_ && keyboard_after_script();
   settings.frames_due = window_ != nullptr;
   settings.polls_heard = frames_ != nullptr;
   const bool scripted = settings.scripted;
   core::begin_run(*this, std::move(settings));
-  under_way_ = this;
+  if (page_) page_->under_way(this);
 
   faults::clear();
   bool error_shown = false;
@@ -307,7 +312,7 @@ void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> 
         // program left it, for the screenshot and the text dump. A page's
         // scripted run (the keyboard does not take over there) shows it
         // without waiting for a key.
-        const bool wait = !scripted || keyboard_after_script;
+        const bool wait = !scripted || keyboard_after_script();
         core::with_last_row(outcome.error, [&] { window_->show_until_key(wait); });
         error_shown = true;
       }
@@ -357,8 +362,18 @@ void Session::run(const Program& program, std::optional<std::vector<ScriptKey>> 
   outcome.polls = core::polls();
   outcome.waits = core::waits();
   core::end_run();
-  if (window_) last_change_of_ended_run = window_->polls_at_last_change();
-  under_way_ = nullptr;
+  if (page_) {
+    if (window_) page_->window_changed_last_at(window_->polls_at_last_change());
+    page_->under_way(nullptr);
+  }
+}
+
+bool Session::go_to_picture(long long picture) {
+  if (!window_ || picture < 0) return false;
+  const auto keys = history_.picture_start(static_cast<std::size_t>(picture));
+  if (!keys) return false;
+  window_->go_to(*keys, picture < static_cast<long long>(history_.picture()) ? "back" : "forward");
+  return true;
 }
 
 void Session::write_files(std::string& text) {
@@ -430,55 +445,16 @@ int run_program(int argc, char** argv, const char* name, const Program& program,
 
 namespace page {
 
-namespace {
-
-Window* under_way_window() {
-  Session* session = Session::under_way();
-  return session ? session->window() : nullptr;
+bool Page::settled() const {
+  if (run_ && run_->in_window()) return run_->settled();
+  return core::polls() - polls_at_last_change_ >= idle_poll_limit;
 }
 
-}  // namespace
+long long Page::polls() const { return core::polls(); }
 
-void set_keyboard_after_script(bool takes_over) { Session::keyboard_after_script = takes_over; }
+std::string Page::screen_text() const { return core::text_dump(); }
 
-bool settled() {
-  if (const Window* window = under_way_window()) return window->settled(core::polls(), idle_poll_limit);
-  return core::polls() - Session::last_change_of_ended_run >= idle_poll_limit;
-}
-
-long long polls() { return core::polls(); }
-
-std::string screen_text() { return core::text_dump(); }
-
-long long keys_taken() {
-  Session* session = Session::under_way();
-  return session ? static_cast<long long>(session->history().at()) : 0;
-}
-
-long long picture() {
-  Session* session = Session::under_way();
-  return session ? static_cast<long long>(session->history().picture()) : 0;
-}
-
-bool running_again() {
-  const Window* window = under_way_window();
-  return window && window->running_again();
-}
-
-bool go_to_picture(long long picture) {
-  Session* session = Session::under_way();
-  Window* window = under_way_window();
-  if (!window || picture < 0) return false;
-  const History& history = session->history();
-  const auto keys = history.picture_start(static_cast<std::size_t>(picture));
-  if (!keys) return false;
-  window->go_to(*keys, picture < static_cast<long long>(history.picture()) ? "back" : "forward");
-  return true;
-}
-
-bool waits_for_any_key() { return under_way_window() && detail::waits_for_any_key() && core::drawn_since_key(); }
-
-std::string where(int x, int y, bool pointer) {
+std::string Page::where(int x, int y, bool pointer) const {
   const PlaneView* view = core::plane_view();
   if (!view) return {};
   const int at[2] = {x, y};
@@ -488,10 +464,10 @@ std::string where(int x, int y, bool pointer) {
   return text;
 }
 
-std::string recorded() {
+std::string Page::recorded() const {
   // The recording is written as the keys come: its file holds them all.
   std::string text;
-  if (std::FILE* in = std::fopen(Session::recording_of_last_run.c_str(), "rb")) {
+  if (std::FILE* in = std::fopen(recording_path_.c_str(), "rb")) {
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
     std::fclose(in);

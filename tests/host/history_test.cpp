@@ -132,8 +132,8 @@ struct Batch {
 
 class KeysPort final : public display::Port {
  public:
-  KeysPort(std::vector<Batch> batches, std::vector<std::string>* titles)
-      : batches_(std::move(batches)), titles_(titles) {}
+  KeysPort(std::vector<Batch> batches, std::vector<std::string>* titles, const display::page::Page* page)
+      : batches_(std::move(batches)), titles_(titles), page_(page) {}
   display::PortCadence cadence() const override { return {0, 0, false}; }
   void present(const display::Frame&) override {}
   bool events(display::PortEvents& events) override { return next(events); }
@@ -147,7 +147,7 @@ class KeysPort final : public display::Port {
 
  private:
   bool next(display::PortEvents& events) {
-    if (!display::page::settled()) return true;
+    if (!page_->settled()) return true;
     if (next_ == batches_.size()) return false;
     events.keys = testing_support::typed(batches_[next_].keys);
     const auto& window = batches_[next_++].window;
@@ -158,6 +158,7 @@ class KeysPort final : public display::Port {
   std::vector<Batch> batches_;
   std::size_t next_ = 0;
   std::vector<std::string>* titles_;
+  const display::page::Page* page_;
 };
 
 std::string read_all(const std::string& path) {
@@ -178,9 +179,11 @@ WindowRun run_in_window(const std::vector<Batch>& batches, const std::string& na
   WindowRun run;
   std::vector<Batch> all = {{{enter, enter, enter}, {}}, {{space}, {}}};
   all.insert(all.end(), batches.begin(), batches.end());
+  display::page::Page page;
   display::SessionSetup setup;
   setup.picture_keys = "F7 F9";
-  setup.port = [&] { return std::make_unique<KeysPort>(all, &run.titles); };
+  setup.page = &page;
+  setup.port = [&] { return std::make_unique<KeysPort>(all, &run.titles, &page); };
   const std::string recording = testing_support::output_path(name + ".keys");
   run.outcome = display::run_session({"--record-keys", recording}, mandelbrot_explorer::run, "test", setup);
   run.recording = read_all(recording);

@@ -231,9 +231,9 @@ Batch turned(int notches) { return {{{Type::wheel, 0, 0, notches}}, {}}; }
 
 class PointerPort final : public display::Port {
  public:
-  explicit PointerPort(std::vector<Batch> batches, std::vector<std::string>* shown = nullptr,
-                       std::vector<std::vector<std::uint8_t>>* frames = nullptr)
-      : batches_(std::move(batches)), shown_(shown), frames_(frames) {}
+  PointerPort(std::vector<Batch> batches, const display::page::Page* page, std::vector<std::string>* shown = nullptr,
+              std::vector<std::vector<std::uint8_t>>* frames = nullptr)
+      : batches_(std::move(batches)), page_(page), shown_(shown), frames_(frames) {}
   // Looked at as often as the window looks, and never asleep.
   display::PortCadence cadence() const override { return {0, 0, false}; }
   // Notes, when asked, the top left text cells shown before each batch
@@ -257,7 +257,7 @@ class PointerPort final : public display::Port {
  private:
   bool next(display::PortEvents& events) {
     const bool due = next_ < batches_.size() && batches_[next_].at_once;
-    if (!due && !display::page::settled()) return true;
+    if (!due && !page_->settled()) return true;
     if (next_ == batches_.size()) return false;  // closed
     const Batch& batch = batches_[next_++];
     if (shown_) shown_->push_back(top_left_);
@@ -270,6 +270,7 @@ class PointerPort final : public display::Port {
   }
   std::vector<Batch> batches_;
   std::size_t next_ = 0;
+  const display::page::Page* page_;
   std::vector<std::string>* shown_;
   std::vector<std::vector<std::uint8_t>>* frames_;
   std::string top_left_;
@@ -287,8 +288,10 @@ std::string read_all(const std::string& path) {
 // of `keys` first, and records the keys taken.
 display::Outcome run_pointed(const display::Program& program, const std::string& keys,
                              const std::vector<Batch>& batches, const std::string& recording) {
+  display::page::Page page;
   display::SessionSetup setup;
-  setup.port = [batches] { return std::make_unique<PointerPort>(batches); };
+  setup.page = &page;
+  setup.port = [batches, &page] { return std::make_unique<PointerPort>(batches, &page); };
   std::vector<std::string> args = {"--record-keys", recording};
   if (!keys.empty()) args.insert(args.end(), {"--keys", keys});
   return display::run_session(args, program, "test", setup);
@@ -337,7 +340,11 @@ TEST(PointerRun, TheExplorersFirstPressAnyKeyAsksForAKeyOrAClick) {
   answers.keys.assign(3, KeyString::ordinary(display::char_code::enter));
   std::vector<std::vector<std::uint8_t>> frames;
   display::SessionSetup setup;
-  setup.port = [&] { return std::make_unique<PointerPort>(std::vector{answers, clicked(10, 10)}, nullptr, &frames); };
+  display::page::Page page;
+  setup.page = &page;
+  setup.port = [&] {
+    return std::make_unique<PointerPort>(std::vector{answers, clicked(10, 10)}, &page, nullptr, &frames);
+  };
   const auto run = display::run_session({"--record-keys", TEST_OUTPUT_DIR "/first_wait.keys"}, mandelbrot_explorer::run,
                                         "test", setup);
   ASSERT_EQ(run.status, 0) << run.error;
@@ -430,7 +437,9 @@ TEST(PausedWindow, HoldsTheKeysUntilItGoesOn) {
   go_on.window = {testing_support::pressed(display::pc_key::pause)};
   std::vector<std::string> shown;
   display::SessionSetup setup;
-  setup.port = [&] { return std::make_unique<PointerPort>(std::vector{pause, typed, go_on}, &shown); };
+  display::page::Page page;
+  setup.page = &page;
+  setup.port = [&] { return std::make_unique<PointerPort>(std::vector{pause, typed, go_on}, &page, &shown); };
   const std::string recording = TEST_OUTPUT_DIR "/paused.keys";
   const auto run = display::run_session({"--record-keys", recording}, prints_then_waits, "test", setup);
   ASSERT_EQ(run.status, 0) << run.error;

@@ -14,6 +14,10 @@
 
 namespace display {
 
+namespace page {
+class Page;
+}  // namespace page
+
 struct Outcome {
   int status = 0;     // the exit status
   int signal = 0;     // the signal (SIGINT, SIGTERM, SIGHUP) that ended the run, if one did
@@ -29,13 +33,15 @@ struct Outcome {
   int pixel(int column, int row) const { return pixels[row * screen_width + column]; }
 };
 
-// What a run knows of its program besides its name, and (for tests) the
-// port to open in place of the real one where the options ask for a window.
+// What a run knows of its program besides its name, (for tests) the port
+// to open in place of the real one where the options ask for a window, and
+// the page that asks after the run (display/host/page.h), if one does.
 struct SessionSetup {
   std::string input;         // what it asks for and which keys it takes (About::input)
   std::string glosses;       // the meaning of its texts on the screen (About::glosses)
   std::string picture_keys;  // the keys that begin a picture (About::picture_keys)
   std::function<std::unique_ptr<Port>()> port;
+  page::Page* page = nullptr;
 };
 
 // Runs the program as run_program would with these arguments (the program
