@@ -1,9 +1,12 @@
 // Running a whole program headless from a test, the keys that answer its
-// prompts, and small looks at its screen.
+// prompts, small looks at its screen, and the shape of a table of runs and
+// what each states (StatedRun).
 #pragma once
 
 #include <cctype>
 #include <initializer_list>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,40 @@ inline long count_colour(const display::Outcome& outcome, int colour) {
   long n = 0;
   for (auto p : outcome.pixels) n += (p == colour);
   return n;
+}
+
+// An area that holds no pixel: a picture that "fills exactly" it leaves the
+// whole screen 0.
+inline constexpr Area nothing_drawn{0, -1, 0, -1};
+
+// A headless run of a program and what a table of runs states of it: the
+// polls and the waits (-1: not stated), pixels, and the picture it fills
+// exactly (fills_exactly), if stated. Its name names the test.
+struct StatedRun {
+  const char* name;
+  std::string keys;
+  long polls = -1;
+  int waits = -1;
+  std::vector<StatedPixel> pixels;
+  std::optional<Area> picture = std::nullopt;
+};
+inline void PrintTo(const StatedRun& run, std::ostream* os) { *os << run.name; }
+inline std::string run_name(const ::testing::TestParamInfo<StatedRun>& info) { return info.param.name; }
+
+// Runs the program with the run's keys; it ends with status 0 and as stated.
+inline void expect_stated_run(const display::Program& program, const StatedRun& run) {
+  const auto outcome = run_headless(program, run.keys);
+  ASSERT_EQ(outcome.status, 0) << outcome.error;
+  if (run.polls >= 0) {
+    EXPECT_EQ(outcome.polls, run.polls);
+  }
+  if (run.waits >= 0) {
+    EXPECT_EQ(outcome.waits, run.waits);
+  }
+  expect_stated_pixels(outcome, run.pixels);
+  if (run.picture) {
+    EXPECT_TRUE(fills_exactly(outcome, *run.picture));
+  }
 }
 
 // Where a test writes files: the build tree's test output folder, under the

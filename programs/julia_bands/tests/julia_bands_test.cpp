@@ -3,9 +3,7 @@
 // drawing.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include "programs/julia_bands/julia_bands.h"
 #include "tests/program_run.h"
@@ -15,7 +13,7 @@ namespace {
 using testing_support::Area;
 using testing_support::not_black;
 using testing_support::run_headless;
-using testing_support::StatedPixel;
+using testing_support::StatedRun;
 using testing_support::text_row;
 using testing_support::typed;
 
@@ -53,63 +51,42 @@ TEST(JuliaBands, ChoiceBeyondTheSingleRangeOverflows) {
   EXPECT_EQ(outcome.polls, 0);
 }
 
-// A run with its stated pixels: polls and waits where they are stated too.
-struct ViewRun {
-  const char* name;
-  std::string keys;
-  long polls = -1;  // -1: not stated
-  int waits = -1;
-  std::vector<StatedPixel> pixels;
-};
-void PrintTo(const ViewRun& r, std::ostream* os) { *os << r.name; }
+class JuliaBandsRun : public ::testing::TestWithParam<StatedRun> {};
 
-class JuliaBandsRun : public ::testing::TestWithParam<ViewRun> {};
-
-TEST_P(JuliaBandsRun, DrawsTheStatedPixels) {
-  const ViewRun& r = GetParam();
-  const auto outcome = run_headless(julia_bands::run, r.keys);
-  ASSERT_EQ(outcome.status, 0) << outcome.error;
-  if (r.polls >= 0) {
-    EXPECT_EQ(outcome.polls, r.polls);
-  }
-  if (r.waits >= 0) {
-    EXPECT_EQ(outcome.waits, r.waits);
-  }
-  testing_support::expect_stated_pixels(outcome, r.pixels);
-}
+TEST_P(JuliaBandsRun, DrawsTheStatedPixels) { testing_support::expect_stated_run(julia_bands::run, GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Views, JuliaBandsRun, ::testing::Values(
     // The first column of a view is its column index N: view 3 (N = 200,
     // M = 124) draws rows -124 to 124 of it, view 2 (N = 240, real c, M = 160)
     // rows 0 to 160 mirrored. The key comes at the poll after that column.
-    ViewRun{"3x_is_view_3", typed("3x") + " @250 x", 250, -1,  // reading stops at the x
+    StatedRun{"3x_is_view_3", typed("3x") + " @250 x", 250, -1,  // reading stops at the x
         {{"the outermost point of the centre column, |z| = h = 1 (z = i goes to about -1.75 + 0.11i), escapes",
           320, 239 - 124, not_black},
          {"no row lies beyond it", 320, 239 - 125, 0}}},
-    ViewRun{"2_0000001_is_view_2", typed("2.0000001") + " @162 x", 162, -1,  // rounds to the single 2
+    StatedRun{"2_0000001_is_view_2", typed("2.0000001") + " @162 x", 162, -1,  // rounds to the single 2
         {{"the outermost point of the centre column, z = 1.2i, goes to -2.19 and escapes", 320, 239 - 160, not_black},
          {"no row lies beyond it", 320, 239 - 161, 0}}},
-    ViewRun{"view_2_whole", typed("2"), 241 * 161, 1,  // the prompt: no final wait
+    StatedRun{"view_2_whole", typed("2"), 241 * 161, 1,  // the prompt: no final wait
         {{"z = 1.8 has squared moduli 3.24, 6.2, 29.7, 838.3, 701,506 before the steps: the test succeeds at "
           "step 5, index 6, colour 12", 560, 239, 12},
          {"z = 1.8, mirrored", 80, 239, 12},
          {"z = 0 swings about -0.5 without coming to rest in 50 steps: index 0", 320, 239, 0}}},
-    ViewRun{"view_6_centre", typed("6") + " @162 x", 162, -1,
+    StatedRun{"view_6_centre", typed("6") + " @162 x", 162, -1,
         {{"rows -160 to 160 in each column, the centre the 161st point: squared step length about 0.0000936 at "
           "step 7, index (7 mod 8) + 1 = 8, colour 14", 320, 239, 14}}},
-    ViewRun{"view_3_whole", typed("3"), -1, -1,
+    StatedRun{"view_3_whole", typed("3"), -1, -1,
         {{"the top row (M = floor(1 x 200 / 1.60000002) = 124) holds an escaping point", 320, 115, not_black},
          {"and the bottom row", 320, 363, not_black},
          {"column index 200 on the centre row escapes at step 5: floor(5 / 5) = 1, index 2, colour 9", 520, 239, 9},
          {"and at (-200, 0)", 120, 239, 9}}},
-    ViewRun{"key_ends_the_drawing", typed("6") + " @10 x", 10, -1,
+    StatedRun{"key_ends_the_drawing", typed("6") + " @10 x", 10, -1,
         {{"view 6 starts at column 0, row -160 (z = -1.5i): the key at the tenth poll leaves rows -160 to -152 "
           "drawn; |z| >= 1.425 and |c| < 0.32 escape: row -152", 320, 391, not_black},
          {"row -152 mirrored through the origin", 320, 87, not_black},
          {"row -151 is not drawn", 320, 390, 0},
          {"nor its mirror", 320, 88, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::run_name);
 // clang-format on
 
 TEST(JuliaBands, View3DrawsWithinItsArea) {

@@ -2,9 +2,7 @@
 // stated pixels of the views, the final wait, and a key ending the drawing.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include "programs/julia_filled/julia_filled.h"
 #include "tests/program_run.h"
@@ -13,7 +11,7 @@ namespace {
 
 using testing_support::Area;
 using testing_support::run_headless;
-using testing_support::StatedPixel;
+using testing_support::StatedRun;
 using testing_support::text_row;
 using testing_support::typed;
 
@@ -51,60 +49,35 @@ TEST(JuliaFilled, ChoiceBeyondTheSingleRangeOverflows) {
   EXPECT_EQ(outcome.polls, 0);
 }
 
-// A run with its stated pixels: polls and waits where they are stated too.
-struct ViewRun {
-  const char* name;
-  std::string keys;
-  long polls = -1;  // -1: not stated
-  int waits = -1;
-  std::vector<StatedPixel> pixels;
-  bool blank = false;  // nothing drawn at all
-};
-void PrintTo(const ViewRun& r, std::ostream* os) { *os << r.name; }
+class JuliaFilledRun : public ::testing::TestWithParam<StatedRun> {};
 
-class JuliaFilledRun : public ::testing::TestWithParam<ViewRun> {};
-
-TEST_P(JuliaFilledRun, DrawsTheStatedPixels) {
-  const ViewRun& r = GetParam();
-  const auto outcome = run_headless(julia_filled::run, r.keys);
-  ASSERT_EQ(outcome.status, 0) << outcome.error;
-  if (r.polls >= 0) {
-    EXPECT_EQ(outcome.polls, r.polls);
-  }
-  if (r.waits >= 0) {
-    EXPECT_EQ(outcome.waits, r.waits);
-  }
-  testing_support::expect_stated_pixels(outcome, r.pixels);
-  if (r.blank) {
-    EXPECT_EQ(testing_support::count_colour(outcome, 0), display::screen_width * display::screen_height);
-  }
-}
+TEST_P(JuliaFilledRun, DrawsTheStatedPixels) { testing_support::expect_stated_run(julia_filled::run, GetParam()); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Views, JuliaFilledRun, ::testing::Values(
     // The key at the second poll ends the drawing after the first point.
-    ViewRun{"3x_is_view_3", typed("3x") + " @2 x", 2, -1,
+    StatedRun{"3x_is_view_3", typed("3x") + " @2 x", 2, -1,
         {{"real c: the first point is the centre; for c = -0.75 its orbit stays within [-0.75, 0]: drawn",
           320, 239, 15}}},
-    ViewRun{"2_0000001_is_view_2", typed("2.0000001") + " @2 x", 2, -1,
+    StatedRun{"2_0000001_is_view_2", typed("2.0000001") + " @2 x", 2, -1,
         {{"real c: the first point is the centre; for c = -1 its orbit runs 0, -1, 0, ...: drawn", 320, 239, 15}}},
-    ViewRun{"8_0000001_is_view_8", typed("8.0000001") + " @2 x", 2, -1, {},  // rounds to the single 8
+    StatedRun{"8_0000001_is_view_8", typed("8.0000001") + " @2 x", 2, -1, {},  // rounds to the single 8
         // c_im = 0.04: the first point is column 0, row -160, z = -1.3i, which
         // goes to -1.39 + 0.04i and escapes: nothing drawn.
-        true},
-    ViewRun{"view_4_whole", typed("4"),
+        testing_support::nothing_drawn},
+    StatedRun{"view_4_whole", typed("4"),
         121 * 156, 2,  // M = floor(1.29999995 x 120 / 1) = 155: rows 0 to 155 of columns 0 to 120; the final wait
         {{"z = 0 tends to the fixed point 1/2", 320, 239, 15}}},
-    ViewRun{"view_1_whole", typed("1"), 241 * 107, -1,
+    StatedRun{"view_1_whole", typed("1"), 241 * 107, -1,
         {{"column index 240, z = 1.8, escapes at step 6: black", 560, 239, 0},
          {"and mirrored", 80, 239, 0}}},
-    ViewRun{"key_ends_the_drawing", typed("2") + " @5 x", 5, 1,  // the prompt: no final wait
+    StatedRun{"key_ends_the_drawing", typed("2") + " @5 x", 5, 1,  // the prompt: no final wait
         {{"view 2, column 0: the key at the fifth poll leaves rows 0 to 3 drawn; z = iy goes to -1 - y^2 and then "
           "close to 0, near the cycle 0, -1: row 3", 320, 236, 15},
          {"row -3", 320, 242, 15},
          {"row 4 is not drawn", 320, 235, 0},
          {"nor row -4", 320, 243, 0}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::run_name);
 // clang-format on
 
 TEST(JuliaFilled, View4DrawsWithinItsArea) {
