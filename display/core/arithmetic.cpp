@@ -103,11 +103,13 @@ ext result(const numbers::Rounded& r) {
 
 }  // namespace
 
-ext ln(ext x) { return result(numbers::ln(bits_of(x))); }
-ext exp(ext x) { return result(numbers::exp(bits_of(x))); }
+// ln, exp and atan on extended values are the numbers' own: there their
+// fast path's value becomes the extended type without a Rounded in memory.
+ext ln(ext x) { return numbers::ln(x); }
+ext exp(ext x) { return numbers::exp(x); }
 ext sin(ext x) { return result(numbers::sin(bits_of(x))); }
 ext cos(ext x) { return result(numbers::cos(bits_of(x))); }
-ext atan(ext x) { return result(numbers::atan(bits_of(x))); }
+ext atan(ext x) { return numbers::atan(x); }
 
 SinCos sincos(ext x) {
   const numbers::RoundedPair both = numbers::sincos(bits_of(x));

@@ -7,6 +7,8 @@
 // evaluation first (the fast path, below the tries), with its own bound.
 #include "display/numbers/transcendental.h"
 
+#include "display/numbers/faults.h"
+
 #include "private/transcendental_fast.h"
 
 #include <algorithm>
@@ -783,7 +785,8 @@ struct Fast {
   u128 approximation = 0;  // the value before rounding: R 2^scale
   int scale = 0;
   bool decided() const { return applies && distance > bound; }
-  Rounded value() const { return {{significand, sign_exponent}, flag_inexact}; }
+  Bits80 bits() const { return {significand, sign_exponent}; }
+  Rounded value() const { return {bits(), flag_inexact}; }
 };
 
 // R 2^scale, R > 0 known to within `bound` units: rounded to 64 bits. The
@@ -838,7 +841,7 @@ inline Fast round_fast(u128 R, int scale, bool sign, u64 bound) {
 // 2^60 u_124 or more, so a value comes out undecided about once in 2^22.
 constexpr u64 exp_bound = u64{1} << 37;
 
-inline Fast exp_fast(bool sign, u64 m, int e, long n) {
+[[gnu::always_inline]] inline Fast exp_fast(bool sign, u64 m, int e, long n) {
   const int x_shift = e + 49;  // m 2^(e - 63) at 2^-112
   // (x_shift < 64: two words, each shifted once.)
   u128 X = x_shift > 0    ? u128{m >> (64 - x_shift)} << 64 | u128{m << x_shift}
@@ -934,7 +937,7 @@ constexpr u64 ln_near_one_bound = u64{1} << 44;
 // 2^13 where |ln x| < 2^-8, far less often farther from 1.
 constexpr u64 ln_bound = u64{1} << 27;
 
-inline Fast ln_fast(u64 m, int e) {
+[[gnu::always_inline]] inline Fast ln_fast(u64 m, int e) {
   const int j = (m >> 55) & 0xFF;
   if ((e == 0 && j == 0) || (e == -1 && j >= 254)) return ln_near_one(m, e);  // within 2^-8 of 1
   const u128 Z = product(m, log_reciprocals[j]) - (u128{1} << 79);            // z at 2^-79, signed
@@ -1013,7 +1016,7 @@ inline u128 entry_127(const Words& t) { return (u128{t[3]} << 64 | t[2]) << 2 | 
 constexpr u64 atan_small_bound = u64{1} << 39;
 constexpr u64 atan_bound = u64{1} << 32;
 
-inline Fast atan_fast(bool sign, u64 m, int e) {
+[[gnu::always_inline]] inline Fast atan_fast(bool sign, u64 m, int e) {
   if (e < -7) {
     const int w_shift = -2 * (e + 1);  // x^2 = (m 2^-64)^2 2^(2e + 2)
     const u128 w = w_shift >= 128 ? 0 : product(m, m) >> w_shift;
@@ -1092,7 +1095,7 @@ struct ExpArgument {
   long n = 0;
 };
 
-ExpArgument exp_argument(const Decoded& d) {
+[[gnu::always_inline]] inline ExpArgument exp_argument(const Decoded& d) {
   // |x| < 2^-70: exp x = 1 + x rounds to 1.
   if (d.e < -70) return {ExpArgument::one};
   // Beyond 11357 exp overflows; below -11400 it rounds to 0 (2^13 <= |x| < 2^14 there).
@@ -1110,9 +1113,8 @@ ExpArgument exp_argument(const Decoded& d) {
   return {ExpArgument::reduced, d.sign ? -n : n};
 }
 
-}  // namespace
-
-Rounded ln(Bits80 x) {
+// The functions, inlined into both of their forms below.
+[[gnu::always_inline]] inline Rounded ln_of(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
     case Decoded::nan: return quiet(x);
@@ -1128,7 +1130,7 @@ Rounded ln(Bits80 x) {
   return ln_tries(d.m, d.e);
 }
 
-Rounded exp(Bits80 x) {
+[[gnu::always_inline]] inline Rounded exp_of(Bits80 x) {
   const Decoded d = decode(x);
   switch (d.kind) {
     case Decoded::nan: return quiet(x);
@@ -1144,6 +1146,72 @@ Rounded exp(Bits80 x) {
   if (first_try)
     if (const Fast f = exp_fast(d.sign, d.m, d.e, a.n); f.decided()) return f.value();
   return exp_tries(d.sign, d.m, d.e, a.n);
+}
+
+[[gnu::always_inline]] inline Rounded atan_of(Bits80 x) {
+  const Decoded d = decode(x);
+  switch (d.kind) {
+    case Decoded::nan: return quiet(x);
+    case Decoded::invalid: return invalid_result;
+    case Decoded::zero: return exact(d.sign, 0, 0);
+    case Decoded::infinite: {
+      Rounded r = *round_checked(load<4>(pi_over_2).w, -Fx<4>::F, 0);
+      if (d.sign) r.value.sign_exponent |= 0x8000;
+      return r;
+    }
+    case Decoded::finite: break;
+  }
+  if (first_try)
+    if (const Fast f = atan_fast(d.sign, d.m, d.e); f.decided()) return f.value();
+  return atan_tries(d.sign, d.m, d.e);
+}
+
+// The value as the extended type, with the result's faults raised. Inexact
+// is not raised: no check looks at it, and raising it would cost an
+// operation on nearly every call.
+ext extended(const Rounded& r) {
+  if (r.flags & faults::all) faults::raise(r.flags);
+  return ext_from_bits(r.value);
+}
+
+// Everything but the fast path's decided value, out of the way of the
+// functions on extended values: special arguments and results, and the
+// tries (the fast path taken again first, a few calls in a million).
+[[gnu::noinline, gnu::cold]] ext ln_rest(Bits80 x) { return extended(ln_of(x)); }
+[[gnu::noinline, gnu::cold]] ext exp_rest(Bits80 x) { return extended(exp_of(x)); }
+[[gnu::noinline, gnu::cold]] ext atan_rest(Bits80 x) { return extended(atan_of(x)); }
+
+}  // namespace
+
+Rounded ln(Bits80 x) { return ln_of(x); }
+Rounded exp(Bits80 x) { return exp_of(x); }
+Rounded atan(Bits80 x) { return atan_of(x); }
+
+// On extended values the fast path's value, where it decides, is made
+// straight from its words: it raises no fault but inexact.
+ext ln(ext x) {
+  const Bits80 b = bits_of(x);
+  const Decoded d = decode(b);
+  if (first_try && d.kind == Decoded::finite && !d.sign && !(d.e == 0 && d.m == top_bit))
+    if (const Fast f = ln_fast(d.m, d.e); f.decided()) return ext_from_bits(f.bits());
+  return ln_rest(b);
+}
+
+ext exp(ext x) {
+  const Bits80 b = bits_of(x);
+  const Decoded d = decode(b);
+  if (first_try && d.kind == Decoded::finite)
+    if (const ExpArgument a = exp_argument(d); a.kind == ExpArgument::reduced)
+      if (const Fast f = exp_fast(d.sign, d.m, d.e, a.n); f.decided()) return ext_from_bits(f.bits());
+  return exp_rest(b);
+}
+
+ext atan(ext x) {
+  const Bits80 b = bits_of(x);
+  const Decoded d = decode(b);
+  if (first_try && d.kind == Decoded::finite)
+    if (const Fast f = atan_fast(d.sign, d.m, d.e); f.decided()) return ext_from_bits(f.bits());
+  return atan_rest(b);
 }
 
 RoundedPair sincos(Bits80 x) {
@@ -1191,24 +1259,6 @@ Rounded cos(Bits80 x) {
     case Decoded::finite: break;
   }
   return first_second_last([&]<int N>(u64 error) { return cos_try<N>(d.sign, d.m, d.e, error); });
-}
-
-Rounded atan(Bits80 x) {
-  const Decoded d = decode(x);
-  switch (d.kind) {
-    case Decoded::nan: return quiet(x);
-    case Decoded::invalid: return invalid_result;
-    case Decoded::zero: return exact(d.sign, 0, 0);
-    case Decoded::infinite: {
-      Rounded r = *round_checked(load<4>(pi_over_2).w, -Fx<4>::F, 0);
-      if (d.sign) r.value.sign_exponent |= 0x8000;
-      return r;
-    }
-    case Decoded::finite: break;
-  }
-  if (first_try)
-    if (const Fast f = atan_fast(d.sign, d.m, d.e); f.decided()) return f.value();
-  return atan_tries(d.sign, d.m, d.e);
 }
 
 }  // namespace display::numbers

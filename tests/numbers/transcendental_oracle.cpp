@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/numbers/faults.h"
 #include "display/numbers/private/transcendental_fast.h"
 #include "display/numbers/transcendental.h"
 // The programs' arguments come from the display's own formulas; a build of
@@ -65,16 +66,23 @@ std::string text(Bits80 x) {
 
 using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 using OurFunction = Rounded (*)(Bits80);
+using ExtendedFunction = display::ext (*)(display::ext);
 
 struct Function {
   const char* name;
   OurFunction ours;
   MpfrFunction mpfr;
+  // The same on extended values, where it has a way of its own to the
+  // result (the fast path's value made straight from its words).
+  ExtendedFunction extended = nullptr;
 };
 
 const Function functions[] = {
-    {"ln", numbers::ln, mpfr_log},   {"exp", numbers::exp, mpfr_exp},    {"sin", numbers::sin, mpfr_sin},
-    {"cos", numbers::cos, mpfr_cos}, {"atan", numbers::atan, mpfr_atan},
+    {"ln", numbers::ln, mpfr_log, numbers::ln},
+    {"exp", numbers::exp, mpfr_exp, numbers::exp},
+    {"sin", numbers::sin, mpfr_sin},
+    {"cos", numbers::cos, mpfr_cos},
+    {"atan", numbers::atan, mpfr_atan, numbers::atan},
 };
 
 const Function& function(std::string_view name) {
@@ -156,15 +164,27 @@ class Oracle {
   mpfr_t x_, y_;
 };
 
-// Compares one argument; returns false (and says why) on a difference.
+// Compares one argument; returns false (and says why) on a difference. The
+// form on extended values must give the same bits, NaNs' included, and raise
+// the same faults.
 bool agrees(Oracle& oracle, const Function& f, Bits80 a) {
   const Rounded ours = f.ours(a);
   const Rounded expected = oracle(f.mpfr, a);
   const bool value_ok = is_nan(expected.value) ? is_nan(ours.value) : ours.value == expected.value;
   const bool flags_ok = (ours.flags & fault_flags) == (expected.flags & fault_flags);
-  if (value_ok && flags_ok) return true;
-  ADD_FAILURE() << f.name << "(" << text(a) << ") = " << text(ours.value) << " flags " << ours.flags << ", MPFR "
-                << text(expected.value) << " flags " << expected.flags;
+  if (!value_ok || !flags_ok) {
+    ADD_FAILURE() << f.name << "(" << text(a) << ") = " << text(ours.value) << " flags " << ours.flags << ", MPFR "
+                  << text(expected.value) << " flags " << expected.flags;
+    return false;
+  }
+  if (f.extended == nullptr) return true;
+  display::faults::clear();
+  const Bits80 extended = display::bits_of(f.extended(display::ext_from_bits(a)));
+  const unsigned raised = display::faults::raised();
+  display::faults::clear();
+  if (extended == ours.value && raised == (ours.flags & fault_flags)) return true;
+  ADD_FAILURE() << f.name << "(" << text(a) << ") on extended values = " << text(extended) << " faults " << raised
+                << ", on bit patterns " << text(ours.value) << " flags " << ours.flags;
   return false;
 }
 

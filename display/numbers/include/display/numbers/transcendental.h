@@ -11,6 +11,7 @@
 #pragma once
 
 #include "display/numbers/bits.h"
+#include "display/numbers/ext.h"
 
 namespace display::numbers {
 
@@ -44,5 +45,13 @@ Rounded cos(Bits80 x);
 // two separate calls.
 RoundedPair sincos(Bits80 x);
 Rounded atan(Bits80 x);
+
+// ln, exp and atan on extended values, as the display's own functions give
+// them: the same bits, with the result's faults raised (inexact is not). A
+// Rounded would come back through memory, and the call read it back before
+// making the value.
+ext ln(ext x);
+ext exp(ext x);
+ext atan(ext x);
 
 }  // namespace display::numbers
