@@ -87,8 +87,6 @@ ext floor_of(ext value) { return std::floor(value); }
 ext trunc_of(ext value) { return std::trunc(value); }
 ext nearest_of(ext value) { return std::nearbyint(value); }
 ext ldexp(ext x, int n) { return std::ldexp(x, n); }
-ext sqrt(ext x) { return std::sqrt(x); }
-ext abs(ext x) { return std::fabs(x); }
 
 #endif
 

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # No arithmetic of a program or of the display's core is left to SSE where it
-# could raise a fault: the display reads only the x87's status word at each
-# call, so an overflow, division by zero or invalid operation raised in SSE's
-# status register would go unseen until the next wait. The compiler narrows
-# some extended formulas to SSE instructions by itself (a product of two
-# floats rounded to a float, a double rounded to a float); to_float and
-# to_double keep them on the x87. This reads the object code and fails on
-# every SSE instruction that can raise one of the three faults, unless the
-# table below allows it in that function, for a reason that bounds its
-# operands. (Comparisons, minimum and maximum are left out: they raise only
-# invalid, only for a NaN, which an x87 operation made and flagged first.)
+# could raise a fault unseen: the display reads only the x87's status word at
+# each call, so an overflow, division by zero or invalid operation raised in
+# SSE's status register would go unseen until the next wait. The compiler
+# narrows some extended formulas to SSE instructions by itself (a product of
+# two floats rounded to a float, a double rounded to a float); to_float then
+# finds the infinity or NaN such a fault leaves and carries SSE's flags over
+# (carry_sse_flags). This reads the object code and fails on every SSE
+# instruction that can raise one of the three faults, unless the table below
+# allows it in that function: either for a reason that bounds its operands,
+# or as to_float's narrowed rounding, in a function that calls
+# carry_sse_flags. (Comparisons, minimum and maximum are left out: they raise
+# only invalid, only for a NaN, which a fault made and flagged first.)
 #
 # Usage: sse_arithmetic_test.sh OBJDUMP OBJECTS...; an argument may hold
 # several objects separated by ';' (a target's objects, as CMake lists them).
@@ -17,16 +19,24 @@ set -euo pipefail
 objdump=$1
 shift
 
-# Object file, function (as objdump names it, demangled), instruction, why.
+# Object file, function (as objdump names it, demangled; a pattern),
+# instruction, and why: "narrowed" (to_float's rounding, checked) or a bound.
 allowed=(
-  "attractor_slides.cpp.o|attractor_slides::run()|addss|the step counter: whole numbers to 50000"
+  "attractor_slides.cpp.o|attractor_slides::*|addss|the step counter: whole numbers to 50000"
+  "attractor_slides.cpp.o|attractor_slides::*|mulss|narrowed"
+  "attractor_slides.cpp.o|attractor_slides::*|subss|narrowed"
   "julia_bands.cpp.o|julia_bands::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
+  "julia_bands.cpp.o|julia_bands::run()|cvtsd2ss|narrowed"
   "julia_filled.cpp.o|julia_filled::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "mandelbrot_bands.cpp.o|mandelbrot_bands::run()|addss|the pixel loops' counters: whole numbers from -260 to 260"
+  "julia_filled.cpp.o|julia_filled::run()|cvtsd2ss|narrowed"
+  "life_grid.cpp.o|life_grid::run()|cvtsd2ss|narrowed"
+  "mandelbrot_bands.cpp.o|mandelbrot_bands::run()|addss|the pixel loops' counters and the step count: whole numbers from -260 to 260"
   "mandelbrot_centred.cpp.o|mandelbrot_centred::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
   "mandelbrot_silhouette.cpp.o|mandelbrot_silhouette::run()|addsd|the pixel loops' counters: whole numbers from -200 to 200"
   "rational_map_plane.cpp.o|rational_map_plane::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "recurrence_orbits.cpp.o|recurrence_orbits::(anonymous namespace)::draw_picture(*|addss|the step counter: whole numbers to a few thousand"
+  "recurrence_orbits.cpp.o|recurrence_orbits::*|addss|the step counter: whole numbers to a few thousand"
+  "recurrence_orbits.cpp.o|recurrence_orbits::*|mulss|narrowed"
+  "recurrence_orbits.cpp.o|recurrence_orbits::*|subss|narrowed"
   "sine_map_plane.cpp.o|sine_map_plane::run()|addsd|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
   "mandelbrot_explorer.cpp.o|mandelbrot_explorer::(anonymous namespace)::key_dispatcher(*|addsd|the frame's corners, whole pixels moved by 8 or 7 a key"
   "mandelbrot_explorer.cpp.o|mandelbrot_explorer::(anonymous namespace)::key_dispatcher(*|subsd|the frame's corners, whole pixels moved by 8 or 7 a key"
@@ -55,26 +65,34 @@ for object in "${objects[@]}"; do
     exit 2
   }
   name=$(basename "$object")
-  listing=$("$objdump" -d --no-show-raw-insn -C "$object")
+  listing=$("$objdump" -dr --no-show-raw-insn -C "$object")
   read_instructions=$((read_instructions + $(grep -c $'^ *[0-9a-f]*:\t' <<<"$listing" || true)))
+  # Lines "function<TAB>instruction", and "function<TAB>checked" for each
+  # function that calls carry_sse_flags (its cold part counted as its own).
+  found=$(awk -v faulting="$faulting" '
+    /^[0-9a-f]+ <.*>:$/ { f = $0; sub(/^[0-9a-f]+ </, "", f); sub(/>:$/, "", f); sub(/ \[clone \.cold\]$/, "", f) }
+    /R_X86_64_[A-Z0-9]*\tdisplay::carry_sse_flags\(\)/ { print f "\tchecked" }
+    /^ *[0-9a-f]+:\t/ { split($0, field, "\t"); split(field[2], word, " ");
+                        if (word[1] ~ faulting) print f "\t" word[1] }' <<<"$listing" | sort -u)
   while IFS=$'\t' read -r function instruction; do
-    permitted=0
+    [[ -z $function || $instruction == checked ]] && continue
+    why=""
     for entry in "${allowed[@]}"; do
-      IFS='|' read -r allowed_object allowed_function allowed_instruction _ <<<"$entry"
+      IFS='|' read -r allowed_object allowed_function allowed_instruction allowed_why <<<"$entry"
       # shellcheck disable=SC2053 # the table's function may be a pattern
       if [[ $name == "$allowed_object" && $function == $allowed_function && $instruction == "$allowed_instruction" ]]; then
-        permitted=1
+        why=$allowed_why
         break
       fi
     done
-    if ((!permitted)); then
+    if [[ -z $why ]]; then
       echo "FAIL: $name: $instruction in $function (SSE arithmetic that can raise a fault the display does not read)"
       failures=$((failures + 1))
+    elif [[ $why == narrowed ]] && ! grep -qxF "$function"$'\t'checked <<<"$found"; then
+      echo "FAIL: $name: $instruction in $function, which never calls carry_sse_flags (a narrowed rounding not checked)"
+      failures=$((failures + 1))
     fi
-  done < <(awk -v faulting="$faulting" '
-    /^[0-9a-f]+ <.*>:$/ { f = $0; sub(/^[0-9a-f]+ </, "", f); sub(/>:$/, "", f) }
-    /^ *[0-9a-f]+:\t/ { split($0, field, "\t"); split(field[2], word, " ");
-                        if (word[1] ~ faulting) print f "\t" word[1] }' <<<"$listing" | sort -u)
+  done <<<"$found"
 done
 # An objdump that printed nothing would pass every object.
 ((read_instructions > 1000)) || {

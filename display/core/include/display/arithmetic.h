@@ -67,7 +67,19 @@ struct SinCos {
   ext cos;
 };
 SinCos sincos(ext x);
+#if DISPLAY_SOFTWARE_EXT
 ext sqrt(ext x);
 ext abs(ext x);
+#else
+// The x87's own, in line: a call would wait for its argument to be stored
+// and for the root, where the program's next steps can go on beside it.
+// (Volatile, so that it stays where the program computes it, before the
+// next display call that looks at its fault.)
+inline ext sqrt(ext x) {
+  asm volatile("fsqrt" : "+t"(x));
+  return x;
+}
+inline ext abs(ext x) { return __builtin_fabsl(x); }
+#endif
 
 }  // namespace display

@@ -93,20 +93,39 @@ inline bool positive_below_power_of_two(ext x, int n) {
 inline float to_float(ext x) { return static_cast<float>(x); }
 inline double to_double(ext x) { return static_cast<double>(x); }
 #else
-// The value is pinned in the x87's top register first, so that the x87
-// rounds it and raises its fault. Left to itself the compiler narrows a sum,
-// difference, product or quotient of two floats (the extended result rounds
-// to the same float) to an SSE instruction, and a double's rounding to a
-// float to an SSE conversion, whose overflow only SSE's status register would
-// know of.
+// Raises fault flags (bits as in the status word) in the x87's status word,
+// as its own operations do; the exceptions are masked, so nothing traps.
+inline void raise_x87_flags(unsigned flags) {
+  struct {
+    unsigned short control, unused_1, status, unused_2;
+    unsigned char rest[20];
+  } environment;
+  asm volatile("fnstenv %0" : "=m"(environment));
+  environment.status = static_cast<unsigned short>(environment.status | (flags & 0x3f));
+  asm volatile("fldenv %0" : : "m"(environment));
+}
+// The x87's status word holds every fault, but the compiler narrows a sum,
+// difference, product or quotient of two floats rounded to a float (the
+// extended result rounds to the same float) to one SSE instruction, and a
+// double's rounding to a float to an SSE conversion: their faults land in
+// SSE's status register. Each such fault leaves an infinity or a NaN, so
+// only then are SSE's flags looked at, and carried over.
+[[gnu::cold, gnu::noinline]] inline void carry_sse_flags() {
+  unsigned int sse_status;
+  asm volatile("stmxcsr %0" : "=m"(sse_status));
+  raise_x87_flags(sse_status & (x87_flags::invalid | x87_flags::divide_by_zero | x87_flags::overflow));
+}
 inline float to_float(ext x) {
-  asm("" : "+t"(x));
-  return static_cast<float>(x);
+  const float f = static_cast<float>(x);
+  // All exponent bits set: an infinity or a NaN. Tested on the integer
+  // units, which the x87's and SSE's arithmetic leaves free.
+  if ((~std::bit_cast<std::uint32_t>(f) & 0x7f800000u) == 0) [[unlikely]]
+    carry_sse_flags();
+  return f;
 }
-inline double to_double(ext x) {
-  asm("" : "+t"(x));
-  return static_cast<double>(x);
-}
+// Never narrowed: a double has too many digits for an extended result of
+// two doubles to round to the same double.
+inline double to_double(ext x) { return static_cast<double>(x); }
 #endif
 // An integer as an extended value: exact, the significand holds 64 bits.
 // (ext{n} would not build: the language counts an integer variable's

@@ -4,13 +4,14 @@
 // them.
 //
 // With the hardware extended type they are the x87's status flags: every
-// fault of a program's arithmetic is raised there, by the x87 itself or by
-// `raise`, and no arithmetic of a program or of the display is left to SSE
-// where it could raise one (tests/numbers/sse_arithmetic_test.sh reads the
-// object code). SSE's status register is still read, as a safety net, where
-// the display waits anyway (`raised_anywhere`). With the software type they
-// are its own, one set per thread, so that every fault a program can make
-// comes through `ext`.
+// fault of a program's arithmetic is raised there, by the x87 itself, by
+// `raise`, or carried over from SSE's status register by to_float when the
+// compiler narrowed the rounding to SSE (ext.h); no other arithmetic of a
+// program or of the display is left to SSE where it could fault
+// (tests/numbers/sse_arithmetic_test.sh reads the object code). SSE's status
+// register is still read, as a safety net, where the display waits anyway
+// (`raised_anywhere`). With the software type they are its own, one set per
+// thread, so that every fault a program can make comes through `ext`.
 #pragma once
 
 #include <cfenv>
@@ -54,18 +55,10 @@ inline Flags raised_anywhere() {
 }
 // Both sets of flags.
 inline void clear() { std::feclearexcept(FE_ALL_EXCEPT); }
-// In the x87 status word, as the x87's own operations raise them; the
-// exceptions are masked, so nothing traps.
+// In the x87 status word, as the x87's own operations raise them.
 inline void raise(Flags flags) {
   flags &= all;
-  if (flags == 0) return;
-  struct {
-    unsigned short control, unused_1, status, unused_2;
-    unsigned char rest[20];
-  } environment;
-  asm volatile("fnstenv %0" : "=m"(environment));
-  environment.status = static_cast<unsigned short>(environment.status | flags);
-  asm volatile("fldenv %0" : : "m"(environment));
+  if (flags != 0) raise_x87_flags(flags);
 }
 
 #endif
