@@ -1,0 +1,2 @@
+// A header of the numbers, for the core's source to include.
+#pragma once
