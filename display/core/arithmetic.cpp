@@ -16,6 +16,8 @@ void fault(const std::string& message) {
   throw RunTimeError{message};
 }
 
+void fault(const char* message) { fault(std::string(message)); }
+
 }  // namespace detail
 
 namespace {

@@ -21,6 +21,9 @@ namespace display::detail {
 using namespace display::core;
 
 [[noreturn]] void fault(const std::string& message);
+// The same for a fixed message: its text is made out of line, so that a
+// service that may fault keeps no string of its own.
+[[noreturn, gnu::cold]] void fault(const char* message);
 
 inline constexpr int graphics_rows = 30;
 inline constexpr int mode_text_rows = 25;
