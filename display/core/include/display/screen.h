@@ -7,12 +7,15 @@
 #include <cstdint>
 
 #include "display/numbers/ext.h"
+#include "display/numbers/ext_on_doubles.h"
 
 namespace display {
 
 // Extended precision (display/numbers/ext.h): every formula is evaluated in
 // `ext` and rounded only where it is stored into a float, a double or a
-// 16-bit integer.
+// 16-bit integer. Where `ext` is the software type, an inner loop may take
+// the extended type's products and sums of doubles on doubles alone, the
+// same bits where they are covered (display/numbers/ext_on_doubles.h).
 
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 480;
