@@ -46,14 +46,13 @@ PointStart point_start(const View& view, double px, double py);
 // is coloured only when it escapes at a k below floor(MAX / 2).
 int colour_for_count(std::int16_t MAX, int k);
 
-// How many points colour_in_lanes iterates together. With the x87, one
-// point's step is a chain of dependent operations, each waiting for the one
-// before, and the floating-point unit fills those waits with the other lanes'
-// steps. The software type's step is a long run of integer instructions
-// with room of its own for a second lane only; more lanes gain nothing, and
-// in WebAssembly many run slower (the engines' registers run out). Measured
-// in docs/performance.md.
-inline constexpr int lanes = display::ext_in_software ? 2 : 8;
+// How many points colour_in_lanes iterates together. One point's step is a
+// chain of dependent operations, each waiting for the one before, and the
+// floating-point unit fills those waits with the other lanes' steps: the
+// x87's, and the software type's step on doubles, two lanes to a vector
+// (with fewer lanes it ran slower, measured in docs/web.md).
+inline constexpr int lanes = 8;
+static_assert(lanes % 2 == 0, "the software type's step on doubles takes the lanes two at a time");
 
 // Takes the colours of a run's points as colour_in_lanes finishes them, in
 // no fixed order: take(index, colour) returns false to end the run there.
@@ -83,12 +82,18 @@ concept PointSink = requires(Sink& sink, int index, int colour) {
 template <PointSink Sink>
 [[gnu::noinline]] void colour_in_lanes(const View& view, const Grid& grid, int first, int last, Sink& sink) {
   using display::ext;
-  using display::hold_double;
   const int limit = view.MAX;
   int index[lanes], k[lanes];
-  // c and z are doubles, held as the extended type reads them fastest: c
-  // converted once a point, z rounded to double after every step.
-  display::held_double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
+  // c and z are doubles: c as the point's start gives it, z rounded to
+  // double after every step, as a store into a double rounds (with the
+  // software type that is the store's own rounding, faults and all, and the
+  // extended value is made from the double's bits when it is used).
+  double cx[lanes], cy[lanes], zx[lanes], zy[lanes];
+  const auto stored = [](ext v) { return static_cast<double>(v); };
+  // With the software type, the step on doubles (below): whether the lane's
+  // c lies in its range, whether the step is covered, and its z.
+  [[maybe_unused]] bool c_on_doubles[lanes], on_doubles[lanes];
+  [[maybe_unused]] double on_doubles_x[lanes], on_doubles_y[lanes];
   int next = first, busy = 0;
   bool stopped = false;
 
@@ -107,20 +112,67 @@ template <PointSink Sink>
       k[l] = 1;
       cx[l] = start.cx;
       cy[l] = start.cy;
-      zx[l] = hold_double((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
-      zy[l] = hold_double((ext{cx[l]} * 2) * cy[l] + cy[l]);
+      if constexpr (display::ext_in_software)
+        c_on_doubles[l] =
+            display::ExtOnDoubles::addend_in_range(cx[l]) && display::ExtOnDoubles::addend_in_range(cy[l]);
+      zx[l] = stored((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
+      zy[l] = stored((ext{cx[l]} * 2) * cy[l] + cy[l]);
       return true;
     }
     index[l] = -1;
     k[l] = limit + 1;  // counts up from past the limit: never meets it
     cx[l] = cy[l] = zx[l] = zy[l] = 0;
+    if constexpr (display::ext_in_software) c_on_doubles[l] = false;
     return false;
+  };
+
+  // The software type's step on doubles, exactly the extended type's (see
+  // ext_on_doubles.h), for lanes l and l + 1 at once: a lane takes it when
+  // its operands lie in the range covered (its squares are then below 64,
+  // the escape test's first half) and its point is not yet at the limit.
+  // Anywhere else (and at the end of a point) the lane takes the step in
+  // the extended type below.
+  [[maybe_unused]] const auto step_on_doubles = [&](int l) {
+    using display::DoubleLanes;
+    display::ExtOnDoubleLanes on;
+    // x * x, y * y and (x * 2) * y.
+    const auto [sx, sy, xy2] = on.complex_square(DoubleLanes{zx[l], zx[l + 1]}, DoubleLanes{zy[l], zy[l + 1]});
+    const DoubleLanes x =
+        on.rounded_to_double(on.sum(on.difference(sx, sy), on.checked_addend(DoubleLanes{cx[l], cx[l + 1]})));
+    const DoubleLanes y = on.rounded_to_double(on.sum(xy2, on.checked_addend(DoubleLanes{cy[l], cy[l + 1]})));
+    for (int m = 0; m < 2; ++m) {
+      on_doubles[l + m] = on.covered(m) && c_on_doubles[l + m];
+      on_doubles_x[l + m] = x[m];
+      on_doubles_y[l + m] = y[m];
+    }
   };
 
   for (int l = 0; l < lanes; ++l) busy += load(l);
   while (busy > 0 && !stopped) {
+    if constexpr (display::ext_in_software) {
+      static_assert(lanes <= 8);
+      step_on_doubles(0);
+      if constexpr (lanes > 2) step_on_doubles(2);
+      if constexpr (lanes > 4) step_on_doubles(4);
+      if constexpr (lanes > 6) step_on_doubles(6);
+    }
+    // With the software type the lanes' loop stays rolled: it is taken
+    // whole only where a lane leaves the step on doubles, and clang would
+    // not unroll it with the software type's operations inlined.
+#if DISPLAY_SOFTWARE_EXT
+#pragma GCC unroll 1
+#else
 #pragma GCC unroll 8
+#endif
     for (int l = 0; l < lanes; ++l) {
+      if constexpr (display::ext_in_software) {
+        if (on_doubles[l] && k[l] != limit) [[likely]] {
+          zx[l] = on_doubles_x[l];
+          zy[l] = on_doubles_y[l];
+          ++k[l];
+          continue;
+        }
+      }
       const ext x = zx[l], y = zy[l];
       const ext sx = x * x;
       const ext sy = y * y;
@@ -138,8 +190,8 @@ template <PointSink Sink>
           continue;
         }
       }
-      zx[l] = hold_double((sx - sy) + cx[l]);
-      zy[l] = hold_double((x * 2) * y + cy[l]);
+      zx[l] = stored((sx - sy) + cx[l]);
+      zy[l] = stored((x * 2) * y + cy[l]);
       ++k[l];
     }
   }
