@@ -103,12 +103,13 @@ ext result(const numbers::Rounded& r) {
 
 }  // namespace
 
-// ln, exp and atan on extended values are the numbers' own: there their
-// fast path's value becomes the extended type without a Rounded in memory.
+// ln, exp, sin, cos and atan on extended values are the numbers' own: there
+// the value that decides becomes the extended type without a Rounded in
+// memory.
 ext ln(ext x) { return numbers::ln(x); }
 ext exp(ext x) { return numbers::exp(x); }
-ext sin(ext x) { return result(numbers::sin(bits_of(x))); }
-ext cos(ext x) { return result(numbers::cos(bits_of(x))); }
+ext sin(ext x) { return numbers::sin(x); }
+ext cos(ext x) { return numbers::cos(x); }
 ext atan(ext x) { return numbers::atan(x); }
 
 SinCos sincos(ext x) {

@@ -1261,6 +1261,29 @@ Rounded cos(Bits80 x) {
   return first_second_last([&]<int N>(u64 error) { return cos_try<N>(d.sign, d.m, d.e, error); });
 }
 
+namespace {
+[[gnu::noinline, gnu::cold]] ext sin_rest(Bits80 x) { return extended(sin(x)); }
+[[gnu::noinline, gnu::cold]] ext cos_rest(Bits80 x) { return extended(cos(x)); }
+}  // namespace
+
+// On extended values the first try's value, where it decides, is made into
+// the extended type here; the rest goes through the functions above.
+ext sin(ext x) {
+  const Bits80 b = bits_of(x);
+  const Decoded d = decode(b);
+  if (first_try && d.kind == Decoded::finite)
+    if (const std::optional<Rounded> r = sin_try<2>(d.sign, d.m, d.e, error_ulps)) return extended(*r);
+  return sin_rest(b);
+}
+
+ext cos(ext x) {
+  const Bits80 b = bits_of(x);
+  const Decoded d = decode(b);
+  if (first_try && d.kind == Decoded::finite)
+    if (const std::optional<Rounded> r = cos_try<2>(d.sign, d.m, d.e, error_ulps)) return extended(*r);
+  return cos_rest(b);
+}
+
 }  // namespace display::numbers
 
 namespace display::numbers::fast_path {

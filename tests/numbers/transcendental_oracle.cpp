@@ -72,16 +72,14 @@ struct Function {
   const char* name;
   OurFunction ours;
   MpfrFunction mpfr;
-  // The same on extended values, where it has a way of its own to the
-  // result (the fast path's value made straight from its words).
-  ExtendedFunction extended = nullptr;
+  // The same on extended values, which has a way of its own to the result
+  // (the first value that decides made into the extended type at once).
+  ExtendedFunction extended;
 };
 
 const Function functions[] = {
-    {"ln", numbers::ln, mpfr_log, numbers::ln},
-    {"exp", numbers::exp, mpfr_exp, numbers::exp},
-    {"sin", numbers::sin, mpfr_sin},
-    {"cos", numbers::cos, mpfr_cos},
+    {"ln", numbers::ln, mpfr_log, numbers::ln},        {"exp", numbers::exp, mpfr_exp, numbers::exp},
+    {"sin", numbers::sin, mpfr_sin, numbers::sin},     {"cos", numbers::cos, mpfr_cos, numbers::cos},
     {"atan", numbers::atan, mpfr_atan, numbers::atan},
 };
 
@@ -177,7 +175,6 @@ bool agrees(Oracle& oracle, const Function& f, Bits80 a) {
                   << text(expected.value) << " flags " << expected.flags;
     return false;
   }
-  if (f.extended == nullptr) return true;
   display::faults::clear();
   const Bits80 extended = display::bits_of(f.extended(display::ext_from_bits(a)));
   const unsigned raised = display::faults::raised();

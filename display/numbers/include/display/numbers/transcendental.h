@@ -46,12 +46,14 @@ Rounded cos(Bits80 x);
 RoundedPair sincos(Bits80 x);
 Rounded atan(Bits80 x);
 
-// ln, exp and atan on extended values, as the display's own functions give
-// them: the same bits, with the result's faults raised (inexact is not). A
+// The same on extended values, as the display's own functions give them:
+// the same bits, with the result's faults raised (inexact is not). A
 // Rounded would come back through memory, and the call read it back before
 // making the value.
 ext ln(ext x);
 ext exp(ext x);
+ext sin(ext x);
+ext cos(ext x);
 ext atan(ext x);
 
 }  // namespace display::numbers
