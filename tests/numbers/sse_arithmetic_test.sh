@@ -4,14 +4,12 @@
 # each call, so an overflow, division by zero or invalid operation raised in
 # SSE's status register would go unseen until the next wait. The compiler
 # narrows some extended formulas to SSE instructions by itself (a product of
-# two floats rounded to a float, a double rounded to a float); to_float then
-# finds the infinity or NaN such a fault leaves and carries SSE's flags over
-# (carry_sse_flags). This reads the object code and fails on every SSE
+# two floats rounded to a float, a double rounded to a float); to_float keeps
+# them on the x87. This reads the object code and fails on every SSE
 # instruction that can raise one of the three faults, unless the table below
-# allows it in that function: either for a reason that bounds its operands,
-# or as to_float's narrowed rounding, in a function that calls
-# carry_sse_flags. (Comparisons, minimum and maximum are left out: they raise
-# only invalid, only for a NaN, which a fault made and flagged first.)
+# allows it in that function, for a reason that bounds its operands.
+# (Comparisons, minimum and maximum are left out: they raise only invalid,
+# only for a NaN, which an x87 operation made and flagged first.)
 #
 # Usage: sse_arithmetic_test.sh OBJDUMP OBJECTS...; an argument may hold
 # several objects separated by ';' (a target's objects, as CMake lists them).
@@ -20,23 +18,16 @@ objdump=$1
 shift
 
 # Object file, function (as objdump names it, demangled; a pattern),
-# instruction, and why: "narrowed" (to_float's rounding, checked) or a bound.
+# instruction, and why its operands cannot fault.
 allowed=(
   "attractor_slides.cpp.o|attractor_slides::*|addss|the step counter: whole numbers to 50000"
-  "attractor_slides.cpp.o|attractor_slides::*|mulss|narrowed"
-  "attractor_slides.cpp.o|attractor_slides::*|subss|narrowed"
   "julia_bands.cpp.o|julia_bands::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "julia_bands.cpp.o|julia_bands::run()|cvtsd2ss|narrowed"
   "julia_filled.cpp.o|julia_filled::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "julia_filled.cpp.o|julia_filled::run()|cvtsd2ss|narrowed"
-  "life_grid.cpp.o|life_grid::run()|cvtsd2ss|narrowed"
   "mandelbrot_bands.cpp.o|mandelbrot_bands::run()|addss|the pixel loops' counters and the step count: whole numbers from -260 to 260"
   "mandelbrot_centred.cpp.o|mandelbrot_centred::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
   "mandelbrot_silhouette.cpp.o|mandelbrot_silhouette::run()|addsd|the pixel loops' counters: whole numbers from -200 to 200"
   "rational_map_plane.cpp.o|rational_map_plane::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
   "recurrence_orbits.cpp.o|recurrence_orbits::*|addss|the step counter: whole numbers to a few thousand"
-  "recurrence_orbits.cpp.o|recurrence_orbits::*|mulss|narrowed"
-  "recurrence_orbits.cpp.o|recurrence_orbits::*|subss|narrowed"
   "sine_map_plane.cpp.o|sine_map_plane::run()|addsd|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
   "mandelbrot_explorer.cpp.o|mandelbrot_explorer::(anonymous namespace)::key_dispatcher(*|addsd|the frame's corners, whole pixels moved by 8 or 7 a key"
   "mandelbrot_explorer.cpp.o|mandelbrot_explorer::(anonymous namespace)::key_dispatcher(*|subsd|the frame's corners, whole pixels moved by 8 or 7 a key"
@@ -65,34 +56,27 @@ for object in "${objects[@]}"; do
     exit 2
   }
   name=$(basename "$object")
-  listing=$("$objdump" -dr --no-show-raw-insn -C "$object")
+  listing=$("$objdump" -d --no-show-raw-insn -C "$object")
   read_instructions=$((read_instructions + $(grep -c $'^ *[0-9a-f]*:\t' <<<"$listing" || true)))
-  # Lines "function<TAB>instruction", and "function<TAB>checked" for each
-  # function that calls carry_sse_flags (its cold part counted as its own).
-  found=$(awk -v faulting="$faulting" '
-    /^[0-9a-f]+ <.*>:$/ { f = $0; sub(/^[0-9a-f]+ </, "", f); sub(/>:$/, "", f); sub(/ \[clone \.cold\]$/, "", f) }
-    /R_X86_64_[A-Z0-9]*\tdisplay::carry_sse_flags\(\)/ { print f "\tchecked" }
-    /^ *[0-9a-f]+:\t/ { split($0, field, "\t"); split(field[2], word, " ");
-                        if (word[1] ~ faulting) print f "\t" word[1] }' <<<"$listing" | sort -u)
   while IFS=$'\t' read -r function instruction; do
-    [[ -z $function || $instruction == checked ]] && continue
-    why=""
+    [[ -z $function ]] && continue
+    permitted=0
     for entry in "${allowed[@]}"; do
-      IFS='|' read -r allowed_object allowed_function allowed_instruction allowed_why <<<"$entry"
+      IFS='|' read -r allowed_object allowed_function allowed_instruction _ <<<"$entry"
       # shellcheck disable=SC2053 # the table's function may be a pattern
       if [[ $name == "$allowed_object" && $function == $allowed_function && $instruction == "$allowed_instruction" ]]; then
-        why=$allowed_why
+        permitted=1
         break
       fi
     done
-    if [[ -z $why ]]; then
+    if ((!permitted)); then
       echo "FAIL: $name: $instruction in $function (SSE arithmetic that can raise a fault the display does not read)"
       failures=$((failures + 1))
-    elif [[ $why == narrowed ]] && ! grep -qxF "$function"$'\t'checked <<<"$found"; then
-      echo "FAIL: $name: $instruction in $function, which never calls carry_sse_flags (a narrowed rounding not checked)"
-      failures=$((failures + 1))
     fi
-  done <<<"$found"
+  done < <(awk -v faulting="$faulting" '
+    /^[0-9a-f]+ <.*>:$/ { f = $0; sub(/^[0-9a-f]+ </, "", f); sub(/>:$/, "", f); sub(/ \[clone \.cold\]$/, "", f) }
+    /^ *[0-9a-f]+:\t/ { split($0, field, "\t"); split(field[2], word, " ");
+                        if (word[1] ~ faulting) print f "\t" word[1] }' <<<"$listing" | sort -u)
 done
 # An objdump that printed nothing would pass every object.
 ((read_instructions > 1000)) || {

@@ -104,24 +104,17 @@ inline void raise_x87_flags(unsigned flags) {
   environment.status = static_cast<unsigned short>(environment.status | (flags & 0x3f));
   asm volatile("fldenv %0" : : "m"(environment));
 }
-// The x87's status word holds every fault, but the compiler narrows a sum,
+// The value is pinned in the x87's top register first, so that the x87
+// rounds it and raises its fault. Left to itself the compiler narrows a sum,
 // difference, product or quotient of two floats rounded to a float (the
 // extended result rounds to the same float) to one SSE instruction, and a
-// double's rounding to a float to an SSE conversion: their faults land in
-// SSE's status register. Each such fault leaves an infinity or a NaN, so
-// only then are SSE's flags looked at, and carried over.
-[[gnu::cold, gnu::noinline]] inline void carry_sse_flags() {
-  unsigned int sse_status;
-  asm volatile("stmxcsr %0" : "=m"(sse_status));
-  raise_x87_flags(sse_status & (x87_flags::invalid | x87_flags::divide_by_zero | x87_flags::overflow));
-}
+// double's rounding to a float to an SSE conversion, whose faults only SSE's
+// status register would know of. (Letting it, and testing every result for
+// the infinity or NaN a fault leaves, cost julia_bands' view 6 a third more
+// time: docs/performance.md.)
 inline float to_float(ext x) {
-  const float f = static_cast<float>(x);
-  // All exponent bits set: an infinity or a NaN. Tested on the integer
-  // units, which the x87's and SSE's arithmetic leaves free.
-  if ((~std::bit_cast<std::uint32_t>(f) & 0x7f800000u) == 0) [[unlikely]]
-    carry_sse_flags();
-  return f;
+  asm("" : "+t"(x));
+  return static_cast<float>(x);
 }
 // Never narrowed: a double has too many digits for an extended result of
 // two doubles to round to the same double.

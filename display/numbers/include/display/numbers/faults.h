@@ -4,14 +4,14 @@
 // them.
 //
 // With the hardware extended type they are the x87's status flags: every
-// fault of a program's arithmetic is raised there, by the x87 itself, by
-// `raise`, or carried over from SSE's status register by to_float when the
-// compiler narrowed the rounding to SSE (ext.h); no other arithmetic of a
-// program or of the display is left to SSE where it could fault
-// (tests/numbers/sse_arithmetic_test.sh reads the object code). SSE's status
-// register is still read, as a safety net, where the display waits anyway
-// (`raised_anywhere`). With the software type they are its own, one set per
-// thread, so that every fault a program can make comes through `ext`.
+// fault of a program's arithmetic is raised there, by the x87 itself or by
+// `raise`; to_float keeps the compiler from narrowing a rounding to SSE
+// (ext.h), and no other arithmetic of a program or of the display is left to
+// SSE where it could fault (tests/numbers/sse_arithmetic_test.sh reads the
+// object code). SSE's status register is still read, as a safety net, where
+// the display waits anyway (`raised_anywhere`). With the software type they
+// are its own, one set per thread, so that every fault a program can make
+// comes through `ext`.
 #pragma once
 
 #include <cfenv>
