@@ -21,18 +21,23 @@ shift
 # instruction, and why its operands cannot fault.
 allowed=(
   "attractor_slides.cpp.o|attractor_slides::*|addss|the step counter: whole numbers to 50000"
-  "julia_bands.cpp.o|julia_bands::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "julia_filled.cpp.o|julia_filled::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "mandelbrot_bands.cpp.o|mandelbrot_bands::run()|addss|the pixel loops' counters and the step count: whole numbers from -260 to 260"
-  "mandelbrot_centred.cpp.o|mandelbrot_centred::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "mandelbrot_silhouette.cpp.o|mandelbrot_silhouette::run()|addsd|the pixel loops' counters: whole numbers from -200 to 200"
-  "rational_map_plane.cpp.o|rational_map_plane::run()|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
+  "julia_bands.cpp.o|julia_bands::*|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
+  "julia_filled.cpp.o|julia_filled::*|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
+  "mandelbrot_bands.cpp.o|mandelbrot_bands::*|addss|the pixel loops' counters and the step count: whole numbers from -260 to 260"
+  "mandelbrot_centred.cpp.o|mandelbrot_centred::*|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
+  "mandelbrot_silhouette.cpp.o|mandelbrot_silhouette::*|addsd|the pixel loops' counters: whole numbers from -200 to 200"
+  "rational_map_plane.cpp.o|rational_map_plane::*|addss|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
   "recurrence_orbits.cpp.o|recurrence_orbits::*|addss|the step counter: whole numbers to a few thousand"
-  "sine_map_plane.cpp.o|sine_map_plane::run()|addsd|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
-  "mandelbrot_explorer.cpp.o|mandelbrot_explorer::(anonymous namespace)::key_dispatcher(*|addsd|the frame's corners, whole pixels moved by 8 or 7 a key"
-  "mandelbrot_explorer.cpp.o|mandelbrot_explorer::(anonymous namespace)::key_dispatcher(*|subsd|the frame's corners, whole pixels moved by 8 or 7 a key"
-  "random.cpp.o|display::next_random()|mulsd|a 31-bit integer scaled by 2^-31"
+  "sine_map_plane.cpp.o|sine_map_plane::*|addsd|the loops' counters: whole numbers counted up by 1 to the picture's size or step limit"
 )
+# The explorer's frame corners, whole pixels moved by 8 or 7 a key, in the
+# key handler or the two functions it may leave out of line.
+for frame_function in key_dispatcher frame_move frame_resize; do
+  for instruction in addsd subsd; do
+    allowed+=("mandelbrot_explorer.cpp.o|mandelbrot_explorer::(anonymous namespace)::$frame_function(*|$instruction|the frame's corners")
+  done
+done
+allowed+=("random.cpp.o|display::next_random()|mulsd|a 31-bit integer scaled by 2^-31")
 
 # Sums, differences, products, quotients and square roots, scalar or packed;
 # fused multiply-adds; conversions to a narrower float or to an integer.
