@@ -866,9 +866,9 @@ constexpr u64 exp_bound = u64{1} << 37;
   const u128 E = (u128{1} << 127) + (t << 15) + (t2 >> 2) + (static_cast<u128>(static_cast<__int128>(t3P)) << 36);
   const Words& T = exp2_table[n & 0xFF];
   const u128 R = product_high(u128{T[3]} << 64 | T[2], E);  // at 2^-124
-  // R lies between 2^123 and 2^125, below 2^124 only for some t < 0 with j =
-  // 0: a branch nearly always taken, where finding the top bit would make
-  // the shifts wait.
+  // R lies between 2^123 and 2^125, and below 2^124 only for some t < 0
+  // with j = 0: a branch nearly always taken, where finding the top bit
+  // would make the shifts wait.
   const int scale = -124 + static_cast<int>(n >> 8);
   if (R >> 124) [[likely]]
     return round_fast(R, scale, false, exp_bound, 124);
@@ -1106,8 +1106,8 @@ struct ExpArgument {
   constexpr u64 two_63_over_ln2 = 0xb8aa3b295c17f0bbu;  // truncated
   const int shift = 118 - d.e;                          // 105 to 188: below 1/2 beyond 128
   // Rounded half up: the count of halves, m (2^63 / ln 2) / 2^(shift - 1)
-  // truncated, plus 1, halved; from the product's high word alone, as shift
-  // - 1 >= 64.
+  // truncated, plus 1, halved; from the product's high word alone, as
+  // shift - 1 is 64 or more.
   const u64 halves = shift > 128 ? 0 : high(d.m, two_63_over_ln2) >> (shift - 65);
   const long n = static_cast<long>((halves + 1) >> 1);
   return {ExpArgument::reduced, d.sign ? -n : n};
