@@ -138,8 +138,8 @@ template <PointSink Sink>
     // x * x, y * y and (x * 2) * y.
     const auto [sx, sy, xy2] = on.complex_square(DoubleLanes{zx[l], zx[l + 1]}, DoubleLanes{zy[l], zy[l + 1]});
     const DoubleLanes x =
-        on.rounded_to_double(on.sum(on.difference(sx, sy), on.checked_addend(DoubleLanes{cx[l], cx[l + 1]})));
-    const DoubleLanes y = on.rounded_to_double(on.sum(xy2, on.checked_addend(DoubleLanes{cy[l], cy[l + 1]})));
+        on.sum_rounded_to_double(on.difference(sx, sy), on.checked_addend(DoubleLanes{cx[l], cx[l + 1]}));
+    const DoubleLanes y = on.sum_rounded_to_double(xy2, on.checked_addend(DoubleLanes{cy[l], cy[l + 1]}));
     for (int m = 0; m < 2; ++m) {
       on_doubles[l + m] = on.covered(m) && c_on_doubles[l + m];
       on_doubles_x[l + m] = x[m];

@@ -70,9 +70,17 @@ Z step_in(double x, double y, double cx, double cy) {
 Z step_on_doubles(double x, double y, double cx, double cy, bool& covered) {
   ExtOnDoubles on;
   const auto [sx, sy, xy2] = on.complex_square(x, y);
-  const Z z{on.rounded_to_double(on.sum(on.difference(sx, sy), on.addend(cx))),
-            on.rounded_to_double(on.sum(xy2, on.addend(cy)))};
+  const Z z{on.sum_rounded_to_double(on.difference(sx, sy), on.addend(cx)),
+            on.sum_rounded_to_double(xy2, on.addend(cy))};
   covered = on.covered();
+  // The sums rounded to 64 bits as pairs, then to double: the same.
+  ExtOnDoubles apart;
+  const auto [ax, ay, axy2] = apart.complex_square(x, y);
+  const Z z_apart{apart.rounded_to_double(apart.sum(apart.difference(ax, ay), apart.addend(cx))),
+                  apart.rounded_to_double(apart.sum(axy2, apart.addend(cy)))};
+  if (apart.covered() != covered || (covered && !(z_apart == z)))
+    ADD_FAILURE() << std::hexfloat << "z = " << x << " + " << y << " i, c = " << cx << " + " << cy
+                  << " i: the sums rounded to double at once and apart differ";
   return z;
 }
 // The same for two steps at once, in lanes: each lane as the step alone.
@@ -80,8 +88,8 @@ void check_lanes(const double (&x)[2], const double (&y)[2], const double (&cx)[
   using display::DoubleLanes;
   display::ExtOnDoubleLanes on;
   const auto [sx, sy, xy2] = on.complex_square(DoubleLanes{x[0], x[1]}, DoubleLanes{y[0], y[1]});
-  const DoubleLanes zx = on.rounded_to_double(on.sum(on.difference(sx, sy), on.addend(DoubleLanes{cx[0], cx[1]})));
-  const DoubleLanes zy = on.rounded_to_double(on.sum(xy2, on.addend(DoubleLanes{cy[0], cy[1]})));
+  const DoubleLanes zx = on.sum_rounded_to_double(on.difference(sx, sy), on.addend(DoubleLanes{cx[0], cx[1]}));
+  const DoubleLanes zy = on.sum_rounded_to_double(xy2, on.addend(DoubleLanes{cy[0], cy[1]}));
   for (int m = 0; m < 2; ++m) {
     bool covered;
     const Z alone = step_on_doubles(x[m], y[m], cx[m], cy[m], covered);
@@ -125,6 +133,23 @@ void check_product(double x, double y, Tally& tally) {
   ++tally.covered;
   check_product_in<ext>(x, y, p);
   if constexpr (!display::ext_in_software) check_product_in<SoftExtended>(x, y, p);
+}
+
+// The parts of z * z against the extended type's.
+template <class T>
+void check_complex_square_in(double x, double y, const ExtOnDoubles::ComplexSquare& z) {
+  ASSERT_TRUE(holds(z.xx.value, T(x) * x)) << std::hexfloat << x << " squared";
+  ASSERT_TRUE(holds(z.yy.value, T(y) * y)) << std::hexfloat << y << " squared";
+  ASSERT_TRUE(holds(z.twice_xy.value, (T(x) * 2) * y)) << std::hexfloat << "2 * " << x << " * " << y;
+}
+void check_complex_square(double x, double y, Tally& tally) {
+  ExtOnDoubles on;
+  const ExtOnDoubles::ComplexSquare z = on.complex_square(x, y);
+  ++tally.cases;
+  if (!on.covered()) return;
+  ++tally.covered;
+  check_complex_square_in<ext>(x, y, z);
+  if constexpr (!display::ext_in_software) check_complex_square_in<SoftExtended>(x, y, z);
 }
 
 // One sum of two extended values (64 bits each) against the extended type's.
@@ -206,6 +231,7 @@ TEST(ExtOnDoubles, ProductsRoundAsTheExtendedType) {
     const double y = double_of((random() >> 11) | 1ull << 52, static_cast<int>(random() % 23) - 18);
     check_product(x, y, tally);
     check_product(x, x, tally);
+    check_complex_square(x, y, tally);
     // y made so that the 106-bit product's low 42 bits (those the rounding
     // to 64 bits drops when the product has 106) are half a unit, or one
     // off it: x's odd significand has an inverse modulo 2^42.
@@ -230,7 +256,10 @@ TEST(ExtOnDoubles, ProductsRoundAsTheExtendedType) {
     for (const double centre : {std::ldexp(std::sqrt(2.0), j), std::ldexp(1.0, j)}) {
       double x = centre;
       for (int s = 0; s < 64; ++s) x = std::nextafter(x, 0.0);
-      for (int s = 0; s < 128; ++s, x = std::nextafter(x, 100.0)) check_product(x, x, tally);
+      for (int s = 0; s < 128; ++s, x = std::nextafter(x, 100.0)) {
+        check_product(x, x, tally);
+        check_complex_square(x, centre, tally);
+      }
     }
   }
   EXPECT_GT(tally.covered, tally.cases / 2);

@@ -110,7 +110,7 @@ class BasicExtOnDoubles {
     Addend xx, yy, twice_xy;
   };
   [[gnu::always_inline]] ComplexSquare complex_square(D x, D y) {
-    const Pair xx = exact_product(x, x), yy = exact_product(y, y), xy = exact_product(x, y);
+    const Pair xx = exact_square(x), yy = exact_square(y), xy = exact_product(x, y);
     inside_ &= inside(xx.hi, addend_low, factor_high * 2) & inside(yy.hi, addend_low, factor_high * 2);
     return {{xx}, {yy}, {twice(xy)}};
   }
@@ -142,6 +142,14 @@ class BasicExtOnDoubles {
   [[gnu::always_inline]] Pair sum(Addend a, Pair b) { return sum(a, checked(b)); }
   [[gnu::always_inline]] Pair sum(Pair a, Pair b) { return sum(checked(a), checked(b)); }
   [[gnu::always_inline]] Pair difference(Pair a, Pair b) { return difference(checked(a), checked(b)); }
+  // a + b rounded to 64 bits and then to double, as the extended type's
+  // sum stored into a double.
+  [[gnu::always_inline]] D sum_rounded_to_double(Addend a, Addend b) {
+    D h, l;
+    exact_sum(a.value, b.value, h, l);
+    return h + rounded_low(h, l, false);
+  }
+  [[gnu::always_inline]] D sum_rounded_to_double(Pair a, Addend b) { return sum_rounded_to_double(checked(a), b); }
   // 2 * a, exact.
   [[gnu::always_inline]] static Pair twice(Pair a) { return {a.hi * 2, a.lo * 2}; }
   // a rounded to double, as the extended type's store into a double.
@@ -176,13 +184,17 @@ class BasicExtOnDoubles {
     inside_ &= inside(a.hi, addend_low, addend_high);
     return {a};
   }
-  // The sum of two addends, rounded to 64 bits (above).
-  [[gnu::always_inline]] static Pair rounded_sum(Pair a, Pair b) {
+  // The sum of two addends exactly as h + l, h = fl(a + b) (above).
+  [[gnu::always_inline]] static void exact_sum(Pair a, Pair b, D& h, D& l) {
     D s, t;
     two_sum(a.hi, b.hi, s, t);
     const D w = (a.lo + b.lo) + t;
-    D h, l;
     two_sum(s, w, h, l);
+  }
+  // The same rounded to 64 bits.
+  [[gnu::always_inline]] static Pair rounded_sum(Pair a, Pair b) {
+    D h, l;
+    exact_sum(a, b, h, l);
     return rounded(h, l);
   }
   // Dekker's exact product (above), rounded to 64 bits.
@@ -191,6 +203,13 @@ class BasicExtOnDoubles {
     const D x1 = high_half(x), x2 = x - x1;
     const D y1 = high_half(y), y2 = y - y1;
     const D q = x2 * y2 - (((p - x1 * y1) - x2 * y1) - x1 * y2);
+    return rounded(p, q);
+  }
+  // The same for x * x: the two cross terms as one, doubled (exact).
+  [[gnu::always_inline]] static Pair exact_square(D x) {
+    const D p = x * x;
+    const D x1 = high_half(x), x2 = x - x1;
+    const D q = x2 * x2 - ((p - x1 * x1) - (x1 * x2) * 2);
     return rounded(p, q);
   }
   // Veltkamp's split: the high 26 bits of a (the rest, a - high_half(a),
@@ -205,11 +224,18 @@ class BasicExtOnDoubles {
     t = (a - (s - b_part)) + (b - b_part);
   }
   // (h, l), h = fl(h + l), rounded to 64 bits (see above).
-  [[gnu::always_inline]] static Pair rounded(D h, D l) {
-    const U hb = std::bit_cast<U>(h), lb = std::bit_cast<U>(l);
-    const U binade = (hb - ((hb ^ lb) >> 63)) & (0x7ffull << 52);
-    const D c = std::bit_cast<D>(binade + ((1ull << 51) - (11ull << 52)));
-    return {h, (l + c) - c};
+  [[gnu::always_inline]] static Pair rounded(D h, D l) { return {h, rounded_low(h, l, true)}; }
+  // l rounded to a multiple of the 64-bit unit of h + l. Without the binade
+  // below a power of two (below_powers false), for a value then rounded to
+  // double: h = 2^e with l of the other sign then rounds l to a multiple
+  // of twice the unit, and fl(h + that) is h as fl(h + the right one) is,
+  // both within half a unit of the double below h (a tie goes to h, the
+  // even one).
+  [[gnu::always_inline]] static D rounded_low(D h, D l, bool below_powers) {
+    U hb = std::bit_cast<U>(h);
+    if (below_powers) hb -= (hb ^ std::bit_cast<U>(l)) >> 63;
+    const D c = std::bit_cast<D>((hb & (0x7ffull << 52)) + ((1ull << 51) - (11ull << 52)));
+    return (l + c) - c;
   }
 
   U inside_ = ~U{};
