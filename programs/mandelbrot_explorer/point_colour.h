@@ -92,8 +92,8 @@ template <PointSink Sink>
   const auto stored = [](ext v) { return static_cast<double>(v); };
   // With the software type, the step on doubles (below): whether the lane's
   // c lies in its range, whether the step is covered, and its z.
-  [[maybe_unused]] bool c_on_doubles[lanes], on_doubles[lanes];
-  [[maybe_unused]] double on_doubles_x[lanes], on_doubles_y[lanes];
+  [[maybe_unused]] display::BitLanes c_on_doubles[lanes / 2], on_doubles[lanes / 2];
+  [[maybe_unused]] display::DoubleLanes on_doubles_x[lanes / 2], on_doubles_y[lanes / 2];
   int next = first, busy = 0;
   bool stopped = false;
 
@@ -113,8 +113,8 @@ template <PointSink Sink>
       cx[l] = start.cx;
       cy[l] = start.cy;
       if constexpr (display::ext_in_software)
-        c_on_doubles[l] =
-            display::ExtOnDoubles::addend_in_range(cx[l]) && display::ExtOnDoubles::addend_in_range(cy[l]);
+        c_on_doubles[l / 2][l % 2] =
+            display::ExtOnDoubles::addend_in_range(cx[l]) && display::ExtOnDoubles::addend_in_range(cy[l]) ? ~0ull : 0;
       zx[l] = stored((ext{cx[l]} * cx[l] - ext{cy[l]} * cy[l]) + cx[l]);
       zy[l] = stored((ext{cx[l]} * 2) * cy[l] + cy[l]);
       return true;
@@ -122,7 +122,7 @@ template <PointSink Sink>
     index[l] = -1;
     k[l] = limit + 1;  // counts up from past the limit: never meets it
     cx[l] = cy[l] = zx[l] = zy[l] = 0;
-    if constexpr (display::ext_in_software) c_on_doubles[l] = false;
+    if constexpr (display::ext_in_software) c_on_doubles[l / 2][l % 2] = 0;
     return false;
   };
 
@@ -140,11 +140,9 @@ template <PointSink Sink>
     const DoubleLanes x =
         on.sum_rounded_to_double(on.difference(sx, sy), on.checked_addend(DoubleLanes{cx[l], cx[l + 1]}));
     const DoubleLanes y = on.sum_rounded_to_double(xy2, on.checked_addend(DoubleLanes{cy[l], cy[l + 1]}));
-    for (int m = 0; m < 2; ++m) {
-      on_doubles[l + m] = on.covered(m) && c_on_doubles[l + m];
-      on_doubles_x[l + m] = x[m];
-      on_doubles_y[l + m] = y[m];
-    }
+    on_doubles[l / 2] = on.covered_lanes() & c_on_doubles[l / 2];
+    on_doubles_x[l / 2] = x;
+    on_doubles_y[l / 2] = y;
   };
 
   for (int l = 0; l < lanes; ++l) busy += load(l);
@@ -166,9 +164,9 @@ template <PointSink Sink>
 #endif
     for (int l = 0; l < lanes; ++l) {
       if constexpr (display::ext_in_software) {
-        if (on_doubles[l] && k[l] != limit) [[likely]] {
-          zx[l] = on_doubles_x[l];
-          zy[l] = on_doubles_y[l];
+        if (on_doubles[l / 2][l % 2] != 0 && k[l] != limit) [[likely]] {
+          zx[l] = on_doubles_x[l / 2][l % 2];
+          zy[l] = on_doubles_y[l / 2][l % 2];
           ++k[l];
           continue;
         }

@@ -24,7 +24,8 @@
 //   "A floating-point technique for extending the available precision",
 //   1971; the form below as in Ogita, Rump and Oishi, "Accurate sum and dot
 //   product", 2005). Factors from 2^-17 to below 8 keep every partial
-//   product far from both ends.
+//   product far from both ends. For a square the two cross terms are one,
+//   doubled (exact), as in Hida, Li and Bailey's double-double square.
 // - The exact sum of two doubles (a + b = s + t, s = fl(a + b)): Knuth's
 //   TwoSum, exact for any finite doubles whose sum does not overflow.
 // - Rounding h + l (h = fl(h + l), so |l| <= half a unit of h) to 64 bits:
@@ -51,7 +52,9 @@
 //   zero gives +0 (s is +0 or not zero, and fl(s + w) then +0), as in the
 //   extended type; no operand is zero.
 // - A pair rounded to double: fl(h + l), one correctly rounded addition of
-//   the exact value (its binade far above the denormals).
+//   the exact value (its binade far above the denormals). A sum rounded to
+//   64 bits and then to double needs no binade below a power of two (see
+//   rounded_low).
 // - Twice a pair is exact (each half doubled).
 //
 // The same for two values at once, in the lanes of a vector of two doubles
@@ -166,6 +169,12 @@ class BasicExtOnDoubles {
     requires in_lanes
   {
     return inside_[lane] != 0;
+  }
+  // The same for both lanes: all ones in a lane covered, else 0.
+  BitLanes covered_lanes() const
+    requires in_lanes
+  {
+    return inside_;
   }
 
  private:
