@@ -14,11 +14,18 @@
 #include <vector>
 
 #include "display/core/palette.h"
+#include "private/image_libraries.h"
 #include "private/outputs.h"
 
 namespace display::detail {
 
 namespace {
+
+// giflib's functions, once open_frame_recorder has loaded them.
+const ImageLibraries& lib() {
+  std::string no_error;
+  return *image_libraries(no_error);
+}
 
 // Where giflib's bytes go: a buffer in front of our own descriptor, so that
 // a write that fails keeps the system's reason (giflib's own file writes
@@ -54,7 +61,7 @@ int write_to_sink(GifFileType* gif, const GifByteType* bytes, int length) {
 // The system's reason where a write failed, else giflib's.
 std::string reason_of(const Sink& sink, int code) {
   if (sink.error != 0) return std::strerror(sink.error);
-  const char* text = GifErrorString(code);
+  const char* text = lib().GifErrorString(code);
   return text ? text : "GIF error " + std::to_string(code);
 }
 
@@ -70,7 +77,7 @@ class GifRecorder final : public FrameRecorder {
         target_(std::move(target)),
         temporary_(std::move(temporary)) {}
   ~GifRecorder() override {
-    if (gif_) EGifCloseFile(gif_, nullptr);
+    if (gif_) lib().EGifCloseFile(gif_, nullptr);
     if (sink_->file >= 0) close(sink_->file);
     if (!temporary_.empty()) drop_replacement(temporary_, animation_slot);
   }
@@ -82,18 +89,19 @@ class GifRecorder final : public FrameRecorder {
     for (int i = 0; i < 16; ++i)
       colours[i] = {static_cast<GifByteType>(palette_rgb[i] >> 16), static_cast<GifByteType>(palette_rgb[i] >> 8),
                     static_cast<GifByteType>(palette_rgb[i])};
-    ColorMapObject* map = GifMakeMapObject(16, colours);
+    ColorMapObject* map = lib().GifMakeMapObject(16, colours);
     if (!map) return false;
-    EGifSetGifVersion(gif_, true);
-    const bool written = EGifPutScreenDesc(gif_, screen_width, screen_height, 4, 0, map) == GIF_OK;
-    GifFreeMapObject(map);
+    lib().EGifSetGifVersion(gif_, true);
+    const bool written = lib().EGifPutScreenDesc(gif_, screen_width, screen_height, 4, 0, map) == GIF_OK;
+    lib().GifFreeMapObject(map);
     if (!written) return false;
     // Played over and over (the application extension browsers know).
     static const GifByteType loop_name[] = "NETSCAPE2.0";
     static const GifByteType loop_forever[] = {1, 0, 0};
-    return EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-           EGifPutExtensionBlock(gif_, 11, loop_name) == GIF_OK &&
-           EGifPutExtensionBlock(gif_, 3, loop_forever) == GIF_OK && EGifPutExtensionTrailer(gif_) == GIF_OK;
+    return lib().EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           lib().EGifPutExtensionBlock(gif_, 11, loop_name) == GIF_OK &&
+           lib().EGifPutExtensionBlock(gif_, 3, loop_forever) == GIF_OK &&
+           lib().EGifPutExtensionTrailer(gif_) == GIF_OK;
   }
 
   void add(const Pixels& pixels, int cs) override {
@@ -134,7 +142,7 @@ class GifRecorder final : public FrameRecorder {
       flush();
     }
     int code = 0;
-    const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
+    const bool closed = lib().EGifCloseFile(gif_, &code) == GIF_OK;
     gif_ = nullptr;
     if (!failed_ && (!closed || !sink_->flush())) {
       failed_ = true;
@@ -178,15 +186,15 @@ class GifRecorder final : public FrameRecorder {
     control.DelayTime = std::min(pending_cs_, 65535);
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
-    const auto length = EGifGCBToExtension(&control, extension);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
-        EGifPutImageDesc(gif_, rect_.left, rect_.top, rect_.width, rect_.height, false, nullptr) != GIF_OK) {
+    const auto length = lib().EGifGCBToExtension(&control, extension);
+    if (lib().EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK ||
+        lib().EGifPutImageDesc(gif_, rect_.left, rect_.top, rect_.width, rect_.height, false, nullptr) != GIF_OK) {
       fail();
       return;
     }
     for (int row = rect_.top; row < rect_.top + rect_.height; ++row) {
       GifPixelType* line = &pending_[row * screen_width + rect_.left];
-      if (EGifPutLine(gif_, line, rect_.width) != GIF_OK) {
+      if (lib().EGifPutLine(gif_, line, rect_.width) != GIF_OK) {
         fail();
         return;
       }
@@ -224,6 +232,11 @@ class GifRecorder final : public FrameRecorder {
 }  // namespace
 
 std::unique_ptr<FrameRecorder> open_frame_recorder(const std::string& path, std::string& error) {
+  std::string reason;
+  if (!image_libraries(reason)) {
+    error = "cannot write animation " + shown_name(path) + ": " + reason;
+    return nullptr;
+  }
   const std::string target = output_target(path);
   std::string temporary;
   int file;
@@ -243,7 +256,7 @@ std::unique_ptr<FrameRecorder> open_frame_recorder(const std::string& path, std:
   auto sink = std::make_unique<Sink>();
   sink->file = file;
   int code = 0;
-  GifFileType* gif = EGifOpen(sink.get(), write_to_sink, &code);
+  GifFileType* gif = lib().EGifOpen(sink.get(), write_to_sink, &code);
   if (!gif) {
     error = "cannot write animation " + shown_name(path) + ": " + reason_of(*sink, code);
     close(file);
