@@ -46,8 +46,9 @@ void run() {
         const double yn = display::to_double(ext{x} * 2 * y + cy);
         const double dxn = display::to_double((ext{x} * dx - ext{y} * dy) * 2 + 1);
         const double dyn = display::to_double((ext{y} * dx + ext{x} * dy) * 2);
-        const float r = display::to_float(ext{xn} * xn + ext{yn} * yn + guard);
+        float r = display::to_float(ext{xn} * xn + ext{yn} * yn + guard);
         if (r > 128) {
+          display::keep_in_memory(r);  // across ln's call, for the root after it
           // 2 |z| ln |z| / |dz| for the point after the step.
           const float L = display::to_float(display::ln(r));
           const float D = display::to_float(display::sqrt(ext{dxn} * dxn + ext{dyn} * dyn));

@@ -9,17 +9,6 @@
 
 namespace recurrence_orbits {
 
-// Keeps a float that the orbit's loop carries across the plot call in
-// memory as the float it is. The x87's registers do not last across a call,
-// and left to itself the compiler saves a float's extended copy there and
-// loads it back, an 80-bit store and load a step; kept so, each use loads
-// the float (exactly the same value).
-inline void keep_as_float([[maybe_unused]] float& v) {
-#if !DISPLAY_SOFTWARE_EXT
-  asm("" : "+m"(v));
-#endif
-}
-
 // Follows one orbit from (x, 0) for K thousand steps and hands each point
 // before a step to plot(x, y): the start point is the first, and the point
 // the last step reaches is worked out but not handed on. Every quantity is
@@ -38,9 +27,9 @@ void follow_orbit(float mu, float x, float K, Plot plot) {
     const float t = display::to_float(ext{x} * x);
     w = display::to_float((ext{x} * mu) + ((ext{t} * c) / (ext{t} + 1)));
     y = display::to_float(ext{w} - x_old);
-    keep_as_float(w);
-    keep_as_float(c);
-    keep_as_float(mu);
+    display::keep_in_memory(w);
+    display::keep_in_memory(c);
+    display::keep_in_memory(mu);
   }
 }
 

@@ -44,6 +44,11 @@ inline ext ext_from_bits(Bits80 b) { return SoftExtended::from_bits(b); }
 // does not make a double's bits and take them apart at every step.
 using held_double = SoftExtended;
 inline held_double hold_double(ext x) { return x.rounded_to_double(); }
+// Nothing to keep: the software type holds no number in the x87's registers
+// (the x87's keep_in_memory below).
+template <typename Number>
+  requires std::same_as<Number, float> || std::same_as<Number, double>
+inline void keep_in_memory(Number&) {}
 // Whether x is +0 or a positive number below 2^n (n from 0 to 63): one
 // comparison of the sign and exponent, where a comparison in full would look
 // at the significands and at NaNs.
@@ -82,6 +87,16 @@ inline ext ext_from_bits(Bits80 b) {
 // in memory.
 using held_double = double;
 inline held_double hold_double(ext x) { return static_cast<double>(x); }
+// Keeps a float or double that a loop carries across a call, or holds for
+// all its steps, in memory as the number it is, so that each use loads it
+// (the same value). The x87's registers do not last across a call, and left
+// to itself the compiler keeps the number's extended copy there instead: an
+// 80-bit store and load where the number's own are cheaper.
+template <typename Number>
+  requires std::same_as<Number, float> || std::same_as<Number, double>
+inline void keep_in_memory(Number& v) {
+  asm("" : "+m"(v));
+}
 inline bool positive_below_power_of_two(ext x, int n) {
   return !__builtin_signbit(x) && x < static_cast<ext>(1ull << n);
 }
