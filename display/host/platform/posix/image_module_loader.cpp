@@ -4,11 +4,10 @@
 // tree, and for an installed one in the library directory of its prefix.
 // The module stays loaded for the rest of the run.
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-#include <mutex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,28 @@ namespace {
 
 std::string folder_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-std::vector<std::string> module_folders() {
+// The executable's folder: from /proc/self/exe, or where /proc cannot be
+// read (a chroot or container without it), from the name the process was
+// started by, made absolute. Empty when neither tells.
+std::string executable_folder() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(length));
-  const std::string beside = folder_of(path);
+  if (length > 0 && static_cast<std::size_t>(length) < path.size()) {
+    path.resize(static_cast<std::size_t>(length));
+    return folder_of(path);
+  }
+  const auto start_name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (!start_name || !*start_name) return "";
+  char* resolved = realpath(start_name, nullptr);
+  if (!resolved) return "";
+  const std::string real = resolved;
+  std::free(resolved);
+  return folder_of(real);
+}
+
+std::vector<std::string> module_folders() {
+  const std::string beside = executable_folder();
+  if (beside.empty()) return {};
   const std::string build_tree = IMAGE_MODULE_BUILD_DIR;
   const bool in_build_tree = beside == build_tree || beside.starts_with(build_tree + "/");
   return {beside, in_build_tree ? build_tree : beside + "/" IMAGE_MODULE_FROM_BIN};
@@ -41,7 +56,7 @@ Loaded load() {
   Loaded loaded;
   const std::vector<std::string> folders = module_folders();
   if (folders.empty()) {
-    loaded.error = "the image module " IMAGE_MODULE_FILE " cannot be looked for: /proc/self/exe cannot be read";
+    loaded.error = "the image module " IMAGE_MODULE_FILE " cannot be looked for: the executable's folder is not known";
     return loaded;
   }
   std::string looked_in;
