@@ -85,9 +85,39 @@ ext abs(ext x) { return x.negative() ? -x : x; }
 
 #else
 
-ext floor_of(ext value) { return std::floor(value); }
-ext trunc_of(ext value) { return std::trunc(value); }
-ext nearest_of(ext value) { return std::nearbyint(value); }
+// Below 2^63 in magnitude, adding 2^63 and taking it away again rounds a
+// value to the nearest integer, ties to even: the sum lies in [2^63, 2^64],
+// where the extended format's unit in the last place is 1, and both
+// operations are otherwise exact. The C library's functions change the
+// x87's rounding mode and back for each call, several times as long; the
+// pictures that round every point need the plain form. The rest (NaN,
+// infinities, integers of 2^63 and up) goes to the library. The sign is
+// the value's, so that -0 and values in (-1, 0) that round to zero keep it.
+namespace {
+constexpr ext two_to_63 = 0x1p63L;
+ext nearest_magnitude(ext magnitude) { return (magnitude + two_to_63) - two_to_63; }
+}  // namespace
+
+ext floor_of(ext value) {
+  const ext a = std::fabs(value);
+  if (!(a < two_to_63)) return std::floor(value);
+  ext r = nearest_magnitude(a);
+  if (std::signbit(value)) return -(r < a ? r + 1 : r);
+  return r > a ? r - 1 : r;
+}
+ext trunc_of(ext value) {
+  const ext a = std::fabs(value);
+  if (!(a < two_to_63)) return std::trunc(value);
+  ext r = nearest_magnitude(a);
+  if (r > a) r -= 1;
+  return std::signbit(value) ? -r : r;
+}
+ext nearest_of(ext value) {
+  const ext a = std::fabs(value);
+  if (!(a < two_to_63)) return std::nearbyint(value);
+  const ext r = nearest_magnitude(a);
+  return std::signbit(value) ? -r : r;
+}
 ext ldexp(ext x, int n) { return std::ldexp(x, n); }
 
 #endif

@@ -1,6 +1,11 @@
 // The arithmetic rules and the generator.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
 #include "display/console.h"
 #include "display/host/session.h"
 #include "display/numbers/faults.h"
@@ -191,5 +196,49 @@ TEST(Rules, ModKeepsTheSignOfTheDividend) {
   EXPECT_EQ(display::mod_of(-7.5, 2), -1.5);
   EXPECT_EQ(display::floor_of(-0.5), -1);
 }
+
+#if !DISPLAY_SOFTWARE_EXT
+// floor_of, trunc_of and nearest_of against the C library's floor, trunc
+// and nearbyint (round to nearest, ties to even), bit for bit, sign of zero
+// included: halves, values next to an integer, the edge of 2^63 where the
+// display's own rounding hands over, and values that are not finite.
+TEST(Rules, RoundingToIntegersIsTheLibrarys) {
+  const ext big = 0x1p63L, below_big = std::nextafter(big, ext{0});
+  const ext values[] = {0.0L,
+                        0.25L,
+                        0.5L,
+                        0.75L,
+                        1.0L,
+                        1.5L,
+                        2.5L,
+                        3.5L,
+                        1e-4000L,
+                        0x1p-16445L,
+                        std::nextafter(ext{1}, ext{0}),
+                        std::nextafter(ext{1}, ext{2}),
+                        1234567.5L,
+                        0x1p62L + 0.5L,
+                        below_big,
+                        below_big - 0.5L,
+                        big,
+                        big + 2,
+                        0x1p64L,
+                        1e4000L,
+                        std::numeric_limits<ext>::infinity(),
+                        std::numeric_limits<ext>::quiet_NaN()};
+  const auto bits = [](ext v) {
+    unsigned char b[10];
+    std::memcpy(b, &v, 10);
+    return std::string(reinterpret_cast<const char*>(b), 10);
+  };
+  for (const ext magnitude : values)
+    for (const ext v : {magnitude, -magnitude}) {
+      SCOPED_TRACE(static_cast<double>(v));
+      EXPECT_EQ(bits(display::floor_of(v)), bits(std::floor(v)));
+      EXPECT_EQ(bits(display::trunc_of(v)), bits(std::trunc(v)));
+      EXPECT_EQ(bits(display::nearest_of(v)), bits(std::nearbyint(v)));
+    }
+}
+#endif
 
 }  // namespace
