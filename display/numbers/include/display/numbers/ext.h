@@ -39,11 +39,6 @@ inline constexpr bool ext_in_software = true;
 inline Bits80 bits_of(ext x) { return x.bits(); }
 inline ext ext_from_bits(Bits80 b) { return SoftExtended::from_bits(b); }
 
-// A double as an inner loop holds it: its value extended, rounded as the
-// store into a double rounds (the same value and faults), so that the loop
-// does not make a double's bits and take them apart at every step.
-using held_double = SoftExtended;
-inline held_double hold_double(ext x) { return x.rounded_to_double(); }
 // Nothing to keep: the software type holds no number in the x87's registers
 // (the x87's keep_in_memory below).
 template <typename Number>
@@ -83,10 +78,6 @@ inline ext ext_from_bits(Bits80 b) {
   return std::bit_cast<ext>(_mm_set_epi64x(b.sign_exponent, static_cast<long long>(b.significand)));
 }
 
-// The x87 loads and stores a double faster than it keeps an extended value
-// in memory.
-using held_double = double;
-inline held_double hold_double(ext x) { return static_cast<double>(x); }
 // Keeps a float or double that a loop carries across a call, or holds for
 // all its steps, in memory as the number it is, so that each use loads it
 // (the same value). The x87's registers do not last across a call, and left
