@@ -153,7 +153,12 @@ if command -v dpkg-deb >/dev/null && command -v cpack >/dev/null; then
     dpkg-deb -x "$deb" "$out/root" || fail "dpkg-deb -x $deb failed"
     check_tree "$out/root" /usr
     depends=$(dpkg-deb -f "$deb" Depends)
-    [[ $depends == *libpng16-16* && $depends == *libstdc++6* ]] || fail "package Depends lacks libpng or libstdc++: $depends"
+    [[ $depends == *libpng16-16* ]] || fail "package Depends lacks libpng: $depends"
+    # The programs carry their own C++ library; the window module, where the
+    # build has one, takes the shared one.
+    if [[ -n $(find "$out/root" -name 'fractal-screens-window.so' -print -quit) ]]; then
+      [[ $depends == *libstdc++6* ]] || fail "package Depends lacks libstdc++ for the window module: $depends"
+    fi
     { grep -q '^License: OFL-1.1' "$out/root/usr/share/doc/fractal-screens/copyright" &&
       grep -q '^License: Expat' "$out/root/usr/share/doc/fractal-screens/copyright"; } ||
       fail "the copyright file does not name the glyphs' licence and the code's"
